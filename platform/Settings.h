@@ -1,0 +1,59 @@
+#pragma once
+// The program's settings: defaults from the settings file compiled into the
+// resources (or the file named by LUMO_SETTINGS), each overridable by a
+// LUMO_* environment variable. Read once, on first use.
+#include <QSize>
+#include <QString>
+
+namespace lumo {
+
+struct ScreenProfile {
+  int widthPoints = 320;
+  int heightPoints = 568;
+  int scale = 2;
+  QSize pixels() const { return QSize(widthPoints * scale, heightPoints * scale); }
+  static ScreenProfile parse(const QString& text, bool* ok = nullptr);  // "320x568@2"
+};
+
+class Settings {
+ public:
+  static Settings& instance();
+
+  QString apiBase() const { return m_apiBase; }            // LUMO_API_BASE
+  QString appStoreId() const { return m_appStoreId; }      // LUMO_APP_STORE_ID
+  QString deviceModel() const { return m_deviceModel; }    // LUMO_DEVICE_MODEL
+  QString systemVersion() const { return m_systemVersion; }// LUMO_SYSTEM_VERSION
+  ScreenProfile screen() const { return m_screen; }        // LUMO_SCREEN
+  QString notifierHost() const { return m_notifierHost; }  // LUMO_NOTIFIER_HOST
+  QString actionHost() const { return m_actionHost; }      // LUMO_ACTION_HOST
+  QString mapKey() const { return m_mapKey; }              // LUMO_MAP_KEY
+  QString storeTableId() const { return m_storeTableId; }  // LUMO_STORE_TABLE_ID
+  int keyboardHeight() const { return m_keyboardHeight; }  // LUMO_KEYBOARD_HEIGHT
+  QString home() const { return m_home; }                  // LUMO_HOME
+
+  // Tests change settings in-process.
+  void setApiBase(const QString& v) { m_apiBase = v; }
+  void setScreen(const ScreenProfile& p) { m_screen = p; }
+  void setDeviceModel(const QString& v) { m_deviceModel = v; }
+  void setAppStoreId(const QString& v) { m_appStoreId = v; }
+  void setHome(const QString& v) { m_home = v; }
+  // Reads the file and the environment again.
+  void reload();
+
+ private:
+  Settings();
+  QString m_apiBase, m_appStoreId, m_deviceModel, m_systemVersion, m_notifierHost, m_actionHost,
+      m_mapKey, m_storeTableId, m_home;
+  ScreenProfile m_screen;
+  int m_keyboardHeight = 216;
+};
+
+// The application's folders under one home (LUMO_HOME).
+namespace paths {
+QString home();
+QString documents();  // <home>/Documents
+QString caches();     // <home>/Library/Caches
+QString preferences();// <home>/Library/Preferences
+}  // namespace paths
+
+}  // namespace lumo

@@ -1,0 +1,42 @@
+#include "platform/UserDefaults.h"
+
+#include <QSettings>
+#include <memory>
+
+#include "platform/Settings.h"
+
+namespace lumo {
+
+struct UserDefaults::Impl {
+  std::unique_ptr<QSettings> settings;
+};
+
+UserDefaults& UserDefaults::standard() {
+  static UserDefaults u;
+  return u;
+}
+
+UserDefaults::UserDefaults() : d(new Impl) { reload(); }
+
+void UserDefaults::reload() {
+  d->settings = std::make_unique<QSettings>(paths::preferences() + QStringLiteral("/userdefaults.ini"),
+                                            QSettings::IniFormat);
+}
+
+bool UserDefaults::boolForKey(const QString& key) const { return d->settings->value(key, false).toBool(); }
+void UserDefaults::setBool(const QString& key, bool value) {
+  d->settings->setValue(key, value);
+  d->settings->sync();
+}
+QVariant UserDefaults::objectForKey(const QString& key) const { return d->settings->value(key); }
+void UserDefaults::setObject(const QString& key, const QVariant& value) {
+  d->settings->setValue(key, value);
+  d->settings->sync();
+}
+void UserDefaults::removeObject(const QString& key) {
+  d->settings->remove(key);
+  d->settings->sync();
+}
+void UserDefaults::synchronize() { d->settings->sync(); }
+
+}  // namespace lumo
