@@ -1,0 +1,443 @@
+// The sandbox's answers for the application-core and account interfaces, and
+// the little customer state behind them.
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "sandbox/SandboxPages.h"
+#include "sandbox/SandboxServer.h"
+#include "sandbox/SandboxWire.h"
+
+namespace sandbox {
+
+namespace {
+
+const QByteArray kJsonType = "application/json; charset=utf-8";
+
+QByteArray toBody(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+QByteArray ok(const QString& message, QJsonObject extra = {}) {
+  extra.insert(QStringLiteral("result"), 0);
+  extra.insert(QStringLiteral("message"), message);
+  return toBody(extra);
+}
+
+QByteArray fail(const QString& message, int result = SandboxServer::kResultFailed) {
+  return toBody({{QStringLiteral("result"), result}, {QStringLiteral("message"), message}});
+}
+
+QByteArray notLoggedIn() {
+  return fail(QStringLiteral("登录已失效，请重新登录"), SandboxServer::kResultNotLoggedIn);
+}
+
+bool isMobile(const QString& s) {
+  static const QRegularExpression re(QStringLiteral("^1[3-9][0-9]{9}$"));
+  return re.match(s).hasMatch();
+}
+
+QString maskMobile(const QString& m) {
+  return m.size() == 11 ? m.left(3) + QStringLiteral("****") + m.right(4) : m;
+}
+
+QString maskName(const QString& n) {
+  return n.isEmpty() ? n : n.left(1) + QString(n.size() - 1, QLatin1Char('*'));
+}
+
+QString maskIdcard(const QString& id) {
+  return id.size() > 10 ? id.left(6) + QString(id.size() - 10, QLatin1Char('*')) + id.right(4) : id;
+}
+
+QJsonValue textOrNull(const QString& s) { return s.isEmpty() ? QJsonValue() : QJsonValue(s); }
+
+const QString kPasswordAbc123 = QStringLiteral("e99a18c428cb38d5f260853678922e03");  // md5("abc123")
+const QString kTrade123456 = QStringLiteral("e10adc3949ba59abbe56e057f20f883e");     // md5("123456")
+
+const QSet<QString>& smsPurposes() {
+  static const QSet<QString> s = {QStringLiteral("SMS_REG"),     QStringLiteral("SMS_BCARD"),
+                                  QStringLiteral("SMS_AMOBILE"), QStringLiteral("SMS_CZJYMM"),
+                                  QStringLiteral("SMS_CZDLMM"),  QStringLiteral("SMS_DLSBJY")};
+  return s;
+}
+
+// Region names for the address list, by administrative code; codes the table
+// does not know are accepted and left out of the written address.
+QString regionName(const QString& code) {
+  static const QHash<QString, QString> names = {
+      {QStringLiteral("110000"), QStringLiteral("北京市")}, {QStringLiteral("110100"), QStringLiteral("北京市")},
+      {QStringLiteral("110105"), QStringLiteral("朝阳区")}, {QStringLiteral("110108"), QStringLiteral("海淀区")},
+      {QStringLiteral("310000"), QStringLiteral("上海市")}, {QStringLiteral("310100"), QStringLiteral("上海市")},
+      {QStringLiteral("310104"), QStringLiteral("徐汇区")}, {QStringLiteral("310115"), QStringLiteral("浦东新区")},
+      {QStringLiteral("440000"), QStringLiteral("广东省")}, {QStringLiteral("440100"), QStringLiteral("广州市")},
+      {QStringLiteral("440106"), QStringLiteral("天河区")}, {QStringLiteral("440300"), QStringLiteral("深圳市")},
+      {QStringLiteral("440305"), QStringLiteral("南山区")}, {QStringLiteral("330000"), QStringLiteral("浙江省")},
+      {QStringLiteral("330100"), QStringLiteral("杭州市")}, {QStringLiteral("330106"), QStringLiteral("西湖区")},
+  };
+  return names.value(code);
+}
+
+}  // namespace
+
+// ---- state ----
+
+void SandboxServer::seed() {
+  m_customers.clear();
+  m_nextId = 10100;
+
+  Customer zhang;
+  zhang.id = 10086;
+  zhang.mobile = QStringLiteral("13800138000");
+  zhang.realname = QStringLiteral("张伟");
+  zhang.passwordMd5 = kPasswordAbc123;
+  zhang.idcard = QStringLiteral("110105198806054219");
+  zhang.tradePasswordMd5 = kTrade123456;
+  zhang.headimage = QStringLiteral("avatar.png");  // page name; the address is made with the port
+  zhang.creditLimit = QStringLiteral("20000.00");
+  zhang.monthRepay = QStringLiteral("1260.50");
+  zhang.authIdentity = true;
+  zhang.cardBind = true;
+  zhang.userType = QStringLiteral("1002");
+  zhang.familyAddress = QStringLiteral("北京市朝阳区建国路88号SOHO现代城2号楼1201室");
+  zhang.schoolName = QStringLiteral("北京工商大学");
+  zhang.schoolAddress = QStringLiteral("北京市海淀区阜成路11号");
+  zhang.contacts = {{zhang.mobile, 0}, {QStringLiteral("13912345678"), 1}};
+  zhang.addresses = {{zhang.familyAddress, 0},
+                     {QStringLiteral("北京市海淀区中关村大街27号中关村大厦8层"), 1}};
+  m_customers.insert(zhang.mobile, zhang);
+
+  Customer li;
+  li.id = 10087;
+  li.mobile = QStringLiteral("13900139000");
+  li.realname = QStringLiteral("李娜");
+  li.passwordMd5 = kPasswordAbc123;
+  li.idcard = QStringLiteral("310115199203145327");
+  li.deviceFamiliar = false;
+  li.creditLimit = QStringLiteral("8000.00");
+  li.monthRepay = QStringLiteral("0.00");
+  li.authIdentity = true;
+  li.userType = QStringLiteral("1001");
+  li.familyAddress = QStringLiteral("上海市浦东新区张杨路500号华润时代广场18楼");
+  li.contacts = {{li.mobile, 0}};
+  li.addresses = {{li.familyAddress, 0}};
+  m_customers.insert(li.mobile, li);
+
+  Customer wang;
+  wang.id = 10088;
+  wang.mobile = QStringLiteral("13700137000");
+  wang.realname = QStringLiteral("王芳");
+  wang.passwordMd5 = kPasswordAbc123;
+  wang.idcard = QStringLiteral("440305199508216349");
+  wang.userType = QStringLiteral("1001");
+  wang.familyAddress = QStringLiteral("广东省深圳市南山区科技园南区高新南七道12号");
+  wang.contacts = {{wang.mobile, 0}};
+  m_customers.insert(wang.mobile, wang);
+}
+
+void SandboxServer::resetState() {
+  seed();
+  m_uploads.clear();
+}
+
+SandboxServer::Customer* SandboxServer::customerByMobile(const QString& mobile) {
+  auto it = m_customers.find(mobile);
+  return it == m_customers.end() ? nullptr : &it.value();
+}
+
+const SandboxServer::Customer* SandboxServer::customerByMobile(const QString& mobile) const {
+  auto it = m_customers.constFind(mobile);
+  return it == m_customers.constEnd() ? nullptr : &it.value();
+}
+
+SandboxServer::Customer* SandboxServer::customerByUi(const Recorded& rec) {
+  return const_cast<Customer*>(std::as_const(*this).customerByUi(rec));
+}
+
+const SandboxServer::Customer* SandboxServer::customerByUi(const Recorded& rec) const {
+  const QString ui = rec.value(QStringLiteral("ui"));
+  if (ui.isEmpty()) return nullptr;
+  for (const Customer& c : m_customers)
+    if (QString::number(c.id) == ui) return &c;
+  return nullptr;
+}
+
+bool SandboxServer::isRegistered(const QString& mobile) const { return customerByMobile(mobile); }
+
+bool SandboxServer::hasTradePassword(const QString& mobile) const {
+  const Customer* c = customerByMobile(mobile);
+  return c && !c->tradePasswordMd5.isEmpty();
+}
+
+bool SandboxServer::isDeviceFamiliar(const QString& mobile) const {
+  const Customer* c = customerByMobile(mobile);
+  return c && c->deviceFamiliar;
+}
+
+void SandboxServer::setDeviceFamiliar(const QString& mobile, bool familiar) {
+  if (Customer* c = customerByMobile(mobile)) c->deviceFamiliar = familiar;
+}
+
+QString SandboxServer::userIdOf(const QString& mobile) const {
+  const Customer* c = customerByMobile(mobile);
+  return c ? QString::number(c->id) : QString();
+}
+
+QString SandboxServer::passwordMd5Of(const QString& mobile) const {
+  const Customer* c = customerByMobile(mobile);
+  return c ? c->passwordMd5 : QString();
+}
+
+QString SandboxServer::tradePasswordMd5Of(const QString& mobile) const {
+  const Customer* c = customerByMobile(mobile);
+  return c ? c->tradePasswordMd5 : QString();
+}
+
+// ---- answers ----
+
+SandboxServer::Reply SandboxServer::interfaceAnswer(const Recorded& rec) {
+  using Handler = QByteArray (*)(SandboxServer*, const Recorded&);
+  static const QHash<QString, Handler> handlers = {
+      {QStringLiteral("StaticResource"), [](SandboxServer* s, const Recorded& r) { return s->answerStaticResource(r); }},
+      {QStringLiteral("ActivityNoticeDetail"),
+       [](SandboxServer*, const Recorded& r) {
+         return r.value(QStringLiteral("msg_id")).isEmpty() ? fail(QStringLiteral("缺少参数msg_id"))
+                                                            : ok(QStringLiteral("成功"));
+       }},
+      {QStringLiteral("AccessIn"), [](SandboxServer* s, const Recorded& r) { return s->answerAccessIn(r); }},
+      {QStringLiteral("Login"), [](SandboxServer* s, const Recorded& r) { return s->answerLogin(r); }},
+      {QStringLiteral("Verify"), [](SandboxServer* s, const Recorded& r) { return s->answerVerify(r); }},
+      {QStringLiteral("Reg"), [](SandboxServer* s, const Recorded& r) { return s->answerReg(r); }},
+      {QStringLiteral("DeviceVerify"), [](SandboxServer* s, const Recorded& r) { return s->answerDeviceVerify(r); }},
+      {QStringLiteral("PasswordChange"), [](SandboxServer* s, const Recorded& r) { return s->answerPasswordChange(r); }},
+      {QStringLiteral("PasswordReset"), [](SandboxServer* s, const Recorded& r) { return s->answerPasswordReset(r); }},
+      {QStringLiteral("BuyPasswordSet"), [](SandboxServer* s, const Recorded& r) { return s->answerBuyPasswordSet(r); }},
+      {QStringLiteral("BuyPasswordReset"), [](SandboxServer* s, const Recorded& r) { return s->answerBuyPasswordReset(r); }},
+      {QStringLiteral("Me"), [](SandboxServer* s, const Recorded& r) { return s->answerMe(r); }},
+      {QStringLiteral("MeInfo"), [](SandboxServer* s, const Recorded& r) { return s->answerMeInfo(r); }},
+      {QStringLiteral("FindContactList"), [](SandboxServer* s, const Recorded& r) { return s->answerFindContactList(r); }},
+      {QStringLiteral("AddCustomerContact"), [](SandboxServer* s, const Recorded& r) { return s->answerAddCustomerContact(r); }},
+      {QStringLiteral("FindCustomerAddressList"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerFindCustomerAddressList(r); }},
+      {QStringLiteral("AddCustomerAddress"), [](SandboxServer* s, const Recorded& r) { return s->answerAddCustomerAddress(r); }},
+      {QStringLiteral("About"), [](SandboxServer* s, const Recorded& r) { return s->answerAbout(r); }},
+      {QString::fromLatin1(kUploadInterface), [](SandboxServer* s, const Recorded& r) { return s->answerUpload(r); }},
+  };
+  const auto it = handlers.constFind(rec.interface);
+  if (it == handlers.constEnd())
+    return {false, 200, kJsonType, fail(QStringLiteral("未知接口"), kResultUnknownInterface)};
+  return {false, 200, kJsonType, it.value()(this, rec)};
+}
+
+QByteArray SandboxServer::answerStaticResource(const Recorded& rec) const {
+  const QString page = staticResourcePage(rec.value(QStringLiteral("resource_type")));
+  if (page.isEmpty()) return fail(QStringLiteral("资源不存在"));
+  const QJsonObject resource{{QStringLiteral("resource_type"), rec.value(QStringLiteral("resource_type"))},
+                             {QStringLiteral("resource_url"), baseUrl() + QStringLiteral("/pages/") + page}};
+  return ok(QStringLiteral("成功"), {{QStringLiteral("resources"), QJsonArray{resource}}});
+}
+
+QByteArray SandboxServer::answerAccessIn(const Recorded& rec) const {
+  const QString mobile = rec.value(QStringLiteral("mobile"));
+  if (!isMobile(mobile)) return fail(QStringLiteral("请输入正确的手机号"));
+  return ok(QStringLiteral("成功"), {{QStringLiteral("action"), isRegistered(mobile) ? 1 : 0}});
+}
+
+QByteArray SandboxServer::answerLogin(const Recorded& rec) const {
+  const Customer* c = customerByMobile(rec.value(QStringLiteral("username")));
+  if (!c) return fail(QStringLiteral("该手机号未注册"));
+  if (rec.value(QStringLiteral("password")) != c->passwordMd5) return fail(QStringLiteral("密码错误"));
+  QJsonObject user{{QStringLiteral("id"), c->id},
+                   {QStringLiteral("realname"), c->realname},
+                   {QStringLiteral("buyable"), c->tradePasswordMd5.isEmpty() ? "0" : "1"},
+                   {QStringLiteral("credit_limit"), textOrNull(c->creditLimit)},
+                   {QStringLiteral("devable"), c->deviceFamiliar ? "0" : "1"}};
+  if (!c->headimage.isEmpty())
+    user.insert(QStringLiteral("headimage"), baseUrl() + QStringLiteral("/pages/") + c->headimage);
+  return ok(QStringLiteral("登录成功"), {{QStringLiteral("user"), user}});
+}
+
+QByteArray SandboxServer::answerVerify(const Recorded& rec) {
+  if (rec.value(QStringLiteral("mobile")).isEmpty()) return fail(QStringLiteral("手机号码不能为空"));
+  const QString bstype = rec.value(QStringLiteral("bstype"));
+  if (!smsPurposes().contains(bstype)) return fail(QStringLiteral("短信类型错误"));
+  emit logLine(QStringLiteral("SMS code %1 sent (%2)").arg(QString::fromLatin1(kSmsCode), bstype));
+  return ok(QStringLiteral("验证码已发送"));
+}
+
+QByteArray SandboxServer::answerReg(const Recorded& rec) {
+  const QString mobile = rec.value(QStringLiteral("mobile"));
+  if (!isMobile(mobile)) return fail(QStringLiteral("请输入正确的手机号"));
+  if (rec.value(QStringLiteral("randcode")) != QLatin1String(kSmsCode)) return fail(QStringLiteral("验证码错误"));
+  if (isRegistered(mobile)) return fail(QStringLiteral("该手机号已注册"));
+  const QString name = rec.value(QStringLiteral("real_name")).trimmed();
+  const QString idcard = rec.value(QStringLiteral("idcard_no")).trimmed();
+  const QString password = rec.value(QStringLiteral("password"));
+  if (name.isEmpty() || idcard.isEmpty() || password.isEmpty())
+    return fail(QStringLiteral("请填写完整的注册信息"));
+  Customer c;
+  c.id = m_nextId++;
+  c.mobile = mobile;
+  c.realname = name;
+  c.passwordMd5 = password;
+  c.idcard = idcard;
+  c.monthRepay = QStringLiteral("0.00");
+  c.userType = QStringLiteral("1001");
+  c.contacts = {{mobile, 0}};
+  m_customers.insert(mobile, c);
+  return ok(QStringLiteral("注册成功"));
+}
+
+QByteArray SandboxServer::answerDeviceVerify(const Recorded& rec) {
+  Customer* c = customerByMobile(rec.value(QStringLiteral("mobile")));
+  if (!c) return fail(QStringLiteral("该手机号未注册"));
+  if (rec.value(QStringLiteral("randcode")) != QLatin1String(kSmsCode)) return fail(QStringLiteral("验证码错误"));
+  c->deviceFamiliar = true;
+  return ok(QStringLiteral("验证成功"));
+}
+
+QByteArray SandboxServer::answerPasswordChange(const Recorded& rec) {
+  Customer* c = customerByMobile(rec.value(QStringLiteral("mobile")));
+  if (!c) return fail(QStringLiteral("该手机号未注册"));
+  if (rec.value(QStringLiteral("oldpassword")) != c->passwordMd5) return fail(QStringLiteral("原密码错误"));
+  const QString fresh = rec.value(QStringLiteral("newpassword"));
+  if (fresh.isEmpty()) return fail(QStringLiteral("新密码不能为空"));
+  c->passwordMd5 = fresh;
+  return ok(QStringLiteral("密码修改成功"));
+}
+
+QByteArray SandboxServer::answerPasswordReset(const Recorded& rec) {
+  Customer* c = customerByMobile(rec.value(QStringLiteral("mobile")));
+  if (!c) return fail(QStringLiteral("该手机号未注册"));
+  if (rec.value(QStringLiteral("randcode")) != QLatin1String(kSmsCode)) return fail(QStringLiteral("验证码错误"));
+  const QString fresh = rec.value(QStringLiteral("newpassword"));
+  if (fresh.isEmpty()) return fail(QStringLiteral("新密码不能为空"));
+  c->passwordMd5 = fresh;
+  return ok(QStringLiteral("密码重置成功"));
+}
+
+QByteArray SandboxServer::answerBuyPasswordSet(const Recorded& rec) {
+  Customer* c = customerByMobile(rec.value(QStringLiteral("mobile")));
+  if (!c) return fail(QStringLiteral("该手机号未注册"));
+  if (!c->tradePasswordMd5.isEmpty()) return fail(QStringLiteral("交易密码已设置"));
+  const QString fresh = rec.value(QStringLiteral("newpassword"));
+  if (fresh.isEmpty()) return fail(QStringLiteral("交易密码不能为空"));
+  c->tradePasswordMd5 = fresh;
+  return ok(QStringLiteral("交易密码设置成功"));
+}
+
+QByteArray SandboxServer::answerBuyPasswordReset(const Recorded& rec) {
+  Customer* c = customerByMobile(rec.value(QStringLiteral("mobile")));
+  if (!c) return fail(QStringLiteral("该手机号未注册"));
+  if (rec.value(QStringLiteral("randcode")) != QLatin1String(kSmsCode)) return fail(QStringLiteral("验证码错误"));
+  const QString fresh = rec.value(QStringLiteral("newpassword"));
+  if (fresh.isEmpty()) return fail(QStringLiteral("交易密码不能为空"));
+  c->tradePasswordMd5 = fresh;
+  return ok(QStringLiteral("交易密码重置成功"));
+}
+
+QByteArray SandboxServer::answerMe(const Recorded& rec) const {
+  const Customer* c = customerByUi(rec);
+  if (!c) return notLoggedIn();
+  QJsonObject o{{QStringLiteral("mask_realname"), maskName(c->realname)},
+                {QStringLiteral("mask_mobile"), maskMobile(c->mobile)},
+                {QStringLiteral("credit_limit"), textOrNull(c->creditLimit)},
+                {QStringLiteral("month_repay"), textOrNull(c->monthRepay)},
+                {QStringLiteral("authidentity"), c->authIdentity},
+                {QStringLiteral("card_bind"), c->cardBind}};
+  if (!c->headimage.isEmpty())
+    o.insert(QStringLiteral("headimage"), baseUrl() + QStringLiteral("/pages/") + c->headimage);
+  return ok(QStringLiteral("成功"), o);
+}
+
+QByteArray SandboxServer::answerMeInfo(const Recorded& rec) const {
+  const Customer* c = customerByMobile(rec.value(QStringLiteral("mobile")));
+  if (!c) return fail(QStringLiteral("该手机号未注册"));
+  if (rec.value(QStringLiteral("idcard_no")).trimmed().compare(c->idcard, Qt::CaseInsensitive) != 0)
+    return fail(QStringLiteral("身份证号码与实名信息不符"));
+  QJsonObject o{{QStringLiteral("realname"), c->realname},
+                {QStringLiteral("idcard_no"), maskIdcard(c->idcard)},
+                {QStringLiteral("mobile"), maskMobile(c->mobile)},
+                {QStringLiteral("family_address"), textOrNull(c->familyAddress)},
+                {QStringLiteral("user_type"), c->userType}};
+  if (c->userType == QLatin1String("1002")) {
+    o.insert(QStringLiteral("school_name"), c->schoolName);
+    o.insert(QStringLiteral("school_address"), c->schoolAddress);
+  }
+  return ok(QStringLiteral("成功"), o);
+}
+
+QByteArray SandboxServer::answerFindContactList(const Recorded& rec) const {
+  const Customer* c = customerByUi(rec);
+  if (!c) return notLoggedIn();
+  QJsonArray items;
+  for (const Contact& k : c->contacts)
+    items.append(QJsonObject{{QStringLiteral("mobile"), maskMobile(k.mobile)},
+                             {QStringLiteral("default"), k.isDefault}});
+  return ok(QStringLiteral("成功"), {{QStringLiteral("items"), items}});
+}
+
+QByteArray SandboxServer::answerAddCustomerContact(const Recorded& rec) {
+  Customer* c = customerByUi(rec);
+  if (!c) return notLoggedIn();
+  const QString mobile = rec.value(QStringLiteral("mobile"));
+  if (!isMobile(mobile)) return fail(QStringLiteral("请输入正确的手机号"));
+  if (rec.value(QStringLiteral("randcode")) != QLatin1String(kSmsCode)) return fail(QStringLiteral("验证码错误"));
+  for (const Contact& k : c->contacts)
+    if (k.mobile == mobile) return fail(QStringLiteral("该联系电话已存在"));
+  if (c->contacts.size() >= 6) return fail(QStringLiteral("联系电话最多添加5个"));
+  c->contacts.append({mobile, 1});
+  return ok(QStringLiteral("添加成功"));
+}
+
+QByteArray SandboxServer::answerFindCustomerAddressList(const Recorded& rec) const {
+  const Customer* c = customerByUi(rec);
+  if (!c) return notLoggedIn();
+  QJsonArray items;
+  for (const Address& a : c->addresses)
+    items.append(QJsonObject{{QStringLiteral("address"), a.text}, {QStringLiteral("default"), a.isDefault}});
+  return ok(QStringLiteral("成功"), {{QStringLiteral("items"), items}});
+}
+
+QByteArray SandboxServer::answerAddCustomerAddress(const Recorded& rec) {
+  Customer* c = customerByUi(rec);
+  if (!c) return notLoggedIn();
+  const QString province = rec.value(QStringLiteral("province"));
+  const QString city = rec.value(QStringLiteral("city"));
+  const QString district = rec.value(QStringLiteral("district"));
+  const QString street = rec.value(QStringLiteral("street")).trimmed();
+  if (province.isEmpty() || city.isEmpty() || district.isEmpty() || street.isEmpty())
+    return fail(QStringLiteral("请填写完整的地址信息"));
+  if (c->addresses.size() >= 6) return fail(QStringLiteral("住址最多添加5个"));
+  QString text = regionName(province);
+  if (regionName(city) != regionName(province)) text += regionName(city);
+  text += regionName(district) + street;
+  c->addresses.append({text, c->addresses.isEmpty() ? 0 : 1});
+  return ok(QStringLiteral("添加成功"));
+}
+
+QByteArray SandboxServer::answerAbout(const Recorded&) const {
+  return ok(QStringLiteral("成功"),
+            {{QStringLiteral("current_version"), QStringLiteral("1.0.0")},
+             {QStringLiteral("hotline"), QStringLiteral("400-820-1234")},
+             {QStringLiteral("website"), baseUrl().mid(7)},
+             {QStringLiteral("corvel"), baseUrl() + QStringLiteral("/pages/company.html")},
+             {QStringLiteral("weixin"), baseUrl() + QStringLiteral("/pages/weixin.html")}});
+}
+
+QByteArray SandboxServer::answerUpload(const Recorded& rec) {
+  Customer* c = customerByUi(rec);
+  if (!c) return notLoggedIn();
+  if (rec.fileBytes.isEmpty()) return fail(QStringLiteral("请选择要上传的图片"));
+  const bool png = rec.fileBytes.startsWith("\x89PNG");
+  const QString name = QStringLiteral("avatar_%1_%2.%3")
+                           .arg(c->id)
+                           .arg(++m_uploadCount)
+                           .arg(png ? QStringLiteral("png") : QStringLiteral("jpg"));
+  m_uploads.insert(name, {png ? QByteArray("image/png") : QByteArray("image/jpeg"), rec.fileBytes});
+  c->headimage = name;
+  return ok(QStringLiteral("上传成功"),
+            {{QStringLiteral("headimage"), baseUrl() + QStringLiteral("/pages/") + name}});
+}
+
+}  // namespace sandbox

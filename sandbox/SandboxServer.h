@@ -1,0 +1,205 @@
+#pragma once
+// lumo-sandbox: a local server that speaks the client's server protocol, for
+// tests and for trying the client on a desktop.
+//
+//   POST /api/<Interface>/interface   form body (UTF-8), answered with one JSON object
+//   POST /file/upload/headimage        multipart body with text fields and the file part "ID_A"
+//   GET  /pages/<name>                 small HTML pages and pictures (static-resource answers)
+//
+// Every POST must carry a valid `sign`; every request is recorded for tests.
+// Tests can replace the answer of an interface (JSON, failure, HTML error page,
+// dropped connection) and delay it.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+class QHttpServerRequest;
+class QTcpSocket;
+
+namespace sandbox {
+
+// One request as the sandbox received it.
+struct Recorded {
+  QString path;       // URL path, e.g. "/api/Login/interface"
+  QString interface;  // "Login"; "headimage" for the upload; empty for pages and unknown paths
+  QList<QPair<QString, QString>> fields;  // in body order, repeats kept (`sign` included)
+  QByteArray fileBytes;                   // the upload's "ID_A" file part, else empty
+  bool signOk = false;                    // true for page fetches (they are not signed)
+
+  // The last value of a field, or a null QString when the field is absent.
+  QString value(const QString& name) const;
+  bool has(const QString& name) const;
+};
+
+class SandboxHttpFront;
+
+class SandboxServer : public QObject {
+  Q_OBJECT
+
+ public:
+  // The SMS code every "sent" code has; any other randcode is refused.
+  static constexpr const char* kSmsCode = "123456";
+  // `result` values of the sandbox's own refusals.
+  static constexpr int kResultFailed = 1;          // a refused business request (wrong password, ...)
+  static constexpr int kResultNotLoggedIn = 2;     // `ui` missing or unknown where a customer is needed
+  static constexpr int kResultSignFailed = 99;     // "签名校验失败"
+  static constexpr int kResultUnknownInterface = 404;  // "未知接口"
+  // The interface name under which the avatar upload is recorded and overridden.
+  static constexpr const char* kUploadInterface = "headimage";
+  // Override count meaning "until cleared".
+  static constexpr int kUntilCleared = -1;
+
+  using Recorded = sandbox::Recorded;
+
+  explicit SandboxServer(QObject* parent = nullptr);
+  ~SandboxServer() override;
+
+  // Listens on 127.0.0.1 only; port 0 picks a free port. Returns the port, or 0
+  // when listening failed.
+  quint16 listen(quint16 port = 0);
+  quint16 port() const { return m_port; }
+  // "http://127.0.0.1:<port>"
+  QString baseUrl() const;
+
+  // ---- recorded requests ----
+  QList<Recorded> requests() const { return m_requests; }
+  QList<Recorded> requestsFor(const QString& iface) const;
+  int countFor(const QString& iface) const;
+  void clearRequests() { m_requests.clear(); }
+
+  // ---- per-interface test overrides ----
+  // Each holds until cleared, or for the next `times` requests of the interface
+  // (times > 0), after which the normal answer returns. A request answered by an
+  // override changes no state. answerJson, failWith, answerNonJson and
+  // dropConnection replace one another; delayAnswer is independent of them and
+  // delays whatever answer (or drop) the request gets.
+  void answerJson(const QString& iface, const QByteArray& body, int times = kUntilCleared);
+  void failWith(const QString& iface, int result, const QString& message,
+                int times = kUntilCleared);
+  // HTTP 502 with an HTML error page.
+  void answerNonJson(const QString& iface, int times = kUntilCleared);
+  // The answer is computed (and state changed) at once and sent after `ms`.
+  void delayAnswer(const QString& iface, int ms, int times = kUntilCleared);
+  // The connection is closed before an answer is complete: the client gets only
+  // headers that promise a body, then the close (a transport failure,
+  // QNetworkReply::RemoteHostClosedError). A close before any byte would make
+  // Qt's HTTP client send the request again by itself.
+  void dropConnection(const QString& iface, int times = kUntilCleared);
+  void clearOverride(const QString& iface);
+  void clearOverrides();
+
+  // ---- customers ----
+  bool isRegistered(const QString& mobile) const;
+  bool hasTradePassword(const QString& mobile) const;
+  bool isDeviceFamiliar(const QString& mobile) const;
+  void setDeviceFamiliar(const QString& mobile, bool familiar);
+  // The customer's id as the client sends it in `ui` ("10086"); empty when unknown.
+  QString userIdOf(const QString& mobile) const;
+  // Lower-case hex MD5 of the login / trade password; empty when unknown or unset.
+  QString passwordMd5Of(const QString& mobile) const;
+  QString tradePasswordMd5Of(const QString& mobile) const;
+  // Back to the seeded customers (overrides and records are kept).
+  void resetState();
+
+ signals:
+  // After a request has been recorded, before it is answered.
+  void requestReceived(const QString& iface);
+  // One line per request (interface and sign check, never field values) and one
+  // per SMS code "sent".
+  void logLine(const QString& line);
+
+ private:
+  friend class SandboxHttpFront;
+
+  struct Contact {
+    QString mobile;
+    int isDefault = 1;  // the answer's `default`: 0 the default entry, 1 another
+  };
+  struct Address {
+    QString text;
+    int isDefault = 1;
+  };
+  struct Customer {
+    int id = 0;
+    QString mobile;
+    QString realname;
+    QString passwordMd5;
+    QString idcard;
+    QString tradePasswordMd5;  // empty: none set
+    QString headimage;         // full address, empty: none
+    QString creditLimit;       // text amount, empty: null
+    QString monthRepay;        // text amount, empty: null
+    bool deviceFamiliar = true;
+    bool authIdentity = false;
+    bool cardBind = false;
+    QString userType;  // "1001" worker, "1002" student
+    QString familyAddress;
+    QString schoolName;
+    QString schoolAddress;
+    QList<Contact> contacts;
+    QList<Address> addresses;
+  };
+  struct Override {
+    enum Kind { Json, NonJson, Drop } kind = Json;
+    QByteArray body;
+    int times = kUntilCleared;
+  };
+  struct Delay {
+    int ms = 0;
+    int times = kUntilCleared;
+  };
+  struct Reply {
+    bool drop = false;
+    int status = 200;
+    QByteArray contentType;
+    QByteArray body;
+  };
+
+  void handle(const QHttpServerRequest& request, QTcpSocket* socket);
+  Reply answerFor(const Recorded& rec);
+  Reply interfaceAnswer(const Recorded& rec);
+  Reply pageAnswer(const QString& name) const;
+  void deliver(const Reply& reply, QTcpSocket* socket, int delayMs);
+  void setOverride(const QString& iface, const Override& o);
+
+  QByteArray answerStaticResource(const Recorded& rec) const;
+  QByteArray answerAccessIn(const Recorded& rec) const;
+  QByteArray answerLogin(const Recorded& rec) const;
+  QByteArray answerVerify(const Recorded& rec);
+  QByteArray answerReg(const Recorded& rec);
+  QByteArray answerDeviceVerify(const Recorded& rec);
+  QByteArray answerPasswordChange(const Recorded& rec);
+  QByteArray answerPasswordReset(const Recorded& rec);
+  QByteArray answerBuyPasswordSet(const Recorded& rec);
+  QByteArray answerBuyPasswordReset(const Recorded& rec);
+  QByteArray answerMe(const Recorded& rec) const;
+  QByteArray answerMeInfo(const Recorded& rec) const;
+  QByteArray answerFindContactList(const Recorded& rec) const;
+  QByteArray answerAddCustomerContact(const Recorded& rec);
+  QByteArray answerFindCustomerAddressList(const Recorded& rec) const;
+  QByteArray answerAddCustomerAddress(const Recorded& rec);
+  QByteArray answerAbout(const Recorded& rec) const;
+  QByteArray answerUpload(const Recorded& rec);
+
+  Customer* customerByMobile(const QString& mobile);
+  const Customer* customerByMobile(const QString& mobile) const;
+  Customer* customerByUi(const Recorded& rec);
+  const Customer* customerByUi(const Recorded& rec) const;
+  void seed();
+
+  SandboxHttpFront* m_http = nullptr;
+  quint16 m_port = 0;
+  QList<Recorded> m_requests;
+  QHash<QString, Override> m_overrides;
+  QHash<QString, Delay> m_delays;
+  QMap<QString, Customer> m_customers;  // by mobile
+  int m_nextId = 10100;
+  int m_uploadCount = 0;
+  QHash<QString, QPair<QByteArray, QByteArray>> m_uploads;  // page name -> (mime type, bytes)
+};
+
+}  // namespace sandbox

@@ -1,0 +1,58 @@
+// lumo-sandbox [--port N]: the local server for trying the client.
+// The port comes from --port, else LUMO_SANDBOX_PORT, else 8723.
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
+#include <cstdio>
+
+#include "sandbox/SandboxServer.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+
+  quint16 port = 8723;
+  bool okEnv = false;
+  const uint envPort = qEnvironmentVariable("LUMO_SANDBOX_PORT").toUInt(&okEnv);
+  if (okEnv && envPort > 0 && envPort < 65536) port = quint16(envPort);
+
+  const QStringList args = app.arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    const QString& a = args.at(i);
+    QString value;
+    if (a == QLatin1String("--port") && i + 1 < args.size())
+      value = args.at(++i);
+    else if (a.startsWith(QLatin1String("--port=")))
+      value = a.mid(7);
+    else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+      out << "usage: lumo-sandbox [--port N]   (default 8723, or LUMO_SANDBOX_PORT)\n";
+      return 0;
+    } else {
+      err << "lumo-sandbox: unknown argument " << a << "\n";
+      return 2;
+    }
+    bool ok = false;
+    const uint p = value.toUInt(&ok);
+    if (!ok || p == 0 || p > 65535) {
+      err << "lumo-sandbox: bad port " << value << "\n";
+      return 2;
+    }
+    port = quint16(p);
+  }
+
+  sandbox::SandboxServer server;
+  // A long-running sandbox keeps no record of the requests it logged.
+  QObject::connect(&server, &sandbox::SandboxServer::requestReceived, &server,
+                   [&server] { server.clearRequests(); });
+  QObject::connect(&server, &sandbox::SandboxServer::logLine, &server, [&out](const QString& line) {
+    out << line << Qt::endl;
+  });
+  if (server.listen(port) == 0) {
+    err << "lumo-sandbox: cannot listen on 127.0.0.1:" << port << Qt::endl;
+    return 1;
+  }
+  out << "lumo-sandbox listening on " << server.baseUrl() << Qt::endl;
+  out << "SMS code for every purpose: " << sandbox::SandboxServer::kSmsCode << Qt::endl;
+  return app.exec();
+}

@@ -1,0 +1,417 @@
+// The sandbox server, driven over real HTTP on a loopback port.
+#include <QCryptographicHash>
+#include <QEventLoop>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include "sandbox/SandboxServer.h"
+
+using sandbox::Recorded;
+using sandbox::SandboxServer;
+using Fields = QList<QPair<QString, QString>>;
+
+namespace {
+
+QString md5(const QString& text) {
+  return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+// The client's rule, written here independently of the server: last value per
+// name, names ordered by their lower-case form, then plainly.
+QString signOf(const Fields& fields) {
+  QMap<QString, QString> last;
+  for (const auto& f : fields) last.insert(f.first, f.second);
+  QStringList names = last.keys();
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    const QString la = a.toLower(), lb = b.toLower();
+    return la != lb ? la < lb : a < b;
+  });
+  QString text;
+  for (const auto& n : names) text += n + last.value(n);
+  return md5(text);
+}
+
+QByteArray formBody(const Fields& fields) {
+  QByteArray body;
+  for (const auto& f : fields) {
+    if (!body.isEmpty()) body += '&';
+    body += QUrl::toPercentEncoding(f.first) + '=' + QUrl::toPercentEncoding(f.second);
+  }
+  return body;
+}
+
+Fields withCommon(Fields fields, const QString& ui = {}) {
+  fields << qMakePair(QStringLiteral("c"), QStringLiteral("2")) << qMakePair(QStringLiteral("ch"), QStringLiteral("1"))
+         << qMakePair(QStringLiteral("format"), QStringLiteral("json"))
+         << qMakePair(QStringLiteral("pf"), QStringLiteral("apple")) << qMakePair(QStringLiteral("pi"), QStringLiteral("0"));
+  if (!ui.isEmpty()) fields << qMakePair(QStringLiteral("ui"), ui);
+  return fields;
+}
+
+Fields signedFields(const Fields& fields) {
+  Fields out = fields;
+  out << qMakePair(QStringLiteral("sign"), signOf(fields));
+  return out;
+}
+
+struct Answer {
+  QNetworkReply::NetworkError error = QNetworkReply::NoError;
+  int status = 0;
+  QByteArray body;
+  QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+  int result() const { return json().value(QStringLiteral("result")).toInt(-1); }
+  QString message() const { return json().value(QStringLiteral("message")).toString(); }
+};
+
+class SandboxTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(server.listen(), 0); }
+
+  Answer wait(QNetworkReply* reply) {
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);  // guard against a hang only
+    if (!reply->isFinished()) loop.exec();
+    EXPECT_TRUE(reply->isFinished());
+    Answer a{reply->error(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->isOpen() ? reply->readAll() : QByteArray()};
+    reply->deleteLater();
+    return a;
+  }
+
+  Answer postBody(const QString& path, const QByteArray& body, int timeoutMs = 0) {
+    QNetworkRequest req(QUrl(server.baseUrl() + path));
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    if (timeoutMs > 0) req.setTransferTimeout(timeoutMs);
+    return wait(nam.post(req, body));
+  }
+
+  // A correctly signed form with the common fields.
+  Answer call(const QString& iface, const Fields& own = {}, const QString& ui = {}) {
+    return postBody(QStringLiteral("/api/%1/interface").arg(iface), formBody(signedFields(withCommon(own, ui))));
+  }
+
+  Answer get(const QString& url) { return wait(nam.get(QNetworkRequest(QUrl(url)))); }
+
+  SandboxServer server;
+  QNetworkAccessManager nam;
+};
+
+Fields f(std::initializer_list<std::pair<const char*, const char*>> list) {
+  Fields out;
+  for (const auto& [k, v] : list) out << qMakePair(QString::fromUtf8(k), QString::fromUtf8(v));
+  return out;
+}
+
+const QString kAbc123 = md5(QStringLiteral("abc123"));
+
+}  // namespace
+
+TEST_F(SandboxTest, SignedFormIsAnsweredAndRecordedInOrder) {
+  const Fields sent = signedFields(withCommon(f({{"mobile", "13800138000"}})));
+  const Answer a = postBody(QStringLiteral("/api/AccessIn/interface"), formBody(sent));
+  EXPECT_EQ(a.status, 200);
+  EXPECT_EQ(a.result(), 0);
+  EXPECT_EQ(a.json().value(QStringLiteral("action")).toInt(), 1);
+
+  ASSERT_EQ(server.requests().size(), 1);
+  const Recorded r = server.requests().first();
+  EXPECT_EQ(r.path, QStringLiteral("/api/AccessIn/interface"));
+  EXPECT_EQ(r.interface, QStringLiteral("AccessIn"));
+  EXPECT_EQ(r.fields, sent);
+  EXPECT_TRUE(r.signOk);
+  EXPECT_EQ(server.countFor(QStringLiteral("AccessIn")), 1);
+}
+
+TEST_F(SandboxTest, BadOrMissingSignIsRefused) {
+  Fields fields = withCommon(f({{"mobile", "13800138000"}}));
+  QString sign = signOf(fields);
+  sign[0] = sign[0] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+  const Answer bad = postBody(QStringLiteral("/api/AccessIn/interface"),
+                              formBody(Fields(fields) << qMakePair(QStringLiteral("sign"), sign)));
+  EXPECT_EQ(bad.result(), SandboxServer::kResultSignFailed);
+  EXPECT_EQ(bad.message(), QStringLiteral("签名校验失败"));
+  EXPECT_EQ(bad.json().value(QStringLiteral("action")), QJsonValue::Undefined);
+
+  // Upper-case hex is not the lower-case hex the protocol asks for.
+  const Answer upper = postBody(QStringLiteral("/api/AccessIn/interface"),
+                                formBody(Fields(fields) << qMakePair(QStringLiteral("sign"), signOf(fields).toUpper())));
+  EXPECT_EQ(upper.result(), SandboxServer::kResultSignFailed);
+
+  const Answer none = postBody(QStringLiteral("/api/AccessIn/interface"), formBody(fields));
+  EXPECT_EQ(none.result(), SandboxServer::kResultSignFailed);
+  for (const Recorded& r : server.requests()) EXPECT_FALSE(r.signOk);
+}
+
+// The signature text of each case is written out by hand.
+TEST_F(SandboxTest, SignatureCoversLastValuesInFoldedNameOrder) {
+  struct Case {
+    Fields fields;
+    const char* text;
+  };
+  const Case cases[] = {
+      {f({{"mobile", "13800138000"}, {"ch", "1"}, {"c", "2"}}), "c2ch1mobile13800138000"},
+      {f({{"a", "1"}, {"b", "2"}, {"a", "3"}}), "a3b2"},                       // repeated name: last value
+      {f({{"b", "x"}, {"a", "y"}, {"A", "z"}}), "Azaybx"},                     // case tie: plain order
+      {f({{"Ab", "1"}, {"a_b", "2"}}), "a_b2Ab1"},                             // folded to lower case
+      {f({{"osv", "9"}, {"pm", "m"}, {"pf", "apple"}, {"pi", "0"}}), "osv9pfapplepi0pmm"},
+      {f({{"real_name", "张 伟+&=%"}, {"v", ""}}), "real_name张 伟+&=%v"},  // values as they are, UTF-8
+  };
+  for (const Case& c : cases) {
+    Fields body = c.fields;
+    body << qMakePair(QStringLiteral("sign"), md5(QString::fromUtf8(c.text)));
+    server.clearRequests();
+    postBody(QStringLiteral("/api/About/interface"), formBody(body));
+    ASSERT_EQ(server.requests().size(), 1);
+    const Recorded r = server.requests().first();
+    EXPECT_TRUE(r.signOk) << c.text;
+    EXPECT_EQ(r.fields, body) << c.text;
+  }
+}
+
+TEST_F(SandboxTest, FormDecodingAndFieldHelper) {
+  postBody(QStringLiteral("/api/About/interface"), "k=a+b%2Bc&empty=&k=%E5%BC%A0&bare");
+  const Recorded r = server.requests().first();
+  EXPECT_EQ(r.fields, f({{"k", "a b+c"}, {"empty", ""}, {"k", "张"}, {"bare", ""}}));
+  EXPECT_EQ(r.value(QStringLiteral("k")), QStringLiteral("张"));
+  EXPECT_TRUE(r.has(QStringLiteral("empty")));
+  EXPECT_FALSE(r.value(QStringLiteral("empty")).isNull());
+  EXPECT_FALSE(r.has(QStringLiteral("ui")));
+  EXPECT_TRUE(r.value(QStringLiteral("ui")).isNull());
+}
+
+TEST_F(SandboxTest, OverridesReplaceTheAnswerForTheirCount) {
+  server.answerJson(QStringLiteral("About"), R"({"result":"0","hotline":"110"})");
+  EXPECT_EQ(call(QStringLiteral("About")).body, QByteArray(R"({"result":"0","hotline":"110"})"));
+  EXPECT_EQ(call(QStringLiteral("About")).json().value(QStringLiteral("hotline")).toString(), QStringLiteral("110"));
+
+  server.failWith(QStringLiteral("About"), -25, QStringLiteral("交易密码错误"), 1);
+  const Answer failed = call(QStringLiteral("About"));
+  EXPECT_EQ(failed.result(), -25);
+  EXPECT_EQ(failed.message(), QStringLiteral("交易密码错误"));
+  EXPECT_EQ(call(QStringLiteral("About")).json().value(QStringLiteral("hotline")).toString(),
+            QStringLiteral("400-820-1234"));  // count used up: the normal answer
+
+  server.answerNonJson(QStringLiteral("About"));
+  const Answer html = call(QStringLiteral("About"));
+  EXPECT_EQ(html.status, 502);  // an error status that still carries its page
+  EXPECT_TRUE(html.body.contains("<html>"));
+  EXPECT_TRUE(QJsonDocument::fromJson(html.body).isNull());
+
+  // An override answers even a badly signed request; the record still tells.
+  server.failWith(QStringLiteral("Login"), 7, QStringLiteral("维护中"));
+  EXPECT_EQ(postBody(QStringLiteral("/api/Login/interface"), "username=1").result(), 7);
+  EXPECT_FALSE(server.requestsFor(QStringLiteral("Login")).last().signOk);
+
+  server.clearOverrides();
+  EXPECT_EQ(call(QStringLiteral("About")).result(), 0);
+  EXPECT_EQ(call(QStringLiteral("Login"), f({{"username", "13800138000"}, {"password", "x"}})).message(),
+            QStringLiteral("密码错误"));
+}
+
+TEST_F(SandboxTest, DelayedAnswerOutlastsAShortClientTimeOutAndArrivesOtherwise) {
+  server.delayAnswer(QStringLiteral("About"), 5000, 1);
+  const Answer late = postBody(QStringLiteral("/api/About/interface"),
+                               formBody(signedFields(withCommon({}))), /*timeoutMs=*/100);
+  EXPECT_EQ(late.error, QNetworkReply::OperationCanceledError);
+  EXPECT_TRUE(late.body.isEmpty());
+
+  server.delayAnswer(QStringLiteral("About"), 20);
+  server.failWith(QStringLiteral("About"), 3, QStringLiteral("稍后再试"));  // delays combine with answers
+  EXPECT_EQ(call(QStringLiteral("About")).result(), 3);
+  EXPECT_EQ(server.countFor(QStringLiteral("About")), 2);
+}
+
+TEST_F(SandboxTest, DroppedConnectionGivesNoAnswer) {
+  server.dropConnection(QStringLiteral("Me"), 1);
+  const Answer a = call(QStringLiteral("Me"), {}, QStringLiteral("10086"));
+  EXPECT_EQ(a.error, QNetworkReply::RemoteHostClosedError);
+  EXPECT_TRUE(a.body.isEmpty());
+  EXPECT_EQ(server.countFor(QStringLiteral("Me")), 1);  // one client request, one failure
+  EXPECT_TRUE(server.requestsFor(QStringLiteral("Me")).first().signOk);
+  EXPECT_EQ(call(QStringLiteral("Me"), {}, QStringLiteral("10086")).result(), 0);  // count used up
+}
+
+TEST_F(SandboxTest, AvatarUploadKeepsTheFileOutOfTheSign) {
+  const QByteArray picture = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(3000, '\x5a') + "\xff\xd9";
+  const Fields fields = signedFields(withCommon({}, QStringLiteral("10086")));
+  auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+  for (const auto& [name, value] : fields) {
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"%1\"").arg(name));
+    part.setBody(value.toUtf8());
+    multi->append(part);
+  }
+  QHttpPart file;
+  file.setHeader(QNetworkRequest::ContentDispositionHeader,
+                 QStringLiteral("form-data; name=\"ID_A\"; filename=\"testhead.jpg\""));
+  file.setHeader(QNetworkRequest::ContentTypeHeader, "image/jpeg");
+  file.setBody(picture);
+  multi->append(file);
+  QNetworkReply* reply = nam.post(QNetworkRequest(QUrl(server.baseUrl() + "/file/upload/headimage")), multi);
+  multi->setParent(reply);
+  const Answer a = wait(reply);
+  EXPECT_EQ(a.result(), 0);
+
+  const Recorded r = server.requestsFor(QString::fromLatin1(SandboxServer::kUploadInterface)).first();
+  EXPECT_EQ(r.path, QStringLiteral("/file/upload/headimage"));
+  EXPECT_EQ(r.fields, fields);
+  EXPECT_EQ(r.fileBytes, picture);
+  EXPECT_TRUE(r.signOk);
+
+  // The next Me names the new picture, and the sandbox serves it.
+  const QString address = call(QStringLiteral("Me"), {}, QStringLiteral("10086")).json().value("headimage").toString();
+  EXPECT_EQ(address, a.json().value(QStringLiteral("headimage")).toString());
+  EXPECT_EQ(get(address).body, picture);
+}
+
+TEST_F(SandboxTest, StaticResourcesPointAtServedPages) {
+  const char* keys[] = {"ZP_REG_HTML_ZCXY",  "ZP_BANK_HTML_BGXY",  "ZP_BANK_HTML_ZCXY", "ZP_ME_HTML_HELP",
+                        "ZP_BILL_HTML_HKSM", "ZP_INDEX_HTML_SYSM", "ZP_POS_IMAGE_INDEX"};
+  for (const char* key : keys) {
+    const Answer a = call(QStringLiteral("StaticResource"), f({{"resource_type", key}}));
+    const QString url = a.json()
+                            .value(QStringLiteral("resources"))
+                            .toArray()
+                            .first()
+                            .toObject()
+                            .value(QStringLiteral("resource_url"))
+                            .toString();
+    ASSERT_TRUE(url.startsWith(server.baseUrl() + "/pages/")) << key;
+    const Answer page = get(url);
+    EXPECT_EQ(page.status, 200) << key;
+    EXPECT_GT(page.body.size(), 100) << key;
+  }
+  EXPECT_NE(call(QStringLiteral("StaticResource"), f({{"resource_type", "ZP_NOPE"}})).result(), 0);
+  EXPECT_EQ(get(server.baseUrl() + "/pages/nope.html").status, 404);
+  EXPECT_EQ(call(QStringLiteral("Launcherx")).result(), SandboxServer::kResultUnknownInterface);
+  EXPECT_EQ(call(QStringLiteral("Launcherx")).message(), QStringLiteral("未知接口"));
+}
+
+TEST_F(SandboxTest, VerifyChecksNumberAndPurpose) {
+  for (const char* bstype : {"SMS_REG", "SMS_BCARD", "SMS_AMOBILE", "SMS_CZJYMM", "SMS_CZDLMM", "SMS_DLSBJY"})
+    EXPECT_EQ(call(QStringLiteral("Verify"), f({{"mobile", "13600136000"}, {"bstype", bstype}})).result(), 0) << bstype;
+  EXPECT_NE(call(QStringLiteral("Verify"), f({{"mobile", "13600136000"}, {"bstype", "SMS_LOGIN"}})).result(), 0);
+  EXPECT_NE(call(QStringLiteral("Verify"), f({{"bstype", "SMS_REG"}})).result(), 0);
+}
+
+TEST_F(SandboxTest, RegisterThenLogIn) {
+  const QString mobile = QStringLiteral("13600136000");
+  EXPECT_EQ(call(QStringLiteral("AccessIn"), {{QStringLiteral("mobile"), mobile}}).json().value("action").toInt(-1), 0);
+  EXPECT_NE(call(QStringLiteral("AccessIn"), f({{"mobile", "12345678901"}})).result(), 0);
+
+  const Fields reg{{QStringLiteral("mobile"), mobile},          {QStringLiteral("real_name"), QStringLiteral("赵磊")},
+                   {QStringLiteral("password"), kAbc123},       {QStringLiteral("idcard_no"), QStringLiteral("110105198806054219")},
+                   {QStringLiteral("randcode"), QStringLiteral("654321")}};
+  const Answer wrongCode = call(QStringLiteral("Reg"), reg);
+  EXPECT_EQ(wrongCode.message(), QStringLiteral("验证码错误"));
+  EXPECT_FALSE(server.isRegistered(mobile));
+
+  Fields good = reg;
+  good.last().second = QString::fromLatin1(SandboxServer::kSmsCode);
+  EXPECT_EQ(call(QStringLiteral("Reg"), good).result(), 0);
+  EXPECT_TRUE(server.isRegistered(mobile));
+  EXPECT_NE(call(QStringLiteral("Reg"), good).result(), 0);  // already registered
+  EXPECT_EQ(call(QStringLiteral("AccessIn"), {{QStringLiteral("mobile"), mobile}}).json().value("action").toInt(-1), 1);
+
+  const Answer wrong = call(QStringLiteral("Login"), {{QStringLiteral("username"), mobile}, {QStringLiteral("password"), md5("abc124")}});
+  EXPECT_EQ(wrong.result(), SandboxServer::kResultFailed);
+  EXPECT_EQ(wrong.message(), QStringLiteral("密码错误"));
+
+  const QJsonObject user =
+      call(QStringLiteral("Login"), {{QStringLiteral("username"), mobile}, {QStringLiteral("password"), kAbc123}})
+          .json()
+          .value("user")
+          .toObject();
+  EXPECT_EQ(QString::number(user.value("id").toInt()), server.userIdOf(mobile));
+  EXPECT_EQ(user.value("realname").toString(), QStringLiteral("赵磊"));
+  EXPECT_EQ(user.value("buyable").toString(), QStringLiteral("0"));
+  EXPECT_EQ(user.value("devable").toString(), QStringLiteral("0"));
+  EXPECT_FALSE(user.contains("headimage"));
+}
+
+TEST_F(SandboxTest, SeededCustomersLogIn) {
+  const QJsonObject zhang = call(QStringLiteral("Login"), f({{"username", "13800138000"}}) << qMakePair(QStringLiteral("password"), kAbc123))
+                                .json().value("user").toObject();
+  EXPECT_EQ(zhang.value("id").toInt(), 10086);
+  EXPECT_EQ(zhang.value("realname").toString(), QStringLiteral("张伟"));
+  EXPECT_EQ(zhang.value("buyable").toString(), QStringLiteral("1"));
+  EXPECT_EQ(zhang.value("credit_limit").toString(), QStringLiteral("20000.00"));
+  EXPECT_EQ(zhang.value("headimage").toString(), server.baseUrl() + "/pages/avatar.png");
+
+  const QJsonObject wang = call(QStringLiteral("Login"), f({{"username", "13700137000"}}) << qMakePair(QStringLiteral("password"), kAbc123))
+                               .json().value("user").toObject();
+  EXPECT_FALSE(wang.contains("headimage"));
+  EXPECT_TRUE(wang.value("credit_limit").isNull());
+}
+
+TEST_F(SandboxTest, UnfamiliarDeviceNeedsTheSmsCode) {
+  const Fields login = f({{"username", "13900139000"}}) << qMakePair(QStringLiteral("password"), kAbc123);
+  EXPECT_EQ(call(QStringLiteral("Login"), login).json().value("user").toObject().value("devable").toString(), QStringLiteral("1"));
+  EXPECT_NE(call(QStringLiteral("DeviceVerify"), f({{"mobile", "13900139000"}, {"randcode", ""}})).result(), 0);
+  EXPECT_FALSE(server.isDeviceFamiliar(QStringLiteral("13900139000")));
+  EXPECT_EQ(call(QStringLiteral("DeviceVerify"), f({{"mobile", "13900139000"}, {"randcode", "123456"}})).result(), 0);
+  EXPECT_EQ(call(QStringLiteral("Login"), login).json().value("user").toObject().value("devable").toString(), QStringLiteral("0"));
+
+  server.setDeviceFamiliar(QStringLiteral("13900139000"), false);
+  EXPECT_EQ(call(QStringLiteral("Login"), login).json().value("user").toObject().value("devable").toString(), QStringLiteral("1"));
+}
+
+TEST_F(SandboxTest, TradePasswordIsSetOnceAndResetWithTheCode) {
+  const QString trade = md5(QStringLiteral("654321"));
+  const Answer twice = call(QStringLiteral("BuyPasswordSet"), f({{"mobile", "13800138000"}}) << qMakePair(QStringLiteral("newpassword"), trade));
+  EXPECT_EQ(twice.message(), QStringLiteral("交易密码已设置"));
+
+  EXPECT_FALSE(server.hasTradePassword(QStringLiteral("13900139000")));
+  EXPECT_EQ(call(QStringLiteral("BuyPasswordSet"), f({{"mobile", "13900139000"}}) << qMakePair(QStringLiteral("newpassword"), trade)).result(), 0);
+  EXPECT_TRUE(server.hasTradePassword(QStringLiteral("13900139000")));
+  EXPECT_EQ(server.tradePasswordMd5Of(QStringLiteral("13900139000")), trade);
+
+  EXPECT_NE(call(QStringLiteral("BuyPasswordReset"), f({{"mobile", "13800138000"}, {"newpassword", "x"}, {"randcode", "1"}})).result(), 0);
+  EXPECT_EQ(call(QStringLiteral("BuyPasswordReset"), f({{"mobile", "13800138000"}, {"randcode", "123456"}}) << qMakePair(QStringLiteral("newpassword"), trade)).result(), 0);
+  EXPECT_EQ(server.tradePasswordMd5Of(QStringLiteral("13800138000")), trade);
+}
+
+TEST_F(SandboxTest, LoginPasswordChangeAndReset) {
+  const QString fresh = md5(QStringLiteral("new_pass1"));
+  EXPECT_EQ(call(QStringLiteral("PasswordChange"), f({{"mobile", "13800138000"}, {"oldpassword", "x"}}) << qMakePair(QStringLiteral("newpassword"), fresh)).result(),
+            SandboxServer::kResultFailed);
+  EXPECT_EQ(call(QStringLiteral("PasswordChange"), Fields{{QStringLiteral("mobile"), QStringLiteral("13800138000")}, {QStringLiteral("oldpassword"), kAbc123}, {QStringLiteral("newpassword"), fresh}}).result(), 0);
+  EXPECT_EQ(server.passwordMd5Of(QStringLiteral("13800138000")), fresh);
+
+  EXPECT_NE(call(QStringLiteral("PasswordReset"), Fields{{QStringLiteral("mobile"), QStringLiteral("13800138000")}, {QStringLiteral("newpassword"), kAbc123}, {QStringLiteral("randcode"), QStringLiteral("000000")}}).result(), 0);
+  EXPECT_EQ(call(QStringLiteral("PasswordReset"), Fields{{QStringLiteral("mobile"), QStringLiteral("13800138000")}, {QStringLiteral("newpassword"), kAbc123}, {QStringLiteral("randcode"), QStringLiteral("123456")}}).result(), 0);
+  EXPECT_EQ(server.passwordMd5Of(QStringLiteral("13800138000")), kAbc123);
+}
+
+TEST_F(SandboxTest, AccountPagesNeedAKnownUserAndKeepAdditions) {
+  EXPECT_EQ(call(QStringLiteral("Me")).result(), SandboxServer::kResultNotLoggedIn);
+  const QJsonObject me = call(QStringLiteral("Me"), {}, QStringLiteral("10086")).json();
+  EXPECT_EQ(me.value("mask_mobile").toString(), QStringLiteral("138****8000"));
+  EXPECT_EQ(me.value("credit_limit").toString(), QStringLiteral("20000.00"));
+
+  EXPECT_NE(call(QStringLiteral("MeInfo"), f({{"mobile", "13800138000"}, {"idcard_no", "110105198806054210"}})).result(), 0);
+  EXPECT_EQ(call(QStringLiteral("MeInfo"), f({{"mobile", "13800138000"}, {"idcard_no", "110105198806054219"}})).json().value("realname").toString(),
+            QStringLiteral("张伟"));
+
+  const QString ui = QStringLiteral("10087");
+  EXPECT_NE(call(QStringLiteral("AddCustomerContact"), f({{"mobile", "13512345678"}, {"randcode", "1"}}), ui).result(), 0);
+  EXPECT_EQ(call(QStringLiteral("AddCustomerContact"), f({{"mobile", "13512345678"}, {"randcode", "123456"}}), ui).result(), 0);
+  const QJsonArray phones = call(QStringLiteral("FindContactList"), {}, ui).json().value("items").toArray();
+  ASSERT_EQ(phones.size(), 2);
+  EXPECT_EQ(phones.last().toObject().value("mobile").toString(), QStringLiteral("135****5678"));
+  EXPECT_EQ(phones.last().toObject().value("default").toInt(), 1);
+
+  EXPECT_NE(call(QStringLiteral("AddCustomerAddress"), f({{"province", "110000"}, {"city", "110100"}, {"district", "110105"}}), ui).result(), 0);
+  EXPECT_EQ(call(QStringLiteral("AddCustomerAddress"),
+                 f({{"province", "110000"}, {"city", "110100"}, {"district", "110105"}, {"street", "光华路1号"}}), ui).result(), 0);
+  const QJsonArray places = call(QStringLiteral("FindCustomerAddressList"), {}, ui).json().value("items").toArray();
+  EXPECT_EQ(places.last().toObject().value("address").toString(), QStringLiteral("北京市朝阳区光华路1号"));
+}
