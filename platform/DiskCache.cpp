@@ -1,0 +1,49 @@
+#include "platform/DiskCache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include "platform/Digest.h"
+#include "platform/Settings.h"
+
+namespace lumo {
+
+DiskCache& DiskCache::instance() {
+  static DiskCache cache(QStringLiteral("ResponseCache"));
+  return cache;
+}
+
+DiskCache::DiskCache(const QString& folderName) : m_folderName(folderName) {}
+
+QString DiskCache::folder() const { return paths::caches() + QLatin1Char('/') + m_folderName + QLatin1Char('/'); }
+
+QString DiskCache::filePath(const QString& key) const { return folder() + sha1Hex(key.toUtf8()); }
+
+bool DiskCache::setData(const QString& key, const QByteArray& bytes) {
+  QDir().mkpath(folder());
+  QSaveFile file(filePath(key));
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+QByteArray DiskCache::data(const QString& key) const {
+  QFile file(filePath(key));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+bool DiskCache::has(const QString& key) const { return QFile::exists(filePath(key)); }
+
+void DiskCache::remove(const QString& key) { QFile::remove(filePath(key)); }
+
+void DiskCache::clear() {
+  QDir dir(folder());
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) dir.remove(name);
+}
+
+}  // namespace lumo

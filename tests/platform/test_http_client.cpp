@@ -1,0 +1,383 @@
+// The HTTP form client against a local responder.
+#include <gtest/gtest.h>
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
+
+#include "platform/HttpClient.h"
+#include "tests/platform/local_responder.h"
+
+using namespace lumo;
+using namespace lumo::testing;
+
+namespace {
+
+QStringList* g_log = nullptr;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& msg) {
+  if (g_log) g_log->append(msg);
+}
+
+quint32 crc32(const QByteArray& data) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char ch : data) {
+    crc ^= quint8(ch);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A gzip member around the raw deflate stream inside qCompress's zlib stream.
+QByteArray gzip(const QByteArray& data) {
+  const QByteArray z = qCompress(data, 9);  // 4-byte length, 2-byte header, deflate, 4-byte Adler-32
+  QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+  out += z.mid(6, z.size() - 6 - 4);
+  auto le32 = [&](quint32 v) {
+    for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xFF);
+  };
+  le32(crc32(data));
+  le32(quint32(data.size()));
+  return out;
+}
+
+// Records which callbacks ran and with what.
+struct Outcome {
+  int finished = 0, failed = 0;
+  FormRequest* seen = nullptr;
+  bool any() const { return finished + failed > 0; }
+  void attach(FormRequest* r) {
+    r->setFinishedCallback([this](FormRequest* q) { ++finished, seen = q; });
+    r->setFailedCallback([this](FormRequest* q) { ++failed, seen = q; });
+  }
+};
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_log = &log;
+    previous = qInstallMessageHandler(captureLog);
+  }
+  void TearDown() override {
+    qInstallMessageHandler(previous);
+    g_log = nullptr;
+    FormRequest::setTimeoutScaleForTests(1.0);
+  }
+  QString logText() const { return log.join(QLatin1Char('\n')); }
+
+  QStringList log;
+  QtMessageHandler previous = nullptr;
+};
+
+}  // namespace
+
+TEST(FormEncoding, EncodesUtf8AndEscapesEverythingButUnreserved) {
+  struct Case {
+    QList<QPair<QString, QString>> fields;
+    QByteArray expected;
+  } cases[] = {
+      {{}, ""},
+      {{{"a", "1"}}, "a=1"},
+      {{{"a", "1"}, {"b", ""}, {"a", "2"}}, "a=1&b=&a=2"},
+      {{{"q", "a+b&c=d"}}, "q=a%2Bb%26c%3Dd"},
+      {{{"k", "x y/%?#"}}, "k=x%20y%2F%25%3F%23"},
+      {{{"k", "-._~AZaz09"}}, "k=-._~AZaz09"},
+      {{{QStringLiteral("名"), QStringLiteral("张三")}}, "%E5%90%8D=%E5%BC%A0%E4%B8%89"},
+      {{{"a&b", "=\n"}}, "a%26b=%3D%0A"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormRequest::encodeForm(c.fields), c.expected) << c.expected.constData();
+}
+
+TEST(TransportRule, LoopbackCleartextOnlyAndHttpsAnywhere) {
+  struct Case {
+    const char* url;
+    bool allowed;
+  } cases[] = {
+      {"http://127.0.0.1:8723/api/Login/interface", true},
+      {"http://127.8.9.10/x", true},
+      {"http://localhost/x", true},
+      {"http://LocalHost./x", true},
+      {"http://[::1]:80/x", true},
+      {"https://example.com/x", true},
+      {"HTTPS://example.com/x", true},
+      {"http://example.com/x", false},
+      {"http://10.0.0.1/x", false},
+      {"http://192.168.1.1/x", false},
+      {"http://128.0.0.1/x", false},
+      {"http://127.0.0.1.example.com/x", false},
+      {"http://localhost.example.com/x", false},
+      {"http://[::2]/x", false},
+      {"ftp://127.0.0.1/x", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"", false},
+      {"/relative/path", false},
+  };
+  for (const Case& c : cases) {
+    QString why;
+    EXPECT_EQ(transportAllowed(QUrl(QString::fromUtf8(c.url)), &why), c.allowed) << c.url;
+    EXPECT_EQ(why.isEmpty(), c.allowed) << c.url;
+  }
+}
+
+TEST_F(HttpClientTest, PostsFieldsInOrderWithRepeatsAsUtf8) {
+  LocalResponder server([](const ReceivedRequest&) { return Answer::ok("{\"result\":0}", "application/json"); });
+  FormRequest request(QUrl(server.url("/api/Login/interface")));
+  const QList<QPair<QString, QString>> fields = {
+      {"mobile", "13800138000"}, {"name", QStringLiteral("张三 丰")}, {"mobile", "second"}, {"x", "a+b&c=d"}};
+  for (const auto& [n, v] : fields) request.addField(n, v);
+  EXPECT_EQ(request.fields(), fields);
+  Outcome out;
+  out.attach(&request);
+  request.start();
+  ASSERT_TRUE(waitUntil([&] { return out.any(); }));
+
+  EXPECT_EQ(out.finished, 1);
+  EXPECT_EQ(out.failed, 0);
+  EXPECT_EQ(out.seen, &request);
+  EXPECT_TRUE(request.isFinished());
+  EXPECT_EQ(request.httpStatus(), 200);
+  EXPECT_EQ(request.responseData(), "{\"result\":0}");
+
+  ASSERT_EQ(server.requests().size(), 1);
+  const ReceivedRequest& got = server.requests()[0];
+  EXPECT_EQ(got.method, "POST");
+  EXPECT_EQ(got.path, "/api/Login/interface");
+  EXPECT_EQ(got.headers.value("content-type"), "application/x-www-form-urlencoded; charset=utf-8");
+  EXPECT_TRUE(got.headers.value("accept-encoding").contains("gzip"));
+  EXPECT_EQ(got.body,
+            "mobile=13800138000&name=%E5%BC%A0%E4%B8%89%20%E4%B8%B0&mobile=second&x=a%2Bb%26c%3Dd");
+  // A form decoder gets the same fields back, in order.
+  QList<QPair<QString, QString>> decoded;
+  for (const auto& [n, v] : QUrlQuery(QString::fromLatin1(got.body)).queryItems(QUrl::FullyDecoded))
+    decoded.append({n, v});
+  EXPECT_EQ(decoded, fields);
+}
+
+TEST_F(HttpClientTest, MultipartCarriesTextFieldsThenTheFilePart) {
+  LocalResponder server([](const ReceivedRequest&) { return Answer::ok("ok"); });
+  FormRequest request(QUrl(server.url("/file/upload/headimage")));
+  request.addField("a", "1");
+  request.addField("a", QStringLiteral("二"));
+  const QByteArray bytes("\xFF\xD8\x00\r\n--x\r\n\xFF\xD9", 11);
+  request.setFile("ID_A", bytes, "avatar.jpg", "image/jpeg");
+  request.setTimeoutMs(20000);
+  EXPECT_TRUE(request.hasFile());
+  Outcome out;
+  out.attach(&request);
+  request.start();
+  ASSERT_TRUE(waitUntil([&] { return out.any(); }));
+  EXPECT_EQ(out.finished, 1);
+
+  ASSERT_EQ(server.requests().size(), 1);
+  const ReceivedRequest& got = server.requests()[0];
+  const QByteArray type = got.headers.value("content-type");
+  ASSERT_TRUE(type.startsWith("multipart/form-data; boundary=")) << type.constData();
+  EXPECT_EQ(QString::fromLatin1(type), request.contentType());
+  const QByteArray b = "--" + type.mid(type.indexOf('=') + 1);
+  const QByteArray expected = b + "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n" + b +
+                              "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n" + QStringLiteral("二").toUtf8() +
+                              "\r\n" + b +
+                              "\r\nContent-Disposition: form-data; name=\"ID_A\"; filename=\"avatar.jpg\"\r\n"
+                              "Content-Type: image/jpeg\r\n\r\n" +
+                              bytes + "\r\n" + b + "--\r\n";
+  EXPECT_EQ(got.body, expected);
+}
+
+TEST_F(HttpClientTest, AnyHttpStatusReachesFinishedWithItsBody) {
+  for (const int status : {500, 404, 403, 201}) {
+    LocalResponder server([status](const ReceivedRequest&) { return Answer::withStatus(status, "<html>err</html>"); });
+    FormRequest request(QUrl(server.url("/api/X/interface")));
+    Outcome out;
+    out.attach(&request);
+    request.start();
+    ASSERT_TRUE(waitUntil([&] { return out.any(); })) << status;
+    EXPECT_EQ(out.finished, 1) << status;
+    EXPECT_EQ(out.failed, 0) << status;
+    EXPECT_EQ(request.httpStatus(), status);
+    EXPECT_EQ(request.responseData(), "<html>err</html>");
+  }
+}
+
+TEST_F(HttpClientTest, GzipAnswerIsDecoded) {
+  const QByteArray text = QStringLiteral("{\"result\":0,\"message\":\"成功\"}").repeated(20).toUtf8();
+  LocalResponder server([&](const ReceivedRequest&) {
+    Answer a = Answer::ok(gzip(text), "application/json");
+    a.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+    return a;
+  });
+  FormRequest request(QUrl(server.url("/api/X/interface")));
+  Outcome out;
+  out.attach(&request);
+  request.start();
+  ASSERT_TRUE(waitUntil([&] { return out.any(); }));
+  EXPECT_EQ(out.finished, 1);
+  EXPECT_EQ(request.responseData(), text);
+}
+
+TEST_F(HttpClientTest, RedirectIsFollowed) {
+  LocalResponder server([](const ReceivedRequest& r) {
+    return r.path == "/old" ? Answer::redirect("/new") : Answer::ok("moved here");
+  });
+  FormRequest request(QUrl(server.url("/old")));
+  request.addField("a", "1");
+  Outcome out;
+  out.attach(&request);
+  request.start();
+  ASSERT_TRUE(waitUntil([&] { return out.any(); }));
+  EXPECT_EQ(out.finished, 1);
+  EXPECT_EQ(request.responseData(), "moved here");
+  ASSERT_EQ(server.requests().size(), 2);
+  EXPECT_EQ(server.requests()[1].path, "/new");
+}
+
+TEST_F(HttpClientTest, RedirectToCleartextRemoteHostFails) {
+  LocalResponder server([](const ReceivedRequest&) { return Answer::redirect("http://example.invalid/steal"); });
+  FormRequest request(QUrl(server.url("/old")));
+  Outcome out;
+  out.attach(&request);
+  request.start();
+  ASSERT_TRUE(waitUntil([&] { return out.any(); }));
+  EXPECT_EQ(out.failed, 1);
+  EXPECT_EQ(out.finished, 0);
+  // Refused by the transport rule, not by a failed look-up of the host.
+  EXPECT_TRUE(request.errorString().contains("refused")) << request.errorString().toStdString();
+  EXPECT_TRUE(request.errorString().contains("example.invalid")) << request.errorString().toStdString();
+  EXPECT_TRUE(logText().contains("refused: http://example.invalid/steal")) << logText().toStdString();
+  EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST_F(HttpClientTest, SilentServerTimesOutIntoFailed) {
+  FormRequest::setTimeoutScaleForTests(0.005);  // 10 s becomes 50 ms
+  LocalResponder server([](const ReceivedRequest&) { return Answer::silent(); });
+  FormRequest request(QUrl(server.url("/api/X/interface")));
+  EXPECT_EQ(request.timeoutMs(), FormRequest::defaultTimeoutMs());
+  EXPECT_EQ(FormRequest::defaultTimeoutMs(), 10000);
+  Outcome out;
+  out.attach(&request);
+  request.start();
+  ASSERT_TRUE(waitUntil([&] { return out.any(); }));
+  EXPECT_EQ(out.failed, 1);
+  EXPECT_EQ(out.finished, 0);
+  EXPECT_TRUE(request.errorString().contains("timed out"));
+  EXPECT_EQ(request.httpStatus(), 0);
+}
+
+TEST_F(HttpClientTest, DroppedConnectionAndRefusedConnectionReachFailed) {
+  LocalResponder server([](const ReceivedRequest&) { return Answer::drop(); });
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const QString closedUrl = QStringLiteral("http://127.0.0.1:%1/x").arg(closed.serverPort());
+  closed.close();
+  for (const QString& url : {server.url("/api/X/interface"), closedUrl}) {
+    FormRequest request{QUrl(url)};
+    Outcome out;
+    out.attach(&request);
+    request.start();
+    ASSERT_TRUE(waitUntil([&] { return out.any(); })) << url.toStdString();
+    EXPECT_EQ(out.failed, 1);
+    EXPECT_EQ(out.finished, 0);
+    EXPECT_FALSE(request.errorString().isEmpty());
+  }
+}
+
+TEST_F(HttpClientTest, RefusedAddressesFailOnALaterTurnWithALogLine) {
+  for (const char* address : {"http://example.invalid/api/Login/interface", "http://10.1.2.3/x", "ftp://127.0.0.1/x",
+                              "file:///etc/passwd"}) {
+    log.clear();
+    FormRequest request{QUrl(QString::fromUtf8(address))};
+    Outcome out;
+    out.attach(&request);
+    request.start();
+    EXPECT_FALSE(out.any()) << address;  // never inside start()
+    ASSERT_TRUE(waitUntil([&] { return out.any(); })) << address;
+    EXPECT_EQ(out.failed, 1) << address;
+    EXPECT_EQ(out.finished, 0) << address;
+    const QString shown = QUrl(QString::fromUtf8(address)).toDisplayString();
+    EXPECT_TRUE(request.errorString().contains("refused: " + shown)) << request.errorString().toStdString();
+    EXPECT_TRUE(logText().contains("refused: " + shown)) << logText().toStdString();
+  }
+}
+
+TEST_F(HttpClientTest, LogNamesTheAddressButNoFieldValues) {
+  LocalResponder server([](const ReceivedRequest&) { return Answer::ok("body-secret-answer"); });
+  FormRequest request(QUrl(server.url("/api/Login/interface?token=query-secret")));
+  request.addField("password", "pw-secret-123");
+  Outcome out;
+  out.attach(&request);
+  request.start();
+  ASSERT_TRUE(waitUntil([&] { return out.any(); }));
+  EXPECT_TRUE(logText().contains(server.url("/api/Login/interface"))) << logText().toStdString();
+  for (const char* secret : {"pw-secret-123", "password", "query-secret", "body-secret-answer"})
+    EXPECT_FALSE(logText().contains(QLatin1String(secret))) << secret;
+}
+
+TEST_F(HttpClientTest, CancelBeforeTheAnswerCallsNothing) {
+  LocalResponder server([](const ReceivedRequest&) { return Answer::ok("late"); });
+  FormRequest first(QUrl(server.url("/a")));
+  Outcome out;
+  out.attach(&first);
+  first.start();
+  first.cancel();
+  EXPECT_TRUE(first.isCancelled());
+  // A refused request cancelled before its failure is reported: nothing either.
+  FormRequest refused(QUrl("http://example.invalid/x"));
+  Outcome refusedOut;
+  refusedOut.attach(&refused);
+  refused.start();
+  refused.cancel();
+  // A later request through the same client completes; by then the first is over.
+  FormRequest probe(QUrl(server.url("/b")));
+  Outcome probeOut;
+  probeOut.attach(&probe);
+  probe.start();
+  ASSERT_TRUE(waitUntil([&] { return probeOut.any(); }));
+  spin();
+  EXPECT_FALSE(out.any());
+  EXPECT_FALSE(refusedOut.any());
+  EXPECT_FALSE(first.isFinished());
+  // Callbacks set after a cancel do not run either.
+  out.attach(&first);
+  first.start();
+  spin();
+  EXPECT_FALSE(out.any());
+}
+
+TEST_F(HttpClientTest, CancelAfterTheAnswerArrivedButBeforeDeliveryCallsNothing) {
+  LocalResponder server([](const ReceivedRequest&) { return Answer::ok("arrived"); });
+  FormRequest request(QUrl(server.url("/a")));
+  Outcome out;
+  out.attach(&request);
+  // The manager learns of the finished reply before the request does: cancel
+  // right there, when the bytes are in but not yet handed over.
+  bool cancelledThere = false;
+  auto c = QObject::connect(sharedNetworkManager(), &QNetworkAccessManager::finished, [&](QNetworkReply* reply) {
+    EXPECT_EQ(reply->readAll(), "arrived");
+    request.cancel();
+    cancelledThere = true;
+  });
+  request.start();
+  ASSERT_TRUE(waitUntil([&] { return cancelledThere; }));
+  QObject::disconnect(c);
+  spin();
+  EXPECT_FALSE(out.any());
+  EXPECT_FALSE(request.isFinished());
+}
+
+TEST_F(HttpClientTest, ExactlyOneCallbackAndTheRequestMayBeDeletedInIt) {
+  LocalResponder server([](const ReceivedRequest&) { return Answer::ok("x"); });
+  auto* request = new FormRequest(QUrl(server.url("/a")));
+  int calls = 0;
+  QPointer<FormRequest> watch(request);
+  request->setFinishedCallback([&](FormRequest* r) {
+    ++calls;
+    delete r;
+  });
+  request->setFailedCallback([&](FormRequest*) { ++calls; });
+  request->start();
+  request->start();  // a second start does nothing
+  ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
+  spin();
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(watch.isNull());
+  EXPECT_EQ(server.requests().size(), 1);
+}
