@@ -1,2 +1,20 @@
+// Program entry: runs the application loop with the application delegate.
 #include <QApplication>
-int main(int argc, char** argv) { QApplication app(argc, argv); return 0; }
+#include <QIcon>
+
+#include "account/AccountScreens.h"
+#include "core/AppDelegate.h"
+#include "loans/LoanScreens.h"
+#include "platform/View.h"
+
+int main(int argc, char** argv) {
+  Q_INIT_RESOURCE(lumo_resources);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Lumo"));
+  QApplication::setWindowIcon(QIcon(lumo::images::named(QStringLiteral("app_icon"))));
+  registerAccountScreens();
+  registerLoanScreens();
+  AppDelegate delegate;
+  delegate.application_didFinishLaunchingWithOptions();
+  return app.exec();
+}

@@ -59,6 +59,12 @@ void Scheduler::cancel(TaskId id) {
   m_dueOf.erase(it);
 }
 
+void Scheduler::cancelAll() {
+  m_queue.clear();
+  m_dueOf.clear();
+  m_timer.stop();
+}
+
 bool Scheduler::isScheduled(TaskId id) const { return m_dueOf.count(id) != 0; }
 
 void Scheduler::setManual(bool manual) {

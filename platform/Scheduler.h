@@ -29,6 +29,9 @@ class Scheduler : public QObject {
   TaskId every(qint64 ms, QObject* context, std::function<void()> fn);
   void cancel(TaskId id);
   bool isScheduled(TaskId id) const;
+  int pendingCount() const { return static_cast<int>(m_queue.size()); }
+  // Drops every task (tests end with a clean clock).
+  void cancelAll();
 
   // Manual mode (tests): the clock stands still until advanced.
   void setManual(bool manual);

@@ -357,8 +357,8 @@ bool TabBarController::isTabBarHidden() const {
 
 void TabBarController::updateBar() {
   if (!isViewLoaded() || !m_bar) return;
-  const auto items = m_bar->findChildren<TabItemView*>(QString(), Qt::FindDirectChildrenOnly);
-  for (auto* i : items) delete i;
+  for (const auto& i : m_items) delete i.data();
+  m_items.clear();
   const double w = screen::width();
   const int n = m_children.size();
   for (int i = 0; i < n; ++i) {
@@ -367,6 +367,7 @@ void TabBarController::updateBar() {
     item->selected = i == m_selected;
     item->setFrame(QRectF(w * i / n, 0, w / n, kBarHeight));
     item->show();
+    m_items << item;
   }
   layoutChildren();
 }

@@ -148,6 +148,7 @@ class TabBarController : public ViewController {
   QList<ViewController*> m_children;
   int m_selected = -1;
   View* m_bar = nullptr;
+  QList<QPointer<View>> m_items;
   bool eventFilter(QObject* o, QEvent* e) override;
 };
 

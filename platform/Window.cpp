@@ -28,7 +28,7 @@ void Window::reset() {
   if (w->m_root) {
     w->m_root->beginAppearance(false, false);
     w->m_root->endAppearance(false, false);
-    delete w->m_root.data();
+    if (!w->m_root->parent()) delete w->m_root.data();
   }
   delete w;
 }
@@ -58,10 +58,7 @@ void Window::setRootViewController(ViewController* vc) {
   if (old == vc) return;
   const bool live = isVisible();
   if (live && old && old->isViewLoaded()) m_outgoingShot = old->view()->grab();
-  if (vc) {
-    vc->setParent(nullptr);
-    vc->m_parent = nullptr;
-  }
+  if (vc) vc->m_parent = nullptr;
   m_root = vc;
   if (live && old) old->beginAppearance(false, false);
   if (vc) {
@@ -74,7 +71,8 @@ void Window::setRootViewController(ViewController* vc) {
   if (old && old->isViewLoaded()) old->view()->hide();
   if (live && old) old->endAppearance(false, false);
   if (live && vc) vc->endAppearance(true, false);
-  if (old) old->deleteLater();
+  // A root that nobody else keeps goes with its replacement.
+  if (old && !old->parent()) old->deleteLater();
   raiseOverlays();
 }
 

@@ -20,6 +20,8 @@ class Window : public QWidget {
   static void reset();
   static bool exists();
 
+  // The window keeps a root that has no QObject parent and drops it when it
+  // is replaced; a root with a parent (a kept tab bar) belongs to that parent.
   void setRootViewController(ViewController* vc);
   ViewController* rootViewController() const { return m_root; }
   // makeKeyAndVisible

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "account/AccountScreens.h"
+#include "loans/LoanScreens.h"
 #include "platform/Settings.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +14,8 @@ int main(int argc, char** argv) {
   Q_INIT_RESOURCE(lumo_resources);
   QApplication app(argc, argv);
   lumo::Settings::instance().reload();
+  registerAccountScreens();
+  registerLoanScreens();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

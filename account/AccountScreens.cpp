@@ -1,0 +1,7 @@
+#include "account/AccountScreens.h"
+
+#include "account/QZMineViewController.h"
+
+void registerAccountScreens() {
+  screens::registerFactory(QStringLiteral("QZMineViewController"), [] { return new QZMineViewController; });
+}

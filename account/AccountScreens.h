@@ -1,0 +1,3 @@
+#pragma once
+// Registers the account screens that the application core creates by name.
+void registerAccountScreens();

@@ -1,0 +1,182 @@
+#include "core/AppDelegate.h"
+
+#include "core/GloablConfig.h"
+#include "core/ScreenFactory.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Settings.h"
+#include "platform/UserDefaults.h"
+
+using namespace lumo;
+
+namespace {
+AppDelegate*& theDelegate() {
+  static AppDelegate* d = nullptr;
+  return d;
+}
+
+struct TabSpec {
+  const char* screen;
+  const char* title;
+  const char* image;
+  const char* selectedImage;
+};
+const TabSpec kTabs[] = {
+    {"QZHomepageViewController", "首页", "tab_set01", "tab_set01pre"},
+    {"QZZaqorderViewController", "发现", "tab_set02", "tab_set02pre"},
+    {"QZMineViewController", "我的账户", "tab_set03", "tab_set03pre"},
+};
+}  // namespace
+
+AppDelegate::AppDelegate() : window(&Window::instance()) {
+  if (!theDelegate()) theDelegate() = this;
+}
+
+AppDelegate::~AppDelegate() {
+  if (theDelegate() == this) theDelegate() = nullptr;
+}
+
+AppDelegate* AppDelegate::shared() { return theDelegate(); }
+void AppDelegate::setShared(AppDelegate* d) { theDelegate() = d; }
+
+bool AppDelegate::application_didFinishLaunchingWithOptions() {
+  startWatchingNetworkStatus();
+  GloablConfig::setShared(new GloablConfig);
+  window = &Window::instance();
+  window->setBackgroundColor(Qt::white);
+  auto& defaults = UserDefaults::standard();
+  if (!defaults.boolForKey(QStringLiteral("firstLaunch"))) {
+    // Set before the pages are seen: a launch ended on them does not show them again.
+    defaults.setBool(QStringLiteral("firstLaunch"), true);
+    makeLaunchView();
+  } else {
+    showGestureLoginController();
+  }
+  window->makeKeyAndVisible();
+  return true;
+}
+
+void AppDelegate::makeLaunchView() {
+  QString set;
+  if (screen::isPixelMode(640, 960)) set = QStringLiteral("0");
+  else if (screen::isPixelMode(640, 1136)) set = QStringLiteral("1");
+  else if (screen::width() == 375) set = QStringLiteral("2");
+  else set = QStringLiteral("3");
+  const double W = screen::width(), H = window->height();
+  const int count = 4;
+  auto* host = new ViewController;
+  auto* s = new ScrollView(QRectF(0, 0, W, H), host->view());
+  s->setContentSize(QSizeF(W * count, H));
+  s->setPagingEnabled(true);
+  s->setBounces(false);
+  s->setTag(7000);
+  for (int i = 0; i < count; ++i) {
+    auto* iv = new ImageView(QRectF(i * W, 0, W, H), s->contentView());
+    iv->setImageNamed(set + QString::number(i));
+    if (i == count - 1) {
+      iv->setUserInteractionEnabled(true);
+      auto* go = new Button(QRectF(0, H - 200, W, 200), iv);
+      go->setTitle(QString());
+      go->setOnTap([this](Button*) { btn(); });
+    }
+  }
+  scr = s;
+  window->setRootViewController(host);
+}
+
+void AppDelegate::btn() { showGestureLoginController(); }
+
+void AppDelegate::startWatchingNetworkStatus() {
+  _reach = new Reachability(Settings::instance().notifierHost(), this);
+  connect(_reach, &Reachability::changed, this, [this] { reachabilityChanged(_reach); });
+  _reach->startNotifier();
+  _status = 2;
+}
+
+void AppDelegate::reachabilityChanged(Reachability* reach) {
+  if (!reach) return;
+  const unsigned status = static_cast<unsigned>(reach->currentStatus());
+  if (status == _status) return;
+  auto& nc = NotificationCenter::defaultCenter();
+  const QString name = QString::fromLatin1(kNetworkStatusNotification);
+  QString line;
+  switch (status) {
+    case 2:
+      nc.post(name, this, {{QStringLiteral("1"), QStringLiteral("2")}});
+      line = QStringLiteral("wifi网络可用");
+      break;
+    case 1:
+      nc.post(name, this, {{QStringLiteral("1"), QStringLiteral("3")}});
+      line = QStringLiteral("3G/GPRS网络可用");
+      break;
+    case 0:
+      nc.post(name, this, {{QStringLiteral("1"), QStringLiteral("1")}});
+      line = QStringLiteral("网络不可用");
+      break;
+    default: line = QStringLiteral("未知网络"); break;
+  }
+  _status = status;
+  systemLog(line);
+}
+
+void AppDelegate::showGestureLoginController() {
+  GloablConfig* config = GloablConfig::shared();
+  const QVariantMap dic = config->getConfigDic();
+  if (boolOfText(dic.value(QStringLiteral("isLogin")).toString())) {
+    const bool hasPattern = dic.contains(QStringLiteral("GESTUREPWD"));
+    if (hasPattern &&
+        dic.value(QStringLiteral("GESTUREPHONE")).toString() == dic.value(QStringLiteral("username")).toString()) {
+      BaseViewController* gesture = screens::create(QStringLiteral("QZGesturePWViewController"));
+      gesture->setProperty("isset", false);
+      auto* nav = new NavigationController(gesture);
+      window->setRootViewController(nav);
+      return;
+    }
+    config->isLogin = true;
+    config->userId = config->getConfigDic().value(QStringLiteral("userId")).toString();
+    inittabar();
+    window->addFadeTransition(0.1);
+    return;
+  }
+  inittabar();
+}
+
+void AppDelegate::inittabar() {
+  QPointer<TabBarController> previous = tabbar;
+  auto* tab = new TabBarController;
+  tab->setParent(this);  // kept here, so that it survives being replaced as the root
+  tabbar = tab;
+  window->setRootViewController(tab);
+  window->addFadeTransition(0.5);
+  QList<ViewController*> stacks;
+  for (const TabSpec& spec : kTabs) {
+    BaseViewController* root = screens::create(QString::fromLatin1(spec.screen));
+    auto* nav = new NavigationController(root);
+    TabBarItem& item = nav->tabBarItem();
+    item.title = QString::fromUtf8(spec.title);
+    selectedTapTabBarItems(item);
+    item.image = images::named(QString::fromLatin1(spec.image));
+    item.selectedImage = images::named(QString::fromLatin1(spec.selectedImage));
+    stacks << nav;
+  }
+  tab->setViewControllers(stacks);
+  tab->setSelectedIndex(0);
+  if (previous && previous != tab) previous->deleteLater();
+}
+
+void AppDelegate::selectedTapTabBarItems(TabBarItem& item) {
+  item.hasSelectedStyle = true;
+  item.selectedTitleFont = fonts::system(13);
+  item.selectedTitleColor = themeRed();
+}
+
+void AppDelegate::returnToTabBar() {
+  if (tabbar) {
+    window->setRootViewController(tabbar);
+    tabbar->setSelectedIndex(0);
+    window->addFadeTransition(0.1);
+  } else {
+    inittabar();
+  }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The application delegate: the launch sequence, the guide pages, the
+// network-status notifier, the first-screen choice and the three-tab bar.
+#include <QObject>
+#include <QPointer>
+
+#include "platform/Reachability.h"
+#include "platform/Screen.h"
+#include "platform/ScrollView.h"
+#include "platform/Window.h"
+
+inline constexpr const char* kNetworkStatusNotification = "Notification_GetUserProfileSuccess";
+
+class AppDelegate : public QObject {
+  Q_OBJECT
+ public:
+  AppDelegate();
+  ~AppDelegate() override;
+  // The application's delegate (the one made by the program entry).
+  static AppDelegate* shared();
+  static void setShared(AppDelegate* d);
+
+  lumo::Window* window = nullptr;
+  QPointer<lumo::TabBarController> tabbar;
+  QPointer<lumo::ScrollView> scr;
+  lumo::Reachability* _reach = nullptr;
+  unsigned _status = 2;
+
+  bool application_didFinishLaunchingWithOptions();
+  void makeLaunchView();
+  void btn();
+  void startWatchingNetworkStatus();
+  void reachabilityChanged(lumo::Reachability* reach);
+  void showGestureLoginController();
+  void inittabar();
+  void selectedTapTabBarItems(lumo::TabBarItem& item);
+  // The kept tab bar becomes the root on its first tab with a 0.1-s fade, or
+  // it is built when there is none yet.
+  void returnToTabBar();
+
+  // The application-state callbacks do nothing.
+  void applicationWillResignActive() {}
+  void applicationDidEnterBackground() {}
+  void applicationWillEnterForeground() {}
+  void applicationDidBecomeActive() {}
+  void applicationWillTerminate() {}
+};

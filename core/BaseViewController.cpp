@@ -1,0 +1,278 @@
+#include "core/BaseViewController.h"
+
+#include <QPlainTextEdit>
+
+#include "core/GloablConfig.h"
+#include "platform/AlertView.h"
+#include "platform/ImageLoader.h"
+#include "platform/Log.h"
+#include "platform/Reachability.h"
+#include "platform/Scheduler.h"
+#include "platform/Settings.h"
+#include "platform/TextField.h"
+
+using namespace lumo;
+
+BaseViewController::BaseViewController(QObject* parent) : ViewController(parent) {}
+
+BaseViewController::~BaseViewController() { cancelRequests(); }
+
+void BaseViewController::viewDidLoad() {
+  ViewController::viewDidLoad();
+  navigationView = new View(QRectF(0, 0, screen::width(), 64), view());
+  navigationView->setBackgroundColor(themeRed());
+  arrayRequest.clear();
+}
+
+void BaseViewController::viewWillDisappear(bool animated) {
+  ViewController::viewWillDisappear(animated);
+  cancelRequests();
+}
+
+void BaseViewController::cancelRequests() {
+  for (const auto& r : arrayRequest)
+    if (r) r->clearDelegatesAndCancel();
+}
+
+MyRequest* BaseViewController::makeRequest(const QUrl& url, std::function<void(MyRequest*)> completed,
+                                           std::function<void(MyRequest*)> failed) {
+  systemLog(url.toString());
+  auto* r = new MyRequest(url, this);
+  arrayRequest.append(r);
+  r->setDidFinishSelector(std::move(completed));
+  r->setDidFailSelector(std::move(failed));
+  return r;
+}
+
+void BaseViewController::showServerMessage(const QString& message) {
+  AlertView::show(QStringLiteral("提示"), message, {QStringLiteral("确定")});
+}
+
+void BaseViewController::toast(const QString& text) { GloablConfig::simpleAlert_withView(text, view()); }
+
+// ---------------------------------------------------------------- bar
+
+void BaseViewController::titilelabel(const QString& title) {
+  if (!navigationView) return;
+  auto* l = new Label(QRectF(40, 20, screen::width() - 80, 44), navigationView);
+  l->setText(title);
+  l->setTextColor(Qt::white);
+  l->setFont(fonts::system(20, true));
+  l->setAlignment(Qt::AlignCenter);
+  titleLabel = l;
+}
+
+void BaseViewController::titile_AndLeftbtnSelectimage_AndLeftbtnimage(const QString& title, const QString& selected,
+                                                                       const QString& normal) {
+  titilelabel(title);
+  auto* b = new Button(QRectF(5, 25, 34, 34), navigationView);
+  b->setImageInsets(QMargins(5, 5, 5, 5));
+  b->setImage(images::named(normal), Button::Normal);
+  b->setImage(images::named(selected), Button::Highlighted);
+  b->setOnTap([this](Button* s) { leftBtnPressed(s); });
+  leftButton = b;
+}
+
+void BaseViewController::titile_AndRightbtnSelectimage_AndRightbtnimage(const QString& title, const QString& selected,
+                                                                         const QString& normal) {
+  titilelabel(title);
+  auto* b = new Button(QRectF(screen::width() - 41, 25, 34, 34), navigationView);
+  b->setImage(images::named(normal), Button::Normal);
+  b->setImage(images::named(selected), Button::Highlighted);
+  b->setOnTap([this](Button* s) { rightBtnPressed(s); });
+  rightButton = b;
+}
+
+void BaseViewController::titile_AndLeftbtnSelectimage_AndRightBtnSelectimage_AndLeftImage_AndRightImage(
+    const QString& title, const QString& leftSelected, const QString& rightSelected, const QString& leftNormal,
+    const QString& rightNormal) {
+  titile_AndLeftbtnSelectimage_AndLeftbtnimage(title, leftSelected, leftNormal);
+  auto* b = new Button(QRectF(screen::width() - 41, 25, 34, 34), navigationView);
+  b->setImage(images::named(rightNormal), Button::Normal);
+  b->setImage(images::named(rightSelected), Button::Highlighted);
+  b->setOnTap([this](Button* s) { rightBtnPressed(s); });
+  rightButton = b;
+}
+
+void BaseViewController::leftBtnPressed(Button*) {
+  if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void BaseViewController::rightBtnPressed(Button*) {}
+
+// ---------------------------------------------------------------- dialogs
+
+void BaseViewController::leftNSthring_rightNSthring_title_View_topblock_bottomblock(
+    const QString& first, const QString& second, const QString& message, QWidget* host, std::function<void()> top,
+    std::function<void()> bottom) {
+  if (!host) return;
+  auto* dim = new View(QRectF(0, 0, host->width(), host->height()), host);
+  dim->setBackgroundColor(rgb(0, 0, 0, 0.3));
+  dim->setUserInteractionEnabled(true);
+  dim->raise();
+  backview = dim;
+  auto* panel = new View(dim);
+  panel->setBackgroundColor(Qt::white);
+  panel->setCornerRadius(5);
+  const double labelH = Label::heightForText(message, fonts::system(15), 179, 1000);
+  auto* label = new Label(QRectF(37, 19, 179, labelH), panel);
+  label->setText(message);
+  label->setNumberOfLines(0);
+  label->setAlignment(Qt::AlignCenter);
+  label->setFont(fonts::named(QStringLiteral("Arial"), 15));
+  const double firstTop = 19 + labelH + 20;
+  auto* b1 = new Button(QRectF(23, firstTop, 208, 41), panel);
+  b1->setBackgroundColor(themeRed());
+  b1->setTitle(first);
+  b1->setTitleColor(Qt::white);
+  b1->setOnTap([this](Button*) { leftbtn(); });
+  auto* b2 = new Button(QRectF(23, firstTop + 41 + 8, 208, 41), panel);
+  b2->setBackgroundColor(Qt::white);
+  b2->setTitle(second);
+  b2->setTitleColor(themeRed());
+  b2->setBorder(themeRed(), 1);
+  b2->setOnTap([this](Button*) { rightbtn(); });
+  panel->setFrame(QRectF(screen::width() / 2 - 127, 148, 254, firstTop + 8 + 2 * 41 + 20));
+  topblock = std::move(top);
+  bottomblock = std::move(bottom);
+}
+
+void BaseViewController::leftbtn() {
+  if (backview) backview->removeFromSuperview();
+  if (topblock) topblock();
+}
+
+void BaseViewController::rightbtn() {
+  if (backview) backview->removeFromSuperview();
+  if (bottomblock) bottomblock();
+}
+
+void BaseViewController::showAlertView_left_right(const QString& message, const QString& left,
+                                                  const QString& right) {
+  if (myAlertView) myAlertView->removeFromSuperview();
+  auto* overlay = new View(QRectF(0, 0, screen::width(), screen::height()), view());
+  overlay->setUserInteractionEnabled(true);
+  overlay->raise();
+  auto* dim = new View(QRectF(0, 0, overlay->width(), overlay->height()), overlay);
+  dim->setBackgroundColor(rgb(0, 0, 0, 0.3));
+  auto* box = new View(QRectF(overlay->width() / 2.0 - 130, 220, 260, 140), overlay);
+  box->setBackgroundColor(Qt::white);
+  box->setCornerRadius(5);
+  auto* label = new Label(QRectF(20, 20, 220, 40), box);
+  label->setFont(fonts::system(14));
+  label->setTextColor(Qt::darkGray);
+  label->setAlignment(Qt::AlignCenter);
+  label->setNumberOfLines(3);
+  label->setWrapByCharacter(true);
+  label->setText(message);
+  auto* l = new Button(QRectF(30, 80, 90, 30), box);
+  l->setTitle(left);
+  l->setTitleColor(themeRed());
+  l->setBorder(themeRed(), 1);
+  l->setTitleFont(fonts::system(14));
+  l->setOnTap([this](Button*) { alertLeftBtnPressed(); });
+  auto* r = new Button(QRectF(140, 80, 90, 30), box);
+  r->setTitle(right);
+  r->setBackgroundColor(themeRed());
+  r->setTitleColor(Qt::white);
+  r->setBorder(themeRed(), 1);
+  r->setTitleFont(fonts::system(14));
+  r->setOnTap([this](Button*) { alertRightBtnPressed(); });
+  myAlertView = overlay;
+}
+
+void BaseViewController::alertLeftBtnPressed() {
+  if (myAlertView) myAlertView->removeFromSuperview();
+  myAlertView = nullptr;
+}
+
+void BaseViewController::alertRightBtnPressed() {
+  if (myAlertView) myAlertView->removeFromSuperview();
+  myAlertView = nullptr;
+}
+
+// ---------------------------------------------------------------- network-error panel
+
+void BaseViewController::showRequestErrIn_retry(QWidget* host, std::function<void()> retry) {
+  if (!host) return;
+  if (requestErrorView) requestErrorView->removeFromSuperview();
+  auto* panel = new View(QRectF(0, 64, screen::width(), screen::height() - 64), nullptr);
+  panel->setBackgroundColor(rgb(245, 245, 245));
+  const QPointF centre = panel->frame().center();  // in the parent's coordinates
+  auto* iv = new ImageView(QRectF(centre.x() - 75, centre.y() - 250, 150, 150), panel);
+  iv->setImageNamed(QStringLiteral("wwl"));
+  auto* label = new Label(QRectF(screen::width() / 2 - 100, iv->frame().bottom() + 20, 200, 40), panel);
+  label->setFont(fonts::system(14));
+  label->setNumberOfLines(2);
+  label->setAlignment(Qt::AlignCenter);
+  label->setTextColor(rgb(170, 170, 170));
+  label->setText(QStringLiteral("网络出问题了，请您查看网络设置,点击屏幕，重新加载"));
+  auto* tap = new Button(QRectF(0, 0, panel->width(), panel->height()), panel);
+  tap->setTitle(QString());
+  tap->setOnTap([this](Button*) { requestRetry(); });
+  retryRequest = std::move(retry);
+  panel->setParent(host);
+  panel->raise();
+  panel->show();
+  requestErrorView = panel;
+}
+
+void BaseViewController::requestRetry() {
+  if (!retryRequest) return;
+  auto op = retryRequest;
+  Scheduler::instance().after(100, this, [op] { op(); });
+}
+
+void BaseViewController::removeErrView(QWidget* v) {
+  if (!requestErrorView || !v || requestErrorView->parentWidget() != v) return;
+  requestErrorView->removeFromSuperview();
+  requestErrorView = nullptr;
+}
+
+bool BaseViewController::panduan1() const {
+  return Reachability::statusOfHost(Settings::instance().actionHost()) != Reachability::NotReachable;
+}
+
+// ---------------------------------------------------------------- keyboard, pictures
+
+void BaseViewController::addBgBtnTo(QWidget* v) {
+  if (!v) return;
+  auto* b = new Button(QRectF(0, 0, v->width(), v->height()), v);
+  b->setTitle(QString());
+  b->lower();
+  b->setOnTap([this](Button*) { bgBtnPressed(); });
+}
+
+void BaseViewController::bgBtnPressed() {
+  if (!isViewLoaded()) return;
+  // Text inputs down to the third level below the root view give up the keyboard.
+  std::function<void(QWidget*, int)> walk = [&](QWidget* parent, int level) {
+    if (level > 3) return;
+    for (QObject* o : parent->children()) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (!w) continue;
+      if (auto* tf = qobject_cast<TextField*>(w)) tf->resignFirstResponder();
+      else if (auto* tv = qobject_cast<QPlainTextEdit*>(w)) tv->clearFocus();
+      walk(w, level + 1);
+    }
+  };
+  walk(view(), 1);
+}
+
+void BaseViewController::downloadImg_toImgView(const QString& address, ImageView* imageView) {
+  if (address.isEmpty() || !imageView) return;
+  QPointer<ImageView> target(imageView);
+  ImageLoader::instance().load(imageView, address, [target](const QPixmap& pm) {
+    if (target) target->setImage(pm);
+  });
+}
+
+QPixmap BaseViewController::imageWithColor(const QColor& color) { return images::filled(color); }
+
+void BaseViewController::LayoutSubviews(QWidget* v) {
+  if (!v) return;
+  auto* top = new View(QRectF(0, 0, v->width(), 1), v);
+  top->setBackgroundColor(rgb(215, 215, 215));
+  auto* bottom = new View(QRectF(0, v->height() - 1, v->width(), 1), v);
+  bottom->setBackgroundColor(rgb(215, 215, 215));
+}

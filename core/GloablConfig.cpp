@@ -1,0 +1,66 @@
+#include "core/GloablConfig.h"
+
+#include "core/Validators.h"
+#include "platform/AlertView.h"
+#include "platform/Device.h"
+#include "platform/Digest.h"
+
+namespace {
+GloablConfig*& instance() {
+  static GloablConfig* c = nullptr;
+  return c;
+}
+}  // namespace
+
+GloablConfig::GloablConfig() {
+  appVersion = lumo::device::bundleVersion();
+  systemVersion = lumo::device::systemVersion();
+  modelName = lumo::device::modelName();
+  userId = getConfigDic().value(QStringLiteral("userId")).toString();
+}
+
+GloablConfig* GloablConfig::shared() {
+  if (!instance()) instance() = new GloablConfig;
+  return instance();
+}
+
+void GloablConfig::setShared(GloablConfig* config) { instance() = config; }
+
+void GloablConfig::resetShared() {
+  delete instance();
+  instance() = nullptr;
+}
+
+ConfigStore GloablConfig::store() const { return ConfigStore::standard(); }
+QVariantMap GloablConfig::getConfigDic() const { return store().getConfigDic(); }
+void GloablConfig::saveConfigDic(const QVariantMap& dic) const { store().saveConfigDic(dic); }
+
+void GloablConfig::storeUserData(const lumo::JsonValue& record) {
+  user = record;
+  userId = record["id"].toText();
+}
+
+QString GloablConfig::AESCryptcode(const QString& text) const { return store().AESCryptcode(text); }
+std::optional<QString> GloablConfig::AESDCryptcode(const QString& base64) const {
+  return store().AESDCryptcode(base64);
+}
+
+bool GloablConfig::fitToMobileNumberWithString(const QString& t) const {
+  return validators::fitToMobileNumberWithString(t);
+}
+bool GloablConfig::fitToChineseIDWith15String(const QString& t) const {
+  return validators::fitToChineseIDWith15String(t);
+}
+bool GloablConfig::fitToChineseIDWith18String(const QString& t) const {
+  return validators::fitToChineseIDWith18String(t);
+}
+bool GloablConfig::fitToBankCard(const QString& t) const { return validators::fitToBankCard(t); }
+
+QString GloablConfig::md5(const QString& text) {
+  if (text.isNull()) return QString();
+  return lumo::md5Hex(text.toUtf8());
+}
+
+void GloablConfig::simpleAlert_withView(const QString& text, QWidget* view) {
+  lumo::TextHud::show(view, text, 10, 2.0);
+}

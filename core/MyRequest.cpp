@@ -1,0 +1,100 @@
+#include "core/MyRequest.h"
+
+#include <algorithm>
+
+#include "core/GloablConfig.h"
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+
+MyRequest::MyRequest(const QUrl& url, QObject* parent) : lumo::FormRequest(url, parent) {}
+
+QUrl MyRequest::interfaceUrl(const QString& interfaceName) {
+  return QUrl(lumo::Settings::instance().apiBase() + QStringLiteral("/api/") + interfaceName +
+              QStringLiteral("/interface"));
+}
+
+QUrl MyRequest::uploadUrl() {
+  return QUrl(lumo::Settings::instance().apiBase() + QStringLiteral("/file/upload/headimage"));
+}
+
+void MyRequest::addPostValue_forKey(const QString& value, const QString& key) {
+  if (value.isNull() || key.isNull()) return;
+  m_mydic.insert(key, value);
+  addField(key, value);
+}
+
+void MyRequest::addPostValue_forKey(const lumo::JsonValue& value, const QString& key) {
+  if (!value.isPresent()) return;
+  addPostValue_forKey(value.isString() ? value.toText() : value.toText(), key);
+}
+
+void MyRequest::addCommonFields(bool forUpload) {
+  GloablConfig* config = GloablConfig::shared();
+  const QString vendor = lumo::device::identifierForVendor();
+  auto add = [this](const QString& key, const QString& value) { addPostValue_forKey(value, key); };
+  add(QStringLiteral("c"), QStringLiteral("2"));
+  add(QStringLiteral("ch"), QStringLiteral("1"));
+  add(QStringLiteral("imei"), vendor);
+  add(QStringLiteral("t"), vendor);
+  add(QStringLiteral("v"), config->appVersion.isEmpty() ? QString() : config->appVersion);
+  add(QStringLiteral("osv"), config->systemVersion.isEmpty() ? QString() : config->systemVersion);
+  add(QStringLiteral("format"), QStringLiteral("json"));
+  add(QStringLiteral("pm"), config->modelName.isEmpty() ? QString() : config->modelName);
+  add(QStringLiteral("pf"), QStringLiteral("apple"));
+  add(QStringLiteral("pi"), !forUpload && m_isStatic ? QStringLiteral("1") : QStringLiteral("0"));
+  if (!config->userId.isEmpty()) add(QStringLiteral("ui"), config->userId);
+  addField(QStringLiteral("sign"), GloablConfig::md5(getSign()));
+}
+
+QString MyRequest::signText(const QMap<QString, QString>& fields) {
+  QStringList names = fields.keys();
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+  });
+  QString text;
+  for (const QString& n : names) text += n + fields.value(n);
+  return text;
+}
+
+QString MyRequest::getSign() const { return signText(m_mydic); }
+
+void MyRequest::startAsynchronous() {
+  addCommonFields(false);
+  start();
+}
+
+void MyRequest::startUpload() {
+  addCommonFields(true);
+  setTimeoutMs(20000);
+  start();
+}
+
+void MyRequest::setDidFinishSelector(std::function<void(MyRequest*)> fn) {
+  setFinishedCallback([fn = std::move(fn)](lumo::FormRequest* r) { fn(static_cast<MyRequest*>(r)); });
+}
+
+void MyRequest::setDidFailSelector(std::function<void(MyRequest*)> fn) {
+  setFailedCallback([fn = std::move(fn)](lumo::FormRequest* r) { fn(static_cast<MyRequest*>(r)); });
+}
+
+void MyRequest::clearDelegatesAndCancel() { cancel(); }
+
+std::optional<Envelope> Envelope::read(const QByteArray& bytes, const QString& what) {
+  auto doc = lumo::JsonValue::parse(bytes);
+  if (!doc || !doc->isObject()) {
+    lumo::systemLog(QStringLiteral("answer is not a JSON object%1").arg(what.isEmpty() ? QString() : QStringLiteral(": ") + what));
+    return std::nullopt;
+  }
+  Envelope e;
+  e.body = *doc;
+  e.result = (*doc)["result"].toInt();
+  e.message = (*doc)["message"].toText();
+  return e;
+}
+
+std::optional<Envelope> Envelope::read(const lumo::FormRequest* request) {
+  if (!request) return std::nullopt;
+  return read(request->responseData(), request->url().path());
+}

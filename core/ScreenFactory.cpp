@@ -1,0 +1,32 @@
+#include "core/ScreenFactory.h"
+
+#include <QHash>
+
+namespace screens {
+
+namespace {
+QHash<QString, Factory>& registry() {
+  static QHash<QString, Factory> r;
+  return r;
+}
+}  // namespace
+
+void registerFactory(const QString& className, Factory factory) { registry().insert(className, std::move(factory)); }
+
+BaseViewController* create(const QString& className) {
+  auto it = registry().constFind(className);
+  if (it != registry().constEnd() && *it) return (*it)();
+  return new NamedScreen(className, QString());
+}
+
+}  // namespace screens
+
+NamedScreen::NamedScreen(const QString& className, const QString& title) : m_className(className), m_title(title) {
+  setObjectName(className);
+}
+
+void NamedScreen::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  titile_AndLeftbtnSelectimage_AndLeftbtnimage(m_title, QStringLiteral("Back---Icon"), QStringLiteral("Back---Icon"));
+  if (!navigationController() || navigationController()->rootViewController() == this) leftButton->hide();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Screens of later subsystems that the application core creates by name (the
+// tab roots and the gesture screen). Each subsystem registers its screens at
+// start-up; a name without a registration gives a named, empty screen.
+#include <QString>
+#include <functional>
+
+class BaseViewController;
+
+namespace screens {
+
+using Factory = std::function<BaseViewController*()>;
+void registerFactory(const QString& className, Factory factory);
+BaseViewController* create(const QString& className);
+
+}  // namespace screens
+
+// A named screen with only the base screen's red bar and its title.
+#include "core/BaseViewController.h"
+class NamedScreen : public BaseViewController {
+  Q_OBJECT
+ public:
+  NamedScreen(const QString& className, const QString& title);
+  QString className() const { return m_className; }
+
+ protected:
+  void viewDidLoad() override;
+
+ private:
+  QString m_className, m_title;
+};

@@ -1,0 +1,41 @@
+#include "platform/Device.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QUuid>
+
+#include "platform/Settings.h"
+
+#ifndef LUMO_VERSION
+#define LUMO_VERSION "1.0.0"
+#endif
+
+namespace lumo::device {
+
+QString identifierForVendor() {
+  static QString cachedHome, cachedId;
+  const QString home = paths::home();
+  if (home == cachedHome && !cachedId.isEmpty()) return cachedId;
+  const QString path = home + QStringLiteral("/Library/vendor-identifier");
+  QFile f(path);
+  QString id;
+  if (f.open(QIODevice::ReadOnly)) id = QString::fromLatin1(f.readAll()).trimmed();
+  if (QUuid::fromString(id).isNull()) {
+    id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    paths::preferences();  // makes Library/
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly)) {
+      out.write(id.toLatin1());
+      out.commit();
+    }
+  }
+  cachedHome = home;
+  cachedId = id;
+  return id;
+}
+
+QString modelName() { return Settings::instance().deviceModel(); }
+QString systemVersion() { return Settings::instance().systemVersion(); }
+QString bundleVersion() { return QStringLiteral(LUMO_VERSION); }
+
+}  // namespace lumo::device
