@@ -26,7 +26,7 @@ TEST_F(LaunchTest, FirstLaunchSetsFlagBeforeGuidePagesAndLaterLaunchSkipsThem) {
   AppDelegate::setShared(&second);
   second.application_didFinishLaunchingWithOptions();
   EXPECT_NE(qobject_cast<TabBarController*>(Window::instance().rootViewController()), nullptr);
-  AppDelegate::setShared(m_delegate.get());
+  setDelegate(nullptr);
 }
 
 TEST_F(LaunchTest, GuidePictureSetFollowsTheScreen) {
@@ -47,7 +47,7 @@ TEST_F(LaunchTest, GuidePictureSetFollowsTheScreen) {
     EXPECT_EQ(images.first()->imageName(), QString::fromLatin1(c.first)) << c.profile;
     EXPECT_FALSE(images.first()->image().isNull()) << c.profile;
   }
-  AppDelegate::setShared(m_delegate.get());
+  setDelegate(nullptr);
   Settings::instance().reload();
 }
 
@@ -114,7 +114,7 @@ TEST_F(LaunchTest, FirstScreenChoice) {
       }
     }
   }
-  AppDelegate::setShared(m_delegate.get());
+  setDelegate(nullptr);
 }
 
 TEST_F(LaunchTest, TabBarIsBuiltAfreshAndItsRootsLoadLazily) {

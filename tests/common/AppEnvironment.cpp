@@ -1,24 +1,26 @@
-#include "tests/common/ScreenTest.h"
+#include "tests/common/AppEnvironment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 
 #include "core/HintView.h"
 #include "platform/HttpClient.h"
+#include "platform/ImageLoader.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 
-void ScreenTest::SetUp() {
+bool AppEnvironment::start() {
   m_home = std::make_unique<QTemporaryDir>();
   lumo::Settings::instance().reload();
   lumo::Settings::instance().setHome(m_home->path());
   lumo::UserDefaults::standard().reload();
+  lumo::ImageLoader::instance().clearMemoryCache();
   lumo::Scheduler::instance().cancelAll();
   lumo::Scheduler::instance().setManual(true);
   lumo::Reachability::forceStatus(2);
   m_server = std::make_unique<sandbox::SandboxServer>();
-  ASSERT_NE(m_server->listen(0), 0);
+  if (m_server->listen(0) == 0) return false;
   lumo::Settings::instance().setApiBase(m_server->baseUrl());
   lumo::Window::reset();
   GloablConfig::resetShared();
@@ -26,9 +28,10 @@ void ScreenTest::SetUp() {
   m_delegate = std::make_unique<AppDelegate>();
   AppDelegate::setShared(m_delegate.get());
   window().makeKeyAndVisible();
+  return true;
 }
 
-void ScreenTest::TearDown() {
+void AppEnvironment::stop() {
   lumo::Scheduler::instance().cancelAll();
   lumo::Window::reset();
   m_delegate.reset();
@@ -42,15 +45,17 @@ void ScreenTest::TearDown() {
   m_home.reset();
 }
 
-void ScreenTest::launch() { m_delegate->application_didFinishLaunchingWithOptions(); }
+void AppEnvironment::setDelegate(AppDelegate* d) { AppDelegate::setShared(d ? d : m_delegate.get()); }
 
-lumo::NavigationController* ScreenTest::showInStack(lumo::ViewController* vc) {
+void AppEnvironment::launch() { m_delegate->application_didFinishLaunchingWithOptions(); }
+
+lumo::NavigationController* AppEnvironment::showInStack(lumo::ViewController* vc) {
   auto* nav = new lumo::NavigationController(vc);
   window().setRootViewController(nav);
   return nav;
 }
 
-bool ScreenTest::waitUntil(const std::function<bool()>& cond, int capMs) {
+bool AppEnvironment::waitUntil(const std::function<bool()>& cond, int capMs) {
   QElapsedTimer t;
   t.start();
   while (!cond()) {
@@ -61,13 +66,13 @@ bool ScreenTest::waitUntil(const std::function<bool()>& cond, int capMs) {
   return true;
 }
 
-bool ScreenTest::waitForRequests(const QString& iface, int n) {
+bool AppEnvironment::waitForRequests(const QString& iface, int n) {
   const bool ok = waitUntil([&] { return m_server->countFor(iface) >= n; });
   settle();
   return ok;
 }
 
-void ScreenTest::settle(int ms) {
+void AppEnvironment::settle(int ms) {
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < ms) {
@@ -76,7 +81,7 @@ void ScreenTest::settle(int ms) {
   }
 }
 
-void ScreenTest::advance(qint64 ms) {
+void AppEnvironment::advance(qint64 ms) {
   // In steps, so that work started by a task (animations) follows the clock.
   const qint64 step = 100;
   for (qint64 done = 0; done < ms; done += step) {
@@ -86,16 +91,18 @@ void ScreenTest::advance(qint64 ms) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void ScreenTest::tap(QWidget* w) {
-  ASSERT_NE(w, nullptr);
-  ASSERT_TRUE(w->isVisible()) << "tapped a widget that is not on display";
+void AppEnvironment::tap(QWidget* w) {
+  if (!w || !w->isVisible()) {
+    qWarning("tap on a widget that is not on display");
+    return;
+  }
   // Through the window's hit test, as a finger would: whatever covers the
   // widget takes the touch.
   QWidget* top = w->window();
   tapAt(top, w->mapTo(top, w->rect().center()));
 }
 
-void ScreenTest::tapAt(QWidget* root, QPoint p) {
+void AppEnvironment::tapAt(QWidget* root, QPoint p) {
   QWidget* target = root->childAt(p);
   if (!target) target = root;
   const QPoint local = target->mapFrom(root, p);
@@ -103,28 +110,29 @@ void ScreenTest::tapAt(QWidget* root, QPoint p) {
   QCoreApplication::processEvents();
 }
 
-void ScreenTest::type(lumo::TextField* field, const QString& text) {
-  ASSERT_NE(field, nullptr);
+void AppEnvironment::type(lumo::TextField* field, const QString& text) {
+  if (!field) return;
   if (!field->isFirstResponder()) field->becomeFirstResponder();
   QTest::keyClicks(field, text);
   QCoreApplication::processEvents();
 }
 
-QStringList ScreenTest::toasts() {
+QStringList AppEnvironment::toasts() {
   QStringList l;
   for (auto* h : lumo::TextHud::visibleHuds(&window())) l << h->text();
   for (auto* b : HintView::visibleBoxes()) l << HintView::textOf(b);
   return l;
 }
 
-QString ScreenTest::lastField(const QString& iface, const QString& field) {
+QString AppEnvironment::lastField(const QString& iface, const QString& field) {
   const auto list = m_server->requestsFor(iface);
   return list.isEmpty() ? QString() : list.last().value(field);
 }
 
-void ScreenTest::shot(const QString& name) {
+void AppEnvironment::shot(const QString& name) {
   const QString dir = qEnvironmentVariable("LUMO_SHOTS");
   if (dir.isEmpty()) return;
+  QCoreApplication::processEvents();
   window().snapshot().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 

@@ -1,0 +1,74 @@
+#pragma once
+// A fresh program environment for screen tests and the screenshot tour: a new
+// home folder, the clock in manual mode, the sandbox server on a loopback port
+// with the client pointed at it, the network reported up, and a new session
+// object, window and application delegate. Screens are driven through real
+// widgets (clicks, typing) and the real HTTP client.
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "core/AppDelegate.h"
+#include "core/GloablConfig.h"
+#include "platform/AlertView.h"
+#include "platform/Scheduler.h"
+#include "platform/TextField.h"
+#include "platform/View.h"
+#include "platform/Window.h"
+#include "sandbox/SandboxServer.h"
+
+class AppEnvironment {
+ public:
+  // Starts everything; answers false when the sandbox could not listen.
+  bool start();
+  void stop();
+
+  sandbox::SandboxServer& server() { return *m_server; }
+  AppDelegate& delegate() { return *m_delegate; }
+  void setDelegate(AppDelegate* d);
+  GloablConfig& config() { return *GloablConfig::shared(); }
+  lumo::Window& window() { return lumo::Window::instance(); }
+
+  // Runs the launch sequence of the program.
+  void launch();
+  // Shows a screen as the window's root inside a new navigation stack.
+  lumo::NavigationController* showInStack(lumo::ViewController* vc);
+
+  // Processes events (real time, for the network) until the condition holds;
+  // false after the cap.
+  bool waitUntil(const std::function<bool()>& cond, int capMs = 8000);
+  // Waits until the sandbox has seen n requests of the interface in all and
+  // the client has had the chance to handle the answer.
+  bool waitForRequests(const QString& iface, int n = 1);
+  // Lets pending network answers and events run for a short real time.
+  void settle(int ms = 50);
+  // Moves the one clock forward and lets events run.
+  void advance(qint64 ms);
+
+  // The customer's actions.
+  void tap(QWidget* w);
+  void tapAt(QWidget* root, QPoint p);
+  void type(lumo::TextField* field, const QString& text);
+
+  lumo::ViewController* visibleScreen() { return window().visibleViewController(); }
+  lumo::AlertView* topAlert() { return lumo::AlertView::topAlert(); }
+  // The texts of the text toasts and toasts shown now.
+  QStringList toasts();
+  // The last value of a field of the last request to an interface.
+  QString lastField(const QString& iface, const QString& field);
+  // The config store as the program reads it.
+  QVariantMap store() { return GloablConfig::shared()->getConfigDic(); }
+  void setStore(const QVariantMap& m) { GloablConfig::shared()->saveConfigDic(m); }
+  // Writes a picture of the window into the folder named by LUMO_SHOTS.
+  void shot(const QString& name);
+
+ private:
+  std::unique_ptr<QTemporaryDir> m_home;
+  std::unique_ptr<sandbox::SandboxServer> m_server;
+  std::unique_ptr<AppDelegate> m_delegate;
+};
+
+// The first visible widget under a root with this title/text (or object name).
+lumo::Button* findButton(QWidget* root, const QString& title);
+lumo::Label* findLabel(QWidget* root, const QString& text);
