@@ -19,6 +19,14 @@ BaseViewController* create(const QString& className) {
   return new NamedScreen(className, QString());
 }
 
+bool isOfClass(const QObject* screen, const QString& className) {
+  if (!screen) return false;
+  if (screen->objectName() == className) return true;
+  for (const QMetaObject* m = screen->metaObject(); m; m = m->superClass())
+    if (QLatin1String(m->className()) == className) return true;
+  return false;
+}
+
 }  // namespace screens
 
 NamedScreen::NamedScreen(const QString& className, const QString& title) : m_className(className), m_title(title) {

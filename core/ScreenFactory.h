@@ -12,6 +12,9 @@ namespace screens {
 using Factory = std::function<BaseViewController*()>;
 void registerFactory(const QString& className, Factory factory);
 BaseViewController* create(const QString& className);
+// Whether a screen is of the named class (a registered class or a named,
+// empty screen standing in for it).
+bool isOfClass(const QObject* screen, const QString& className);
 
 }  // namespace screens
 
