@@ -2,6 +2,7 @@
 // Screens of later subsystems that the application core creates by name (the
 // tab roots and the gesture screen). Each subsystem registers its screens at
 // start-up; a name without a registration gives a named, empty screen.
+#include <QObject>
 #include <QString>
 #include <functional>
 
