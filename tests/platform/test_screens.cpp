@@ -1,0 +1,176 @@
+// Screens, navigation stacks, the tab bar and the window.
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/AlertView.h"
+#include "platform/Scheduler.h"
+#include "platform/Screen.h"
+#include "platform/TextField.h"
+#include "platform/Window.h"
+
+using namespace lumo;
+
+namespace {
+QStringList& journal() {
+  static QStringList j;
+  return j;
+}
+
+class Probe : public ViewController {
+ public:
+  explicit Probe(QString n) : name(std::move(n)) {}
+  QString name;
+  int loads = 0;
+
+ protected:
+  void viewDidLoad() override { ++loads; journal() << name + ":load"; }
+  void viewWillAppear(bool) override { journal() << name + ":willAppear"; }
+  void viewDidAppear(bool) override { journal() << name + ":didAppear"; }
+  void viewWillDisappear(bool) override { journal() << name + ":willDisappear"; }
+  void viewDidDisappear(bool) override { journal() << name + ":didDisappear"; }
+};
+
+class Flagged : public Probe {
+ public:
+  using Probe::Probe;
+};
+}  // namespace
+
+class ScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    journal().clear();
+    Window::reset();
+    Window::instance().makeKeyAndVisible();
+  }
+  void TearDown() override {
+    Window::reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+};
+
+TEST_F(ScreensTest, PushAndPopDriveTheAppearanceCallbacksInOrder) {
+  auto* a = new Probe("a");
+  auto* nav = new NavigationController(a);
+  Window::instance().setRootViewController(nav);
+  EXPECT_EQ(journal(), (QStringList{"a:load", "a:willAppear", "a:didAppear"}));
+  journal().clear();
+  QPointer<Probe> b = new Probe("b");
+  nav->pushViewController(b);
+  EXPECT_EQ(journal(), (QStringList{"a:willDisappear", "b:load", "b:willAppear", "a:didDisappear", "b:didAppear"}));
+  journal().clear();
+  nav->popViewControllerAnimated(true);
+  EXPECT_EQ(journal(), (QStringList{"b:willDisappear", "a:willAppear", "b:didDisappear", "a:didAppear"}));
+  EXPECT_EQ(a->loads, 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(b.isNull());
+}
+
+TEST_F(ScreensTest, PopToFirstOfClassCountsFromTheRootAndStaysWhenNone) {
+  auto* root = new Probe("root");
+  auto* nav = new NavigationController(root);
+  Window::instance().setRootViewController(nav);
+  auto* f1 = new Flagged("f1");
+  nav->pushViewController(f1);
+  nav->pushViewController(new Flagged("f2"));
+  nav->pushViewController(new Probe("top"));
+  EXPECT_TRUE(nav->popToFirstOfClass<Flagged>());
+  EXPECT_EQ(nav->topViewController(), f1);
+  EXPECT_EQ(nav->viewControllers().size(), 2);
+  nav->pushViewController(new Probe("x"));
+  struct Absent : ViewController {};
+  EXPECT_FALSE(nav->popToFirstOfClass<Absent>());
+  EXPECT_EQ(nav->viewControllers().size(), 3);
+}
+
+TEST_F(ScreensTest, TabRootsLoadLazilyAndTheBarHidesWhileAFlaggedScreenIsPushed) {
+  auto* tab = new TabBarController;
+  auto* first = new Probe("first");
+  auto* second = new Probe("second");
+  auto* nav1 = new NavigationController(first);
+  auto* nav2 = new NavigationController(second);
+  Window::instance().setRootViewController(tab);
+  tab->setViewControllers({nav1, nav2});
+  EXPECT_TRUE(first->isViewLoaded());
+  EXPECT_FALSE(second->isViewLoaded());
+  // A tab root's view ends above the bar.
+  EXPECT_EQ(first->view()->height(), Window::instance().height() - TabBarController::kBarHeight);
+  tab->tapItem(1);
+  EXPECT_TRUE(second->isViewLoaded());
+  EXPECT_TRUE(journal().contains("first:willDisappear"));
+  auto* pushed = new Probe("pushed");
+  pushed->setHidesBottomBarWhenPushed(true);
+  nav2->pushViewController(pushed);
+  EXPECT_TRUE(tab->isTabBarHidden());
+  nav2->pushViewController(new Probe("plain"));
+  EXPECT_TRUE(tab->isTabBarHidden());  // holds while any flagged screen is on the stack
+  nav2->popToRootViewControllerAnimated(false);
+  EXPECT_FALSE(tab->isTabBarHidden());
+}
+
+TEST_F(ScreensTest, FadesShareOneSlotPerTurnAndOverlaysStayOnTop) {
+  auto& w = Window::instance();
+  w.setRootViewController(new Probe("one"));
+  auto* overlay = new View(QRectF(0, 0, 40, 40), nullptr);
+  w.addOverlay(overlay);
+  const int before = w.fadeCount();
+  w.setRootViewController(new Probe("two"));
+  w.addFadeTransition(0.5);
+  w.addFadeTransition(0.1);  // the same turn: replaces the 0.5-s fade
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.fadeCount(), before + 1);
+  EXPECT_DOUBLE_EQ(w.lastFadeDuration(), 0.1);
+  // The overlay added before the root switch is still the topmost child.
+  EXPECT_EQ(w.childAt(QPoint(10, 10)), overlay);
+}
+
+TEST_F(ScreensTest, AlertsStackAnswerOnceAndNeverBlock) {
+  int answered = -1, calls = 0;
+  AlertView::show("提示", "one", {"确定"});
+  auto* second = AlertView::show("提示", "two", {"取消", "确定"}, [&](int i) {
+    answered = i;
+    ++calls;
+  });
+  ASSERT_EQ(AlertView::visibleAlerts().size(), 2);
+  EXPECT_EQ(AlertView::topAlert(), second);
+  QTest::mouseClick(second->button(1), Qt::LeftButton);
+  second->clickButton(0);  // a second answer does nothing
+  EXPECT_EQ(answered, 1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(AlertView::topAlert()->message(), "one");
+}
+
+TEST_F(ScreensTest, TextFieldFilterSeesEveryCustomerChangeAndCodeChangesCallNothing) {
+  auto* host = new Probe("host");
+  Window::instance().setRootViewController(host);
+  auto* f = new TextField(QRectF(10, 100, 200, 30), host->view());
+  QList<std::tuple<int, int, QString>> seen;
+  int changed = 0;
+  f->setShouldChange([&](int s, int l, const QString& r) {
+    seen << std::make_tuple(s, l, r);
+    return r != "-";
+  });
+  f->setOnEditingChanged([&] { ++changed; });
+  ASSERT_TRUE(f->becomeFirstResponder());
+  QTest::keyClicks(f, "ab-c");
+  EXPECT_EQ(f->text(), "abc");
+  QTest::keyClick(f, Qt::Key_Backspace);
+  EXPECT_EQ(f->text(), "ab");
+  f->customerPaste(" 12 ");
+  EXPECT_EQ(f->text(), "ab 12 ");  // as typed, never trimmed
+  ASSERT_EQ(seen.size(), 6);
+  EXPECT_EQ(seen[2], std::make_tuple(2, 0, QString("-")));
+  EXPECT_EQ(seen[4], std::make_tuple(2, 1, QString()));
+  EXPECT_EQ(seen[5], std::make_tuple(2, 0, QString(" 12 ")));
+  EXPECT_EQ(changed, 5);  // the refused "-" changed nothing
+  f->setText("from code");
+  EXPECT_EQ(changed, 5);
+  f->setSecureTextEntry(true);
+  EXPECT_EQ(f->text(), "from code");
+  // A field that is not on display cannot take the keyboard.
+  auto* hidden = new TextField(QRectF(0, 0, 10, 10), host->view());
+  hidden->hide();
+  EXPECT_FALSE(hidden->becomeFirstResponder());
+  EXPECT_TRUE(f->isFirstResponder());
+}

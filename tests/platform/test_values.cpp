@@ -1,0 +1,87 @@
+// JSON reading with the platform's coercions, and exact money.
+#include <gtest/gtest.h>
+
+#include "platform/Json.h"
+#include "platform/Money.h"
+
+using namespace lumo;
+
+TEST(Json, MissingAndNullStayApart) {
+  auto v = JsonValue::parse(R"({"a":null,"b":"x","n":{"m":1}})");
+  ASSERT_TRUE(v);
+  EXPECT_TRUE((*v)["a"].isNull());
+  EXPECT_FALSE((*v)["a"].isMissing());
+  EXPECT_TRUE((*v)["zz"].isMissing());
+  EXPECT_FALSE((*v)["a"].isPresent());
+  EXPECT_TRUE((*v)["n"]["m"].isPresent());
+  EXPECT_TRUE((*v)["b"]["deeper"]["still"].isMissing());  // lookups through non-objects are harmless
+  EXPECT_EQ((*v)["a"].toText(), "");                      // never "<null>"
+  EXPECT_EQ((*v)["zz"].toText(), "");
+}
+
+TEST(Json, DocumentsAndFragments) {
+  struct Case {
+    const char* text;
+    bool ok;
+  } cases[] = {{"5", true},          {"\"x\"", true},       {"null", true},  {"[1,2]", true},
+               {"{\"a\":1}", true},  {" {\"a\" : [ ] } ", true},             {"<html></html>", false},
+               {"", false},          {"{\"a\":1", false},   {"{'a':1}", false}, {"01", false},
+               {"1 2", false},       {"\"\\u4e2d\\u6587\"", true}};
+  for (const auto& c : cases) EXPECT_EQ(JsonValue::parse(c.text).has_value(), c.ok) << c.text;
+  EXPECT_EQ(JsonValue::parse("\"\\u4e2d\\u6587\"")->toText(), QStringLiteral("中文"));
+}
+
+TEST(Json, IntegerCoercion) {
+  struct Case {
+    const char* json;
+    qint64 expect;
+  } cases[] = {{"0", 0},        {"-25", -25},     {"3.9", 3},        {"\"0\"", 0},       {"\"12abc\"", 12},
+               {"\"  -7x\"", -7}, {"\"+4\"", 4},    {"\"abc\"", 0},    {"\"\"", 0},        {"true", 1},
+               {"false", 0},    {"null", 0},      {"[1]", 0},        {"{}", 0},          {"1e3", 1000}};
+  for (const auto& c : cases) {
+    auto v = JsonValue::parse(c.json);
+    ASSERT_TRUE(v) << c.json;
+    EXPECT_EQ(v->toInteger(), c.expect) << c.json;
+  }
+  EXPECT_EQ(JsonValue().toInteger(), 0);  // missing
+}
+
+TEST(Json, BooleanAndTextCoercion) {
+  struct BoolCase {
+    const char* text;
+    bool expect;
+  } bools[] = {{"Y", true}, {"yes", true}, {"T", true}, {"true", true}, {"1", true}, {"9", true}, {" 007", true},
+               {"0", false}, {"N", false}, {"false", false}, {"", false}, {"-0", false}, {"  ", false}};
+  for (const auto& c : bools) EXPECT_EQ(boolOfText(QString::fromLatin1(c.text)), c.expect) << c.text;
+
+  struct TextCase {
+    const char* json;
+    const char* text;
+  } texts[] = {{"10086", "10086"}, {"1.0", "1"}, {"12.50", "12.50"}, {"true", "1"}, {"false", "0"},
+               {"\"abc\"", "abc"}, {"null", ""}, {"[1]", ""}};
+  for (const auto& c : texts) EXPECT_EQ(JsonValue::parse(c.json)->toText(), QString::fromUtf8(c.text)) << c.json;
+  // A money text goes back exactly as it came.
+  EXPECT_EQ(JsonValue::parse("{\"m\":1200.10}")->operator[]("m").lexical(), "1200.10");
+}
+
+TEST(Money, ParsesSumsAndFormatsExactly) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  } cases[] = {{"0.1", "0.10"}, {"1200", "1200.00"}, {"  12.5 ", "12.50"}, {"-3.006", "-3.01"},
+               {"2.345", "2.35"}, {".5", "0.50"},    {"19999999.99", "19999999.99"}};
+  for (const auto& c : cases) {
+    auto m = Money::parse(QString::fromLatin1(c.text));
+    ASSERT_TRUE(m) << c.text;
+    EXPECT_EQ(m->toString(), QString::fromLatin1(c.shown)) << c.text;
+  }
+  for (const char* bad : {"", "abc", "1.2.3", "1,000", "."}) EXPECT_FALSE(Money::parse(QString::fromLatin1(bad))) << bad;
+  // 0.1 + 0.2 is 0.30 here, not 0.30000000000000004.
+  EXPECT_EQ((Money::parseOrZero("0.1") + Money::parseOrZero("0.2")).toString(), "0.30");
+  Money sum;
+  for (int i = 0; i < 1000; ++i) sum += Money::parseOrZero("0.01");
+  EXPECT_EQ(sum.toString(), "10.00");
+  EXPECT_FALSE(Money::fromJson(JsonValue::null()));
+  EXPECT_EQ(Money::fromJson(*JsonValue::parse("33.3"))->toString(), "33.30");
+  EXPECT_EQ(Money::fromJson(*JsonValue::parse("\"33.30\""))->cents(), 3330);
+}
