@@ -5,6 +5,7 @@
 #include "account/AccountScreens.h"
 #include "core/AppDelegate.h"
 #include "loans/LoanScreens.h"
+#include "platform/FirstFrame.h"
 #include "platform/View.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lumo"));
   QApplication::setWindowIcon(QIcon(lumo::images::named(QStringLiteral("app_icon"))));
+  lumo::quitAfterFirstFrameIfAsked();
   registerAccountScreens();
   registerLoanScreens();
   AppDelegate delegate;
