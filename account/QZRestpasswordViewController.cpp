@@ -1,0 +1,167 @@
+#include "account/QZRestpasswordViewController.h"
+
+#include "account/SmsCodeButton.h"
+#include "core/GloablConfig.h"
+#include "core/HintView.h"
+#include "core/SSWaitView.h"
+#include "platform/NotificationCenter.h"
+#include "platform/TextField.h"
+
+using namespace lumo;
+
+namespace {
+constexpr double kRow = 44;
+constexpr int kCodeLength = 6;
+
+Label* rowCaption(const QString& text, double y, QWidget* parent) {
+  auto* l = new Label(QRectF(15, y, 70, kRow), parent);
+  l->setText(text);
+  l->setFont(fonts::system(15));
+  l->setTextColor(rgb(51, 51, 51));
+  return l;
+}
+
+void divider(double y, QWidget* parent) {
+  auto* line = new View(QRectF(15, y, screen::width() - 15, 1), parent);
+  line->setBackgroundColor(rgb(230, 230, 230));
+}
+}  // namespace
+
+QZRestpasswordViewController::QZRestpasswordViewController(QObject* parent) : BaseViewController(parent) {}
+
+int QZRestpasswordViewController::timeremain() const { return sms ? sms->timeremain : SmsCodeButton::kIdle; }
+
+void QZRestpasswordViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  view()->setBackgroundColor(rgb(245, 245, 245));
+  titile_AndLeftbtnSelectimage_AndLeftbtnimage(QStringLiteral("重置交易密码"), QStringLiteral("Back---Icon"),
+                                               QStringLiteral("Back---Icon"));
+  addBgBtnTo(view());
+  phoneNumber = GloablConfig::shared()->getConfigDic().value(QStringLiteral("username")).toString();
+
+  const double w = screen::width();
+  auto* form = new View(QRectF(0, 64 + 10, w, 3 * kRow), view());
+  form->setBackgroundColor(Qt::white);
+  addBgBtnTo(form);
+  mview = form;
+
+  rowCaption(QStringLiteral("手机号"), 0, form);
+  auto* phone = new Label(QRectF(90, 0, w - 100, kRow), form);
+  phone->setFont(fonts::system(15));
+  phone->setTextColor(rgb(102, 102, 102));
+  phone->setText(phoneNumber);
+  phonelabel = phone;
+  divider(kRow, form);
+
+  rowCaption(QStringLiteral("验证码"), kRow, form);
+  auto* code = new TextField(QRectF(90, kRow, w - 90 - 106, kRow), form);
+  code->setPlaceholderText(QStringLiteral("请输入验证码"));
+  code->setKeyboardType(TextField::Keyboard::Number);
+  code->setShouldChange([this, code](int s, int l, const QString& r) {
+    return textField_shouldChangeCharactersInRange_replacementString(code, s, l, r);
+  });
+  vifyField = code;
+
+  SmsCodeButton::Config c;
+  c.bstype = QStringLiteral("SMS_CZJYMM");
+  c.number = [this] { return phoneNumber; };
+  c.closeKeyboard = true;
+  c.networkTest = true;
+  c.runningFormat = QStringLiteral("%d 秒后重试");
+  sms = new SmsCodeButton(this, c, form, QRectF(w - 8 - 96, kRow + 7, 96, 30));
+  verifyBtn = sms->button();
+  divider(2 * kRow, form);
+
+  rowCaption(QStringLiteral("交易密码"), 2 * kRow, form);
+  auto* pw = new TextField(QRectF(90, 2 * kRow, w - 90 - 44, kRow), form);
+  pw->setPlaceholderText(QStringLiteral("请输入6位数字交易密码"));
+  pw->setKeyboardType(TextField::Keyboard::Number);
+  pw->setSecureTextEntry(true);
+  passwordField = pw;
+
+  auto* hid = new Button(QRectF(w - 10 - 30, 2 * kRow + 7, 30, 30), form);
+  hid->setImage(images::named(QStringLiteral("hid")), Button::Normal);
+  hid->setImage(images::named(QStringLiteral("show")), Button::Selected);
+  hid->setOnTap([this](Button*) { hidbtn(); });
+  hidbtnButton = hid;
+
+  auto* sure = new Button(QRectF(w / 2 - 131, form->frame().bottom() + 30, 262, 44), view());
+  sure->setBackgroundColor(themeRed());
+  sure->setCornerRadius(4);
+  sure->setTitle(QStringLiteral("确定"));
+  sure->setTitleColor(Qt::white);
+  sure->setTitleFont(fonts::system(17));
+  sure->setOnTap([this](Button*) { srue(); });
+  sureButton = sure;
+}
+
+bool QZRestpasswordViewController::textField_shouldChangeCharactersInRange_replacementString(
+    TextField* field, int start, int length, const QString& replacement) {
+  if (field != vifyField) return true;
+  if (start == kCodeLength) return false;
+  // A paste is held to the same limit as typing.
+  return int(field->text().size()) - length + int(replacement.size()) <= kCodeLength;
+}
+
+void QZRestpasswordViewController::vity() {
+  if (sms) sms->tapped();
+}
+
+void QZRestpasswordViewController::request_VerifyQuery() {
+  if (sms) sms->request_Verify();
+}
+
+void QZRestpasswordViewController::hidbtn() {
+  bgBtnPressed();
+  if (!hidbtnButton || !passwordField) return;
+  hidbtnButton->setSelected(!hidbtnButton->isSelected());
+  passwordField->setSecureTextEntry(!hidbtnButton->isSelected());
+}
+
+void QZRestpasswordViewController::srue() {
+  bgBtnPressed();
+  if (!panduan1()) {
+    toast(QStringLiteral("请连接网络"));
+    return;
+  }
+  if (!vifyField || vifyField->text().isEmpty()) {
+    toast(QStringLiteral("请输入验证码"));
+    return;
+  }
+  if (!passwordField || passwordField->text().size() != 6) {
+    toast(QStringLiteral("请输入6位数字交易密码"));
+    return;
+  }
+  request_BuyPasswordReset();
+}
+
+void QZRestpasswordViewController::request_BuyPasswordReset() {
+  SSWaitView::addWaitViewTo(view());
+  auto* r = newRequest(QStringLiteral("BuyPasswordReset"),
+                       &QZRestpasswordViewController::request_BuyPasswordReset_Completed,
+                       &QZRestpasswordViewController::request_BuyPasswordReset_Error);
+  r->addPostValue_forKey(phoneNumber, QStringLiteral("mobile"));
+  r->addPostValue_forKey(GloablConfig::md5(passwordField ? passwordField->text() : QString()),
+                         QStringLiteral("newpassword"));
+  r->addPostValue_forKey(vifyField ? vifyField->text() : QString(), QStringLiteral("randcode"));
+  r->startAsynchronous();
+}
+
+void QZRestpasswordViewController::request_BuyPasswordReset_Completed(MyRequest* request) {
+  SSWaitView::removeWaitViewFrom(view());
+  removeErrView(view());
+  auto env = Envelope::read(request);
+  if (!env) return;
+  if (!env->ok()) {
+    showServerMessage(env->message);
+    return;
+  }
+  HintView::show(QStringLiteral("重置成功"), QStringLiteral("pop_r01"), {});
+  NotificationCenter::defaultCenter().post(QStringLiteral("name"), this);
+  if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void QZRestpasswordViewController::request_BuyPasswordReset_Error(MyRequest*) {
+  SSWaitView::removeWaitViewFrom(view());
+  showRequestErrIn_retry(view(), [this] { request_BuyPasswordReset(); });
+}
