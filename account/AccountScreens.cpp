@@ -1,10 +1,13 @@
 #include "account/AccountScreens.h"
 
 #include "account/QZGesturePWViewController.h"
+#include "account/QZLoginViewController.h"
 #include "account/QZMineViewController.h"
 #include "account/QZPasswordViewController.h"
 #include "account/QZRegiserViewController.h"
+#include "account/QZRegisterAndloginViewController.h"
 #include "account/QZRestpasswordViewController.h"
+#include "account/VeryfyViewController.h"
 
 void registerAccountScreens() {
   screens::registerFactory(QStringLiteral("QZMineViewController"), [] { return new QZMineViewController; });
@@ -13,4 +16,8 @@ void registerAccountScreens() {
   screens::registerFactory(QStringLiteral("QZPasswordViewController"), [] { return new QZPasswordViewController; });
   screens::registerFactory(QStringLiteral("QZRestpasswordViewController"),
                            [] { return new QZRestpasswordViewController; });
+  screens::registerFactory(QStringLiteral("QZRegisterAndloginViewController"),
+                           [] { return new QZRegisterAndloginViewController; });
+  screens::registerFactory(QStringLiteral("QZLoginViewController"), [] { return new QZLoginViewController; });
+  screens::registerFactory(QStringLiteral("VeryfyViewController"), [] { return new VeryfyViewController; });
 }

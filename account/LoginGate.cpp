@@ -1,0 +1,18 @@
+#include "account/LoginGate.h"
+
+#include "account/QZRegisterAndloginViewController.h"
+#include "platform/Window.h"
+
+namespace login {
+
+QZRegisterAndloginViewController* showLoginEntry(double fade) {
+  auto* entry = new QZRegisterAndloginViewController;
+  entry->isGuesture = false;
+  auto* nav = new lumo::NavigationController(entry);
+  auto& window = lumo::Window::instance();
+  window.setRootViewController(nav);
+  window.addFadeTransition(fade);
+  return entry;
+}
+
+}  // namespace login

@@ -1,0 +1,189 @@
+#include "account/QZLoginViewController.h"
+
+#include "account/LoginCompletion.h"
+#include "account/VeryfyViewController.h"
+#include "core/AppDelegate.h"
+#include "core/GloablConfig.h"
+#include "core/SSWaitView.h"
+#include "core/ScreenFactory.h"
+#include "platform/TextField.h"
+
+using namespace lumo;
+
+namespace {
+constexpr double kRow = 50;
+}  // namespace
+
+QZLoginViewController::QZLoginViewController(QObject* parent) : BaseViewController(parent) {
+  setObjectName(QStringLiteral("QZLoginViewController"));
+}
+
+const QString& QZLoginViewController::passwordCharacters() {
+  static const QString chars =
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_");
+  return chars;
+}
+
+QColor QZLoginViewController::disabledGrey() { return rgb(204, 204, 204); }
+
+void QZLoginViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  view()->setBackgroundColor(rgb(245, 245, 245));
+  titile_AndLeftbtnSelectimage_AndLeftbtnimage(QStringLiteral("登录"), QStringLiteral("Back---Icon"),
+                                               QStringLiteral("Back---Icon"));
+  const double w = screen::width();
+  auto* content = new View(QRectF(0, 64, w, screen::height() - 64), view());
+  bigView = content;
+  addBgBtnTo(content);
+
+  // The number being logged in and the password, in one white box.
+  auto* box = new View(QRectF(0, 15, w, 2 * kRow), content);
+  box->setBackgroundColor(Qt::white);
+  LayoutSubviews(box);
+  auto* divider = new View(QRectF(15, kRow, w - 15, 1), box);
+  divider->setBackgroundColor(rgb(230, 230, 230));
+
+  auto caption = [&](const QString& text, double y) {
+    auto* l = new Label(QRectF(15, y, 60, kRow), box);
+    l->setText(text);
+    l->setFont(fonts::system(15));
+    l->setTextColor(rgb(51, 51, 51));
+  };
+  caption(QStringLiteral("手机号"), 0);
+  auto* number = new Label(QRectF(80, 0, w - 95, kRow), box);
+  number->setText(phoneNum);
+  number->setFont(fonts::system(15));
+  number->setTextColor(rgb(102, 102, 102));
+
+  caption(QStringLiteral("密码"), kRow);
+  auto* field = new TextField(QRectF(80, kRow, w - 130, kRow), box);
+  field->setPlaceholderText(QStringLiteral("请输入登录密码"));
+  field->setSecureTextEntry(true);
+  field->setKeyboardType(TextField::Keyboard::Ascii);
+  field->setTextColor(rgb(51, 51, 51));
+  field->setOnEditingChanged([this] { textFieldDidChange(); });
+  field->setShouldChange([this](int s, int l, const QString& r) {
+    return textField_shouldChangeCharactersInRange_replacementString(s, l, r);
+  });
+  passwdField = field;
+
+  auto* eye = new Button(QRectF(w - 45, kRow + 8, 34, 34), box);
+  eye->setImageInsets(QMargins(5, 5, 5, 5));
+  eye->setImage(images::named(QStringLiteral("hid")), Button::Normal);
+  eye->setImage(images::named(QStringLiteral("show")), Button::Selected);
+  eye->setOnTap([this](Button* b) { sbtn_(b); });
+  sbtn = eye;
+
+  auto* go = new Button(QRectF(15, box->frame().bottom() + 25, w - 30, 44), content);
+  go->setTitle(QStringLiteral("登录"));
+  go->setTitleColor(Qt::white);
+  go->setTitleFont(fonts::system(17));
+  go->setCornerRadius(4);
+  go->setBackgroundColor(disabledGrey());
+  go->setEnabled(false);
+  go->setOnTap([this](Button* b) { login(b); });
+  loginbtn = go;
+
+  auto* forgot = new Button(QRectF(w - 115, go->frame().bottom() + 10, 100, 30), content);
+  forgot->setTitle(QStringLiteral("忘记密码？"));
+  forgot->setTitleColor(rgb(102, 102, 102));
+  forgot->setTitleFont(fonts::system(14));
+  forgot->setContentAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  forgot->setOnTap([this](Button* b) { forget(b); });
+}
+
+void QZLoginViewController::textFieldDidChange() {
+  if (!passwdField || !loginbtn) return;
+  const bool any = !passwdField->text().isEmpty();
+  loginbtn->setEnabled(any);
+  loginbtn->setBackgroundColor(any ? themeRed() : disabledGrey());
+}
+
+bool QZLoginViewController::textField_shouldChangeCharactersInRange_replacementString(int, int,
+                                                                                      const QString& replacement) {
+  for (QChar c : replacement)
+    if (!passwordCharacters().contains(c)) return false;
+  return true;  // deleting (an empty replacement) is always accepted
+}
+
+void QZLoginViewController::login(Button*) {
+  bgBtnPressed();
+  if (!panduan1()) {
+    toast(QStringLiteral("请连接网络"));
+    return;
+  }
+  const int length = passwdField ? int(passwdField->text().size()) : 0;
+  if (length >= 6 && length <= 16)
+    request_Login();
+  else
+    toast(QStringLiteral("请输入6-16位数字，字母或者下划线"));
+}
+
+void QZLoginViewController::forget(Button*) {
+  bgBtnPressed();
+  if (!panduan1()) {
+    toast(QStringLiteral("请连接网络"));
+    return;
+  }
+  if (passwdField) passwdField->setText(QString());
+  BaseViewController* reset = screens::create(QStringLiteral("QZRestLogpasswdViewController"));
+  reset->setProperty("phoneNumber", phoneNum);
+  if (auto* nav = navigationController())
+    nav->pushViewController(reset, true);
+  else
+    reset->deleteLater();
+}
+
+void QZLoginViewController::sbtn_(Button* sender) {
+  bgBtnPressed();
+  Button* b = sender ? sender : sbtn.data();
+  if (!b) return;
+  b->setSelected(!b->isSelected());
+  if (passwdField) passwdField->setSecureTextEntry(!b->isSelected());
+}
+
+void QZLoginViewController::leftBtnPressed(Button*) {
+  if (isback) {
+    if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
+    return;
+  }
+  if (AppDelegate* d = AppDelegate::shared()) d->inittabar();
+}
+
+void QZLoginViewController::request_Login() {
+  SSWaitView::addWaitViewTo(view());
+  auto* r = newRequest(QStringLiteral("Login"), &QZLoginViewController::request_Login_Completed,
+                       &QZLoginViewController::request_Login_Error);
+  r->addPostValue_forKey(phoneNum, QStringLiteral("username"));
+  r->addPostValue_forKey(GloablConfig::md5(passwdField ? passwdField->text() : QString()), QStringLiteral("password"));
+  r->startAsynchronous();
+}
+
+void QZLoginViewController::request_Login_Completed(MyRequest* request) {
+  SSWaitView::removeWaitViewFrom(view());
+  removeErrView(view());
+  auto env = Envelope::read(request);
+  if (!env) return;
+  if (!env->ok()) {
+    showServerMessage(env->message);
+    return;
+  }
+  const JsonValue& user = env->body["user"];
+  if (login::storeLogin(user, phoneNum)) {
+    GloablConfig::shared()->isLogin = false;
+    auto* check = new VeryfyViewController;
+    check->phone = phoneNum;
+    check->isfromforget = isfromforget;
+    if (auto* nav = navigationController())
+      nav->pushViewController(check, true);
+    else
+      check->deleteLater();
+    return;
+  }
+  login::completeLogin(phoneNum, isfromforget, navigationController(), false);
+}
+
+void QZLoginViewController::request_Login_Error(MyRequest*) {
+  SSWaitView::removeWaitViewFrom(view());
+  showRequestErrIn_retry(view(), [this] { request_Login(); });
+}

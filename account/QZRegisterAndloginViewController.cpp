@@ -1,0 +1,149 @@
+#include "account/QZRegisterAndloginViewController.h"
+
+#include "account/QZLoginViewController.h"
+#include "core/AppDelegate.h"
+#include "core/GloablConfig.h"
+#include "core/SSWaitView.h"
+#include "core/ScreenFactory.h"
+#include "platform/TextField.h"
+
+using namespace lumo;
+
+namespace {
+constexpr double kBoxTop = 64 + 15;
+constexpr double kBoxHeight = 50;
+}  // namespace
+
+QZRegisterAndloginViewController::QZRegisterAndloginViewController(QObject* parent) : BaseViewController(parent) {
+  setObjectName(QStringLiteral("QZRegisterAndloginViewController"));
+}
+
+QColor QZRegisterAndloginViewController::disabledGrey() { return rgb(204, 204, 204); }
+
+void QZRegisterAndloginViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  view()->setBackgroundColor(rgb(245, 245, 245));
+  titile_AndLeftbtnSelectimage_AndLeftbtnimage(QStringLiteral("登录/注册"), QStringLiteral("Back---Icon"),
+                                               QStringLiteral("Back---Icon"));
+  addBgBtnTo(view());
+  const double w = screen::width();
+
+  auto* box = new View(QRectF(0, kBoxTop, w, kBoxHeight), view());
+  box->setBackgroundColor(Qt::white);
+  backview = box;
+  auto* caption = new Label(QRectF(15, 0, 60, kBoxHeight), box);
+  caption->setText(QStringLiteral("手机号"));
+  caption->setFont(fonts::system(15));
+  caption->setTextColor(rgb(51, 51, 51));
+
+  auto* field = new TextField(QRectF(80, 0, w - 95, kBoxHeight), box);
+  field->setPlaceholderText(QStringLiteral("请输入手机号码"));
+  field->setKeyboardType(TextField::Keyboard::Phone);
+  field->setTextColor(rgb(51, 51, 51));
+  field->setOnEditingChanged([this] { textFieldDidChange(); });
+  field->setShouldChange([this](int s, int l, const QString& r) {
+    return textField_shouldChangeCharactersInRange_replacementString(s, l, r);
+  });
+  phoneFeild = field;
+
+  auto* next = new Button(QRectF(15, kBoxTop + kBoxHeight + 25, w - 30, 44), view());
+  next->setTitle(QStringLiteral("下一步"));
+  next->setTitleColor(Qt::white);
+  next->setTitleFont(fonts::system(17));
+  next->setCornerRadius(4);
+  next->setBackgroundColor(disabledGrey());
+  next->setEnabled(false);
+  next->setOnTap([this](Button* b) { this->next(b); });
+  nextbtn = next;
+
+  viewWillLayoutSubviews();
+}
+
+void QZRegisterAndloginViewController::viewWillLayoutSubviews() {
+  // The number's box carries the two hairlines (laid out once, it never moves).
+  if (m_hairlines || !backview) return;
+  LayoutSubviews(backview);
+  m_hairlines = true;
+}
+
+void QZRegisterAndloginViewController::textFieldDidChange() {
+  if (!phoneFeild || !nextbtn) return;
+  const bool complete = phoneFeild->text().size() >= kPhoneLength;
+  nextbtn->setEnabled(complete);
+  nextbtn->setBackgroundColor(complete ? themeRed() : disabledGrey());
+}
+
+bool QZRegisterAndloginViewController::textField_shouldChangeCharactersInRange_replacementString(
+    int start, int length, const QString& replacement) {
+  if (start >= kPhoneLength) return false;
+  // A paste may not carry the number past its length either.
+  const int current = phoneFeild ? int(phoneFeild->text().size()) : 0;
+  return current - length + int(replacement.size()) <= kPhoneLength || replacement.isEmpty();
+}
+
+void QZRegisterAndloginViewController::next(Button*) {
+  const QString number = phoneFeild ? phoneFeild->text() : QString();
+  if (!GloablConfig::shared()->fitToMobileNumberWithString(number)) {
+    toast(QStringLiteral("请输入正确的手机号"));
+    return;
+  }
+  bgBtnPressed();
+  request_AccessIn();
+}
+
+void QZRegisterAndloginViewController::request_AccessIn() {
+  SSWaitView::addWaitViewTo(view());
+  auto* r = newRequest(QStringLiteral("AccessIn"), &QZRegisterAndloginViewController::request_AccessIn_Completed,
+                       &QZRegisterAndloginViewController::request_AccessIn_Error);
+  r->addPostValue_forKey(phoneFeild ? phoneFeild->text() : QString(), QStringLiteral("mobile"));
+  r->startAsynchronous();
+}
+
+void QZRegisterAndloginViewController::request_AccessIn_Completed(MyRequest* request) {
+  SSWaitView::removeWaitViewFrom(view());
+  removeErrView(view());
+  auto env = Envelope::read(request);
+  if (!env) return;
+  if (!env->ok()) {
+    showServerMessage(env->message);
+    return;
+  }
+  const JsonValue& action = env->body["action"];
+  if (action.isNull()) return;
+  const qint64 kind = action.toInteger();  // a missing action reads 0
+  const QString number = phoneFeild ? phoneFeild->text() : QString();
+  auto* nav = navigationController();
+  if (kind == 0) {
+    BaseViewController* reg = screens::create(QStringLiteral("QZRegiserViewController"));
+    reg->setProperty("phoneNum", number);
+    if (nav) nav->pushViewController(reg, true);
+    else reg->deleteLater();
+  } else if (kind == 1) {
+    auto* login = new QZLoginViewController;
+    login->phoneNum = number;
+    login->isback = true;
+    login->isfromforget = isGuesture;
+    if (nav) nav->pushViewController(login, true);
+    else login->deleteLater();
+  }
+}
+
+void QZRegisterAndloginViewController::request_AccessIn_Error(MyRequest*) {
+  SSWaitView::removeWaitViewFrom(view());
+  showRequestErrIn_retry(view(), [this] { request_AccessIn(); });
+}
+
+void QZRegisterAndloginViewController::leftBtnPressed(Button*) {
+  AppDelegate* d = AppDelegate::shared();
+  if (!d) return;
+  TabBarController* kept = d->tabbar;
+  if (kept && (kept->selectedIndex() == 1 || kept->selectedIndex() == 2)) {
+    // The first tab is selected before the bar shows again, so that the tab
+    // that asked for the login does not appear (and ask again) on the way.
+    kept->setSelectedIndex(0);
+    d->window->setRootViewController(kept);
+    return;
+  }
+  d->inittabar();
+  if (d->tabbar) d->tabbar->setSelectedIndex(0);
+}
