@@ -1,6 +1,7 @@
 #include "core/SSWaitView.h"
 
 #include <QPainter>
+#include <cmath>
 
 #include "platform/Screen.h"
 
@@ -17,6 +18,7 @@ class RotatingImage : public lumo::ImageView {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(alpha());
     p.translate(width() / 2.0, height() / 2.0);
     p.rotate(degrees);
     p.translate(-width() / 2.0, -height() / 2.0);
@@ -41,7 +43,7 @@ SSWaitView::SSWaitView(const QRectF& frame) : View(nullptr) {
 SSWaitView* SSWaitView::findIn(QWidget* view) {
   if (!view) return nullptr;
   for (QObject* o : view->children())
-    if (auto* w = qobject_cast<SSWaitView*>(o); w && w->parentWidget() == view && !w->isHidden()) return w;
+    if (auto* w = qobject_cast<SSWaitView*>(o); w && w->parentWidget() == view) return w;
   return nullptr;
 }
 
@@ -69,7 +71,6 @@ SSWaitView* SSWaitView::addWaitViewTo_WithFrame(QWidget* view, const QRectF& fra
 
 void SSWaitView::reuse() {
   show();
-  raise();
   setAlpha(1);
   fadeInBackground();
   removeSoon = false;
@@ -79,15 +80,18 @@ void SSWaitView::reuse() {
 }
 
 void SSWaitView::fadeInBackground() {
-  const qint64 start = lumo::Scheduler::instance().now();
-  const double from = m_background->alpha();
+  // 0.3 s, ease-out, from where the background is now; a new fade replaces a running one.
   auto& s = lumo::Scheduler::instance();
-  auto id = std::make_shared<lumo::Scheduler::TaskId>(0);
-  *id = s.every(16, this, [this, start, from, id] {
+  if (m_fadeTask) s.cancel(m_fadeTask);
+  const qint64 start = s.now();
+  const double from = m_background->alpha();
+  m_fadeTask = s.every(16, this, [this, start, from] {
     const double t = qMin(1.0, (lumo::Scheduler::instance().now() - start) / 300.0);
     const double e = 1 - (1 - t) * (1 - t);
     m_background->setAlpha(from + (1 - from) * e);
-    if (t >= 1.0) lumo::Scheduler::instance().cancel(*id);
+    if (t < 1.0) return;
+    lumo::Scheduler::instance().cancel(m_fadeTask);
+    m_fadeTask = 0;
   });
 }
 
@@ -98,29 +102,46 @@ void SSWaitView::startSpin() {
 
 void SSWaitView::step() {
   // One step: a further 120 degrees in a third of a second at constant speed.
+  auto& s = lumo::Scheduler::instance();
   ++m_steps;
   const double from = m_angle;
-  const qint64 start = lumo::Scheduler::instance().now();
+  const qint64 start = s.now();
   auto* rot = static_cast<RotatingImage*>(m_rotation);
-  m_stepTask = lumo::Scheduler::instance().every(16, this, [this, from, start, rot] {
-    const double t = qMin(1.0, (lumo::Scheduler::instance().now() - start) / (1000.0 / 3.0));
-    m_angle = from + 120.0 * t;
-    rot->degrees = m_angle;
+  auto turnTo = [rot, this](double degrees) {
+    m_angle = degrees;
+    rot->degrees = degrees;
     rot->update();
-    if (t < 1.0) return;
-    lumo::Scheduler::instance().cancel(m_stepTask);
-    m_stepTask = 0;
-    if (m_angle >= 360.0) m_angle -= 360.0;
-    // The next step starts only while the overlay is still shown.
-    if (parentWidget() && !isHidden() && alpha() > 0) step();
+  };
+  if (m_tickTask) s.cancel(m_tickTask);
+  m_tickTask = s.every(16, this, [turnTo, from, start] {
+    const double t = qMin(1.0, (lumo::Scheduler::instance().now() - start) / double(kSpinStepMs));
+    turnTo(from + 120.0 * t);
   });
+  m_stepTask = s.after(kSpinStepMs, this, [this, turnTo, from] {
+    m_stepTask = 0;
+    turnTo(std::fmod(from + 120.0, 360.0));
+    // The next step starts only while the overlay is still in a view and shown.
+    if (parentWidget() && !isHidden() && alpha() > 0) {
+      step();
+    } else {
+      lumo::Scheduler::instance().cancel(m_tickTask);
+      m_tickTask = 0;
+    }
+  });
+}
+
+void SSWaitView::stopTasks() {
+  auto& s = lumo::Scheduler::instance();
+  for (auto* id : {&m_stepTask, &m_tickTask, &m_fadeTask}) {
+    if (*id) s.cancel(*id);
+    *id = 0;
+  }
 }
 
 void SSWaitView::removeWaitViewFrom(QWidget* view) {
   SSWaitView* w = findIn(view);
   if (!w) return;
-  if (w->m_stepTask) lumo::Scheduler::instance().cancel(w->m_stepTask);
-  w->m_stepTask = 0;
+  w->stopTasks();
   w->hide();
   w->setParent(nullptr);
   w->deleteLater();

@@ -11,7 +11,7 @@ class SSWaitView : public lumo::View {
   static SSWaitView* addWaitViewTo_WithFrame(QWidget* view, const QRectF& frame);
   static void removeWaitViewFrom(QWidget* view);
   static void removeWaitViewImmediatelyFrom(QWidget* view) { removeWaitViewFrom(view); }
-  // The first overlay among the view's direct subviews.
+  // The first overlay among the view's direct subviews (shown or not).
   static SSWaitView* findIn(QWidget* view);
 
   lumo::ImageView* viewRotation() const { return m_rotation; }
@@ -20,6 +20,9 @@ class SSWaitView : public lumo::View {
   int spinSteps() const { return m_steps; }
   double angle() const { return m_angle; }
   bool isSpinning() const { return m_stepTask != 0; }
+  // The spin's animation name while it runs, else empty.
+  QString spinAnimationKey() const { return isSpinning() ? QStringLiteral("animationRoute") : QString(); }
+  static constexpr int kSpinStepMs = 333;
 
  private:
   explicit SSWaitView(const QRectF& frame);
@@ -27,10 +30,13 @@ class SSWaitView : public lumo::View {
   void startSpin();
   void step();
   void fadeInBackground();
+  void stopTasks();
   lumo::ImageView* m_background;
   lumo::View* m_container;
   lumo::ImageView* m_rotation;
   int m_steps = 0;
   double m_angle = 0;
   lumo::Scheduler::TaskId m_stepTask = 0;
+  lumo::Scheduler::TaskId m_tickTask = 0;
+  lumo::Scheduler::TaskId m_fadeTask = 0;
 };

@@ -1,0 +1,85 @@
+#include "platform/WebView.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+#include "platform/Log.h"
+
+namespace lumo {
+
+namespace {
+WebView::EngineFactory& factory() {
+  static WebView::EngineFactory f;
+  return f;
+}
+}  // namespace
+
+WebView::WebView(QWidget* parent) : View(parent) { setBackgroundColor(Qt::white); }
+
+WebView::WebView(const QRectF& frame, QWidget* parent) : View(frame, parent) { setBackgroundColor(Qt::white); }
+
+WebView::~WebView() = default;
+
+void WebView::setEngineFactory(EngineFactory f) { factory() = std::move(f); }
+
+bool WebView::hasEngineFactory() { return static_cast<bool>(factory()); }
+
+bool WebView::isLoadable(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+         !url.host().isEmpty();
+}
+
+bool WebView::loadUrl(const QUrl& url) {
+  if (!isLoadable(url)) {
+    const QString scheme = url.scheme().isEmpty() ? QStringLiteral("none") : url.scheme();
+    systemLog(QStringLiteral("web view: not loaded, only http and https pages open here (scheme %1)").arg(scheme));
+    return false;
+  }
+  systemLog(QStringLiteral("web view: load %1").arg(url.toString()));
+  m_loaded.append(url);
+  update();
+  // The engine starts with the first page actually on display.
+  if (!m_engine && isVisible()) ensureEngine();
+  if (m_engine) m_engine->load(url);
+  return true;
+}
+
+void WebView::ensureEngine() {
+  if (m_engine || !factory()) return;
+  m_engine = factory()(this);
+  if (!m_engine || !m_engine->widget()) {
+    m_engine.reset();
+    return;
+  }
+  QWidget* w = m_engine->widget();
+  w->setGeometry(rect());
+  w->show();
+}
+
+void WebView::showEvent(QShowEvent* e) {
+  View::showEvent(e);
+  if (!m_engine && !m_loaded.isEmpty() && factory()) {
+    ensureEngine();
+    if (m_engine) m_engine->load(m_loaded.last());
+  }
+}
+
+void WebView::resizeEvent(QResizeEvent* e) {
+  View::resizeEvent(e);
+  if (m_engine && m_engine->widget()) m_engine->widget()->setGeometry(rect());
+}
+
+void WebView::paintEvent(QPaintEvent* e) {
+  View::paintEvent(e);
+  if (m_engine || m_loaded.isEmpty()) return;
+  // The stand-in: the page address in small grey text.
+  QPainter p(this);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setPen(rgb(153, 153, 153));
+  p.setFont(fonts::system(11));
+  const QRectF box = QRectF(rect()).adjusted(12, 12, -12, -12);
+  p.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, currentUrl().toString());
+}
+
+}  // namespace lumo
