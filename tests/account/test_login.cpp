@@ -32,6 +32,8 @@ class LoginTest : public ScreenTest {
     entry->navigationController()->pushViewController(vc, false);
     return vc;
   }
+  // Lets the appearance settle (the my-account tab asks for a login then).
+  void settleAppearance() { Scheduler::instance().runDue(); }
   TabBarController* tabRoot() { return qobject_cast<TabBarController*>(window().rootViewController()); }
   bool showing(const char* className) { return screens::isOfClass(visibleScreen(), QString::fromLatin1(className)); }
 };
@@ -194,6 +196,7 @@ TEST_F(LoginTest, MyAccountTabGatesEveryAppearanceWithoutALogin) {
   delegate().inittabar();
   TabBarController* kept = delegate().tabbar;
   kept->tapItem(2);
+  settleAppearance();
   auto* entry = dynamic_cast<QZRegisterAndloginViewController*>(visibleScreen());
   ASSERT_TRUE(entry);
   EXPECT_DOUBLE_EQ(window().lastFadeDuration(), 0.1);
@@ -202,12 +205,23 @@ TEST_F(LoginTest, MyAccountTabGatesEveryAppearanceWithoutALogin) {
   EXPECT_EQ(tabRoot(), kept);
   EXPECT_EQ(kept->selectedIndex(), 0);
   kept->tapItem(2);
+  settleAppearance();
   EXPECT_TRUE(showing("QZRegisterAndloginViewController"));
+
+  // A tab bar made the root on this tab and switched to its first tab in the
+  // same turn (as logout does) does not ask.
+  showInStack(new BaseViewController);
+  kept->setSelectedIndex(2);
+  window().setRootViewController(kept);
+  kept->setSelectedIndex(0);
+  settleAppearance();
+  EXPECT_EQ(tabRoot(), kept);
 
   // Logged in, the page stays.
   GloablConfig::shared()->isLogin = true;
   delegate().returnToTabBar();
   kept->tapItem(2);
+  settleAppearance();
   EXPECT_EQ(tabRoot(), kept);
   EXPECT_TRUE(showing("QZMineViewController"));
 }
@@ -464,6 +478,7 @@ TEST_F(LoginTest, RoadEntryLoginTabBar) {
   delegate().inittabar();
   TabBarController* kept = delegate().tabbar;
   kept->tapItem(2);
+  settleAppearance();
   auto* entry = dynamic_cast<QZRegisterAndloginViewController*>(visibleScreen());
   ASSERT_TRUE(entry);
   type(entry->phoneFeild, kZhang);
@@ -484,12 +499,14 @@ TEST_F(LoginTest, RoadEntryLoginTabBar) {
   EXPECT_TRUE(toasts().contains("登录成功"));
   // The my-account tab now stays.
   kept->tapItem(2);
+  settleAppearance();
   EXPECT_TRUE(showing("QZMineViewController"));
 }
 
 TEST_F(LoginTest, RoadUnfamiliarDeviceToGestureSetup) {
   delegate().inittabar();
   delegate().tabbar->tapItem(2);
+  settleAppearance();
   auto* entry = dynamic_cast<QZRegisterAndloginViewController*>(visibleScreen());
   ASSERT_TRUE(entry);
   type(entry->phoneFeild, kLi);
