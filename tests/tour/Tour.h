@@ -10,10 +10,19 @@
 //     st.shot("secure");
 //   });
 // Each scene runs once per profile in a fresh program environment (the
-// sandbox, a manual clock, a new home).
+// sandbox, a manual clock, a new home). An empty profile list runs the scene
+// once at the default profile.
+//
+//   lumo-tour [--list] [filter]
+// runs every scene whose screen name contains the filter (all without one),
+// then checks that every picture written exists and is not blank, prints one
+// line per picture and "N passed, N failed", and exits non-zero on a failure.
+// Without LUMO_SHOTS the pictures go to a temporary folder that is removed at
+// the end (a check-only run).
 #include <QStringList>
 #include <functional>
 
+#include "platform/Settings.h"
 #include "tests/common/AppEnvironment.h"
 
 namespace tour {
@@ -25,10 +34,16 @@ class Stage : public AppEnvironment {
   QString screenName;
   QString profileSuffix;
   QStringList written;
+  // The screen profile this run uses (already in the settings when the scene runs).
+  lumo::ScreenProfile profile;
 };
 
 struct Scene {
   Scene(const QString& screen, const QStringList& profiles, std::function<void(Stage&)> run);
 };
+
+// A picture passes when it loads, is not one colour all over and has more
+// than a trivial number of distinct colours. Answers the reason otherwise.
+QString blankReason(const QString& path);
 
 }  // namespace tour
