@@ -1,6 +1,7 @@
 #include "core/BaseViewController.h"
 
 #include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include "core/GloablConfig.h"
 #include "platform/AlertView.h"
@@ -21,11 +22,18 @@ void BaseViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   navigationView = new View(QRectF(0, 0, screen::width(), 64), view());
   navigationView->setBackgroundColor(themeRed());
-  arrayRequest.clear();
+  // The request list exists from construction: a request made before the view
+  // loads stays in it and is cancelled with the others.
 }
 
 void BaseViewController::viewWillDisappear(bool animated) {
   ViewController::viewWillDisappear(animated);
+  cancelRequests();
+}
+
+void BaseViewController::viewDidDisappear(bool animated) {
+  ViewController::viewDidDisappear(animated);
+  // Again, for a screen whose own viewWillDisappear does not come through here.
   cancelRequests();
 }
 
@@ -65,6 +73,7 @@ void BaseViewController::titilelabel(const QString& title) {
 void BaseViewController::titile_AndLeftbtnSelectimage_AndLeftbtnimage(const QString& title, const QString& selected,
                                                                        const QString& normal) {
   titilelabel(title);
+  if (!navigationView) return;
   auto* b = new Button(QRectF(5, 25, 34, 34), navigationView);
   b->setImageInsets(QMargins(5, 5, 5, 5));
   b->setImage(images::named(normal), Button::Normal);
@@ -76,6 +85,7 @@ void BaseViewController::titile_AndLeftbtnSelectimage_AndLeftbtnimage(const QStr
 void BaseViewController::titile_AndRightbtnSelectimage_AndRightbtnimage(const QString& title, const QString& selected,
                                                                          const QString& normal) {
   titilelabel(title);
+  if (!navigationView) return;
   auto* b = new Button(QRectF(screen::width() - 41, 25, 34, 34), navigationView);
   b->setImage(images::named(normal), Button::Normal);
   b->setImage(images::named(selected), Button::Highlighted);
@@ -87,6 +97,7 @@ void BaseViewController::titile_AndLeftbtnSelectimage_AndRightBtnSelectimage_And
     const QString& title, const QString& leftSelected, const QString& rightSelected, const QString& leftNormal,
     const QString& rightNormal) {
   titile_AndLeftbtnSelectimage_AndLeftbtnimage(title, leftSelected, leftNormal);
+  if (!navigationView) return;
   auto* b = new Button(QRectF(screen::width() - 41, 25, 34, 34), navigationView);
   b->setImage(images::named(rightNormal), Button::Normal);
   b->setImage(images::named(rightSelected), Button::Highlighted);
@@ -137,19 +148,24 @@ void BaseViewController::leftNSthring_rightNSthring_title_View_topblock_bottombl
   bottomblock = std::move(bottom);
 }
 
+// The action is copied before it runs: it may show another block dialog,
+// which replaces the stored actions while this one is still running.
 void BaseViewController::leftbtn() {
   if (backview) backview->removeFromSuperview();
-  if (topblock) topblock();
+  backview = nullptr;
+  if (auto action = topblock) action();
 }
 
 void BaseViewController::rightbtn() {
   if (backview) backview->removeFromSuperview();
-  if (bottomblock) bottomblock();
+  backview = nullptr;
+  if (auto action = bottomblock) action();
 }
 
 void BaseViewController::showAlertView_left_right(const QString& message, const QString& left,
                                                   const QString& right) {
   if (myAlertView) myAlertView->removeFromSuperview();
+  myAlertView = nullptr;
   auto* overlay = new View(QRectF(0, 0, screen::width(), screen::height()), view());
   overlay->setUserInteractionEnabled(true);
   overlay->raise();
@@ -196,7 +212,8 @@ void BaseViewController::alertRightBtnPressed() {
 void BaseViewController::showRequestErrIn_retry(QWidget* host, std::function<void()> retry) {
   if (!host) return;
   if (requestErrorView) requestErrorView->removeFromSuperview();
-  auto* panel = new View(QRectF(0, 64, screen::width(), screen::height() - 64), nullptr);
+  requestErrorView = nullptr;
+  auto* panel = new View(QRectF(0, 64, screen::width(), screen::height() - 64), host);
   panel->setBackgroundColor(rgb(245, 245, 245));
   const QPointF centre = panel->frame().center();  // in the parent's coordinates
   auto* iv = new ImageView(QRectF(centre.x() - 75, centre.y() - 250, 150, 150), panel);
@@ -211,9 +228,7 @@ void BaseViewController::showRequestErrIn_retry(QWidget* host, std::function<voi
   tap->setTitle(QString());
   tap->setOnTap([this](Button*) { requestRetry(); });
   retryRequest = std::move(retry);
-  panel->setParent(host);
   panel->raise();
-  panel->show();
   requestErrorView = panel;
 }
 
@@ -252,7 +267,7 @@ void BaseViewController::bgBtnPressed() {
       auto* w = qobject_cast<QWidget*>(o);
       if (!w) continue;
       if (auto* tf = qobject_cast<TextField*>(w)) tf->resignFirstResponder();
-      else if (auto* tv = qobject_cast<QPlainTextEdit*>(w)) tv->clearFocus();
+      else if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) w->clearFocus();
       walk(w, level + 1);
     }
   };

@@ -88,6 +88,7 @@ class BaseViewController : public lumo::ViewController {
  protected:
   void viewDidLoad() override;
   void viewWillDisappear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
   // Cancels and detaches every request of the list.
   void cancelRequests();
 };

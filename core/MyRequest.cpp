@@ -1,6 +1,7 @@
 #include "core/MyRequest.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/GloablConfig.h"
 #include "platform/Device.h"
@@ -9,14 +10,21 @@
 
 MyRequest::MyRequest(const QUrl& url, QObject* parent) : lumo::FormRequest(url, parent) {}
 
+namespace {
+// The API base without trailing slashes, so that a base written as
+// "http://host/" still gives "http://host/api/...".
+QString apiBase() {
+  QString base = lumo::Settings::instance().apiBase();
+  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+  return base;
+}
+}  // namespace
+
 QUrl MyRequest::interfaceUrl(const QString& interfaceName) {
-  return QUrl(lumo::Settings::instance().apiBase() + QStringLiteral("/api/") + interfaceName +
-              QStringLiteral("/interface"));
+  return QUrl(apiBase() + QStringLiteral("/api/") + interfaceName + QStringLiteral("/interface"));
 }
 
-QUrl MyRequest::uploadUrl() {
-  return QUrl(lumo::Settings::instance().apiBase() + QStringLiteral("/file/upload/headimage"));
-}
+QUrl MyRequest::uploadUrl() { return QUrl(apiBase() + QStringLiteral("/file/upload/headimage")); }
 
 void MyRequest::addPostValue_forKey(const QString& value, const QString& key) {
   if (value.isNull() || key.isNull()) return;
@@ -26,24 +34,26 @@ void MyRequest::addPostValue_forKey(const QString& value, const QString& key) {
 
 void MyRequest::addPostValue_forKey(const lumo::JsonValue& value, const QString& key) {
   if (!value.isPresent()) return;
-  addPostValue_forKey(value.isString() ? value.toText() : value.toText(), key);
+  addPostValue_forKey(value.toText(), key);
 }
 
 void MyRequest::addCommonFields(bool forUpload) {
   GloablConfig* config = GloablConfig::shared();
-  const QString vendor = lumo::device::identifierForVendor();
+  // An unknown value (empty) is left out of the form and of the signature.
+  auto known = [](const QString& v) { return v.isEmpty() ? QString() : v; };
+  const QString vendor = known(lumo::device::identifierForVendor());
   auto add = [this](const QString& key, const QString& value) { addPostValue_forKey(value, key); };
   add(QStringLiteral("c"), QStringLiteral("2"));
   add(QStringLiteral("ch"), QStringLiteral("1"));
   add(QStringLiteral("imei"), vendor);
   add(QStringLiteral("t"), vendor);
-  add(QStringLiteral("v"), config->appVersion.isEmpty() ? QString() : config->appVersion);
-  add(QStringLiteral("osv"), config->systemVersion.isEmpty() ? QString() : config->systemVersion);
+  add(QStringLiteral("v"), known(config->appVersion));
+  add(QStringLiteral("osv"), known(config->systemVersion));
   add(QStringLiteral("format"), QStringLiteral("json"));
-  add(QStringLiteral("pm"), config->modelName.isEmpty() ? QString() : config->modelName);
+  add(QStringLiteral("pm"), known(config->modelName));
   add(QStringLiteral("pf"), QStringLiteral("apple"));
   add(QStringLiteral("pi"), !forUpload && m_isStatic ? QStringLiteral("1") : QStringLiteral("0"));
-  if (!config->userId.isEmpty()) add(QStringLiteral("ui"), config->userId);
+  add(QStringLiteral("ui"), known(config->userId));
   addField(QStringLiteral("sign"), GloablConfig::md5(getSign()));
 }
 
@@ -60,13 +70,22 @@ QString MyRequest::signText(const QMap<QString, QString>& fields) {
 
 QString MyRequest::getSign() const { return signText(m_mydic); }
 
+void MyRequest::addCommonFieldsAndSign(bool forUpload) {
+  if (m_signed) return;
+  m_signed = true;
+  addCommonFields(forUpload);
+}
+
 void MyRequest::startAsynchronous() {
-  addCommonFields(false);
+  // A request starts once: a second call must not add the common fields again.
+  if (isStarted() || isCancelled()) return;
+  addCommonFieldsAndSign(false);
   start();
 }
 
 void MyRequest::startUpload() {
-  addCommonFields(true);
+  if (isStarted() || isCancelled()) return;
+  addCommonFieldsAndSign(true);
   setTimeoutMs(20000);
   start();
 }
@@ -89,7 +108,9 @@ std::optional<Envelope> Envelope::read(const QByteArray& bytes, const QString& w
   }
   Envelope e;
   e.body = *doc;
-  e.result = (*doc)["result"].toInt();
+  // Clamped into int, so that a large value never wraps round to 0 (success).
+  e.result = static_cast<int>(std::clamp<qint64>((*doc)["result"].toInteger(), std::numeric_limits<int>::min(),
+                                                 std::numeric_limits<int>::max()));
   e.message = (*doc)["message"].toText();
   return e;
 }

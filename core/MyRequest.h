@@ -28,6 +28,10 @@ class MyRequest : public lumo::FormRequest {
   bool isStatic() const { return m_isStatic; }
   void setIsStatic(bool on) { m_isStatic = on; }
 
+  // Adds the common fields and `sign` to the form, once; the two starts do
+  // this themselves (an upload with `pi` "0"). Useful to see the form as it
+  // will be sent without sending it.
+  void addCommonFieldsAndSign(bool forUpload = false);
   void startAsynchronous();
   void startUpload();
   // The signature text: names in ascending case-insensitive order, each
@@ -44,6 +48,7 @@ class MyRequest : public lumo::FormRequest {
   void addCommonFields(bool forUpload);
   QMap<QString, QString> m_mydic;
   bool m_isStatic = false;
+  bool m_signed = false;
 };
 
 // The response envelope of an answer: a JSON object with `result` (0 success,
