@@ -23,6 +23,10 @@ TextField::TextField(QWidget* parent) : QLineEdit(parent) {
   setContextMenuPolicy(Qt::NoContextMenu);
   setDragEnabled(false);
   setAcceptDrops(false);
+  // Only a tap or the screen's own call gives a field the keyboard: the window
+  // must not hand focus to the first field when it is activated, nor move it
+  // to the next field when the focused one goes off display.
+  setFocusPolicy(Qt::ClickFocus);
   setFont(fonts::system(15));
   setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
   connect(this, &QLineEdit::textEdited, this, [this] {

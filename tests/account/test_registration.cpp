@@ -1,6 +1,7 @@
 // Registration: the countdown on arrival, the field filters, the small-screen
 // shifts, the agreement tick box and link, the ordered checks, and a customer
 // who registers and then logs in.
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -77,6 +78,11 @@ TEST_F(RegistrationTest, ArrivalStartsTheCountdownWithoutARequest) {
   auto* vc = open();
   EXPECT_EQ(vc->titleLabel->text(), "注册");
   EXPECT_EQ(vc->phonelabel->text(), kNewNumber);
+  // No field takes the keyboard by itself, also when the window is activated.
+  window().activateWindow();
+  settle();
+  EXPECT_EQ(TextField::currentFirstResponder(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
   EXPECT_FALSE(vc->verifyBtn->isEnabled());
   EXPECT_EQ(vc->timeremain(), 90);
   advance(1000);
@@ -198,6 +204,8 @@ TEST_F(RegistrationTest, AgreementLinkOpensTheWebPage) {
   EXPECT_TRUE(screens::isOfClass(web, "QZWebViewController"));
   EXPECT_EQ(web->property("taitle").toString(), "注册协议");
   EXPECT_EQ(web->property("UUrl").toString(), "ZP_REG_HTML_ZCXY");
+  ASSERT_TRUE(waitForRequests("StaticResource"));
+  EXPECT_EQ(lastField("StaticResource", "resource_type"), "ZP_REG_HTML_ZCXY");
 }
 
 TEST_F(RegistrationTest, ChecksInOrder) {
