@@ -4,7 +4,8 @@
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
 #include "core/SSWaitView.h"
-#include "core/ScreenFactory.h"
+#include "core/QZWebViewController.h"
+#include "core/StaticResources.h"
 #include "platform/TextField.h"
 
 using namespace lumo;
@@ -207,11 +208,12 @@ void QZRegiserViewController::gouBtn() {
 }
 
 void QZRegiserViewController::zhucebtn() {
-  BaseViewController* web = screens::create(QStringLiteral("QZWebViewController"));
-  web->setProperty("taitle", QStringLiteral("注册协议"));
-  web->setProperty("UUrl", QStringLiteral("ZP_REG_HTML_ZCXY"));
-  if (auto* nav = navigationController()) nav->pushViewController(web, true);
-  else delete web;
+  auto* nav = navigationController();
+  if (!nav) return;
+  auto* web = new QZWebViewController;
+  web->taitle = QStringLiteral("注册协议");
+  web->UUrl = QString::fromLatin1(StaticResourceKey::RegistrationAgreement);
+  nav->pushViewController(web, true);
 }
 
 void QZRegiserViewController::btn() {

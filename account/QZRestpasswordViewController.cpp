@@ -56,6 +56,7 @@ void QZRestpasswordViewController::viewDidLoad() {
   rowCaption(QStringLiteral("验证码"), kRow, form);
   auto* code = new TextField(QRectF(90, kRow, w - 90 - 106, kRow), form);
   code->setPlaceholderText(QStringLiteral("请输入验证码"));
+  code->setTextColor(rgb(51, 51, 51));
   code->setKeyboardType(TextField::Keyboard::Number);
   code->setShouldChange([this, code](int s, int l, const QString& r) {
     return textField_shouldChangeCharactersInRange_replacementString(code, s, l, r);
@@ -75,6 +76,7 @@ void QZRestpasswordViewController::viewDidLoad() {
   rowCaption(QStringLiteral("交易密码"), 2 * kRow, form);
   auto* pw = new TextField(QRectF(90, 2 * kRow, w - 90 - 44, kRow), form);
   pw->setPlaceholderText(QStringLiteral("请输入6位数字交易密码"));
+  pw->setTextColor(rgb(51, 51, 51));
   pw->setKeyboardType(TextField::Keyboard::Number);
   pw->setSecureTextEntry(true);
   passwordField = pw;
