@@ -4,8 +4,6 @@
 #include "account/QZRestpasswordViewController.h"
 #include "core/ScreenFactory.h"
 #include "tests/tour/Tour.h"
-#include <QApplication>
-#include "platform/TextField.h"
 
 using namespace lumo;
 
