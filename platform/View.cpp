@@ -151,7 +151,23 @@ void View::setTouchHandler(std::function<void(TouchPhase, QPointF)> handler) {
 }
 
 void View::sendTouch(TouchPhase phase, QPointF pos) {
+  if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) m_tracking = false;
   if (m_touch) m_touch(phase, pos);
+}
+
+bool View::event(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::Hide:
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowBlocked:
+      if (m_tracking) {
+        m_tracking = false;
+        if (m_touch) m_touch(TouchPhase::Cancelled, m_lastTouch);
+      }
+      break;
+    default: break;
+  }
+  return QWidget::event(e);
 }
 
 void View::paintBackground(QPainter& p) {
@@ -178,6 +194,7 @@ void View::mousePressEvent(QMouseEvent* e) {
     return;
   }
   m_tracking = true;
+  m_lastTouch = e->position();
   m_touch(TouchPhase::Began, e->position());
 }
 void View::mouseMoveEvent(QMouseEvent* e) {
@@ -185,6 +202,7 @@ void View::mouseMoveEvent(QMouseEvent* e) {
     e->ignore();
     return;
   }
+  m_lastTouch = e->position();
   m_touch(TouchPhase::Moved, e->position());
 }
 void View::mouseReleaseEvent(QMouseEvent* e) {

@@ -68,9 +68,14 @@ class View : public QWidget {
   // view take touches itself.
   void setTouchHandler(std::function<void(TouchPhase, QPointF)> handler);
   // Delivers a touch as if the customer made it (tests, and the mouse here).
+  // An ended or cancelled touch closes the mouse press in progress: its later
+  // moves and its release are not delivered.
   void sendTouch(TouchPhase phase, QPointF pos);
 
  protected:
+  // A mouse press in progress is cancelled when the view goes off display or
+  // its window stops being the one that has the mouse.
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent*) override;
   void paintBackground(QPainter& p);
   void mousePressEvent(QMouseEvent* e) override;
@@ -86,6 +91,7 @@ class View : public QWidget {
   int m_tag = 0;
   std::function<void(TouchPhase, QPointF)> m_touch;
   bool m_tracking = false;
+  QPointF m_lastTouch;
 };
 
 class Label : public View {
