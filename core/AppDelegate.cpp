@@ -58,6 +58,7 @@ bool AppDelegate::application_didFinishLaunchingWithOptions() {
 }
 
 void AppDelegate::makeLaunchView() {
+  window = &Window::instance();
   QString set;
   if (screen::isPixelMode(640, 960)) set = QStringLiteral("0");
   else if (screen::isPixelMode(640, 1136)) set = QStringLiteral("1");
@@ -121,6 +122,7 @@ void AppDelegate::reachabilityChanged(Reachability* reach) {
 }
 
 void AppDelegate::showGestureLoginController() {
+  window = &Window::instance();
   GloablConfig* config = GloablConfig::shared();
   const QVariantMap dic = config->getConfigDic();
   if (boolOfText(dic.value(QStringLiteral("isLogin")).toString())) {
@@ -143,6 +145,7 @@ void AppDelegate::showGestureLoginController() {
 }
 
 void AppDelegate::inittabar() {
+  window = &Window::instance();
   QPointer<TabBarController> previous = tabbar;
   auto* tab = new TabBarController;
   tab->setParent(this);  // kept here, so that it survives being replaced as the root
@@ -172,9 +175,11 @@ void AppDelegate::selectedTapTabBarItems(TabBarItem& item) {
 }
 
 void AppDelegate::returnToTabBar() {
+  window = &Window::instance();
   if (tabbar) {
-    window->setRootViewController(tabbar);
+    // Select first, so that the tab that was showing does not appear again on the way.
     tabbar->setSelectedIndex(0);
+    window->setRootViewController(tabbar);
     window->addFadeTransition(0.1);
   } else {
     inittabar();
