@@ -269,7 +269,7 @@ class TabItemView : public View {
     }
     p.setFont(f);
     p.setPen(c);
-    p.drawText(QRectF(0, 34, width(), 14), Qt::AlignCenter, item.title);
+    p.drawText(QRectF(0, 33, width(), 15), Qt::AlignCenter, item.title);
   }
   void mousePressEvent(QMouseEvent* e) override { e->accept(); }
   void mouseReleaseEvent(QMouseEvent* e) override {

@@ -217,6 +217,14 @@ void View::mouseReleaseEvent(QMouseEvent* e) {
 // ---------------------------------------------------------------- Label
 
 namespace {
+// Line pitch as the phone's system font sets it (about 1.2 times the size);
+// the CJK fallback font here would otherwise make every line a third taller.
+double linePitch(const QFont& font) {
+  const double natural = QFontMetricsF(font).height();
+  const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+  return qMin(natural, std::ceil(size * 1.2));
+}
+
 struct LaidOut {
   QList<QTextLine> lines;
   std::unique_ptr<QTextLayout> layout;
@@ -237,7 +245,7 @@ std::unique_ptr<QTextLayout> layoutText(const QString& text, const QFont& font, 
     if (!line.isValid()) break;
     line.setLineWidth(maxLines == 1 ? 1e6 : width);
     line.setPosition(QPointF(0, y));
-    y += line.height();
+    y += linePitch(font);
     ++n;
   }
   layout->endLayout();
@@ -283,7 +291,7 @@ int Label::shownLineCount() const {
   // Lines below the bottom edge are not shown.
   int fit = 0;
   double y = 0;
-  const double lh = QFontMetricsF(m_font).height();
+  const double lh = linePitch(m_font);
   while (fit < n && y + lh <= height() + 0.5) {
     y += lh;
     ++fit;
@@ -308,7 +316,7 @@ void Label::paintEvent(QPaintEvent* e) {
   double h = 0;
   auto layout = layoutText(m_text, m_font, width(), m_charWrap, m_lines, &n, &h);
   // Keep to lines that fit the height, as a label cuts what it cannot show.
-  const double lh = n > 0 ? layout->lineAt(0).height() : 0;
+  const double lh = n > 0 ? linePitch(m_font) : 0;
   int shown = n;
   while (shown > 1 && shown * lh > height() + 0.5) --shown;
   const double textH = shown * lh;
@@ -331,7 +339,9 @@ void Label::paintEvent(QPaintEvent* e) {
     if (m_align & Qt::AlignHCenter) x = (width() - w) / 2;
     else if (m_align & Qt::AlignRight) x = width() - w;
     p.setFont(m_font);
-    p.drawText(QPointF(x, top + i * lh + line.ascent()), lineText);
+    // The glyphs sit centred in their line pitch.
+    const double baseline = top + i * lh + (lh - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
+    p.drawText(QPointF(x, baseline), lineText);
   }
 }
 
