@@ -13,8 +13,12 @@ void NotificationCenter::addObserver(QObject* observer, const QString& name,
                                      std::function<void(const Notification&)> fn) {
   if (!observer) return;
   m_entries.push_back(Entry{m_next++, observer, name, std::move(fn)});
-  QObject::connect(observer, &QObject::destroyed, observer, [this, observer] { removeObserver(observer); },
-                   Qt::UniqueConnection);
+  m_watched.erase(std::remove_if(m_watched.begin(), m_watched.end(), [](const QPointer<QObject>& p) { return p.isNull(); }),
+                  m_watched.end());
+  if (std::find(m_watched.begin(), m_watched.end(), observer) == m_watched.end()) {
+    m_watched.emplace_back(observer);
+    QObject::connect(observer, &QObject::destroyed, [this, observer] { removeObserver(observer); });
+  }
 }
 
 void NotificationCenter::removeObserver(QObject* observer) {

@@ -33,6 +33,7 @@ class NotificationCenter {
     std::function<void(const Notification&)> fn;
   };
   std::vector<Entry> m_entries;
+  std::vector<QPointer<QObject>> m_watched;  // observers whose destruction removes them
   quint64 m_next = 1;
 };
 
