@@ -1,5 +1,6 @@
 #include "account/QZLoginViewController.h"
 
+#include "account/LoginPassword.h"
 #include "account/LoginCompletion.h"
 #include "account/VeryfyViewController.h"
 #include "core/AppDelegate.h"
@@ -18,11 +19,7 @@ QZLoginViewController::QZLoginViewController(QObject* parent) : BaseViewControll
   setObjectName(QStringLiteral("QZLoginViewController"));
 }
 
-const QString& QZLoginViewController::passwordCharacters() {
-  static const QString chars =
-      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_");
-  return chars;
-}
+const QString& QZLoginViewController::passwordCharacters() { return loginpassword::characters(); }
 
 QColor QZLoginViewController::disabledGrey() { return rgb(204, 204, 204); }
 
@@ -101,9 +98,7 @@ void QZLoginViewController::textFieldDidChange() {
 
 bool QZLoginViewController::textField_shouldChangeCharactersInRange_replacementString(int, int,
                                                                                       const QString& replacement) {
-  for (QChar c : replacement)
-    if (!passwordCharacters().contains(c)) return false;
-  return true;  // deleting (an empty replacement) is always accepted
+  return loginpassword::acceptsTyped(replacement);  // deleting (an empty replacement) is always accepted
 }
 
 void QZLoginViewController::login(Button*) {
@@ -112,11 +107,10 @@ void QZLoginViewController::login(Button*) {
     toast(QStringLiteral("请连接网络"));
     return;
   }
-  const int length = passwdField ? int(passwdField->text().size()) : 0;
-  if (length >= 6 && length <= 16)
+  if (loginpassword::hasValidLength(passwdField ? passwdField->text() : QString()))
     request_Login();
   else
-    toast(QStringLiteral("请输入6-16位数字，字母或者下划线"));
+    toast(QString::fromUtf8(loginpassword::kLengthMessage));
 }
 
 void QZLoginViewController::forget(Button*) {
@@ -160,14 +154,8 @@ void QZLoginViewController::request_Login() {
 }
 
 void QZLoginViewController::request_Login_Completed(MyRequest* request) {
-  SSWaitView::removeWaitViewFrom(view());
-  removeErrView(view());
-  auto env = Envelope::read(request);
+  auto env = successfulAnswer(request);
   if (!env) return;
-  if (!env->ok()) {
-    showServerMessage(env->message);
-    return;
-  }
   const JsonValue& user = env->body["user"];
   if (login::storeLogin(user, phoneNum)) {
     GloablConfig::shared()->isLogin = false;

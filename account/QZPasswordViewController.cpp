@@ -126,10 +126,7 @@ void QZPasswordViewController::showDots(int n) {
 bool QZPasswordViewController::textField_shouldChangeCharactersInRange_replacementString(TextField* field,
                                                                                         int start, int length,
                                                                                         const QString& replacement) {
-  if (start == kLength) return false;
-  // A paste is held to the same limit as typing.
-  const int after = int(field->text().size()) - length + int(replacement.size());
-  return after <= kLength;
+  return TextField::changeFitsLimit(field->text(), start, length, replacement, kLength);
 }
 
 void QZPasswordViewController::textFieldDidChange() {
@@ -171,14 +168,8 @@ void QZPasswordViewController::request_BuyPasswordSet() {
 }
 
 void QZPasswordViewController::request_BuyPasswordSet_Completed(MyRequest* request) {
-  SSWaitView::removeWaitViewFrom(view());
-  removeErrView(view());
-  auto env = Envelope::read(request);
+  auto env = successfulAnswer(request);
   if (!env) return;
-  if (!env->ok()) {
-    showServerMessage(env->message);
-    return;
-  }
   QVariantMap dic = GloablConfig::shared()->getConfigDic();
   dic.insert(QStringLiteral("buyable"), QStringLiteral("1"));
   GloablConfig::shared()->saveConfigDic(dic);

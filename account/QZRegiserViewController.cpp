@@ -1,5 +1,6 @@
 #include "account/QZRegiserViewController.h"
 
+#include "account/LoginPassword.h"
 #include "account/SmsCodeButton.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
@@ -35,10 +36,6 @@ View* row(double y, int lines, QWidget* parent) {
   return r;
 }
 
-bool isPasswordCharacter(QChar c) {
-  const ushort u = c.unicode();
-  return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_';
-}
 }  // namespace
 
 QZRegiserViewController::QZRegiserViewController(QObject* parent) : BaseViewController(parent) {}
@@ -151,14 +148,10 @@ void QZRegiserViewController::viewDidLoad() {
 bool QZRegiserViewController::textField_shouldChangeCharactersInRange_replacementString(
     TextField* field, int start, int length, const QString& replacement) {
   if (field == passwordFeild) {
-    for (QChar c : replacement)
-      if (!isPasswordCharacter(c)) return false;
-    return true;
+    return loginpassword::acceptsTyped(replacement);
   }
   if (field == yanFeild) {
-    if (start == kCodeLength) return false;
-    // A paste is held to the same limit as typing.
-    return int(field->text().size()) - length + int(replacement.size()) <= kCodeLength;
+    return TextField::changeFitsLimit(field->text(), start, length, replacement, kCodeLength);
   }
   return true;
 }
@@ -238,8 +231,8 @@ void QZRegiserViewController::btn() {
     toast(QStringLiteral("请输入密码"));
     return;
   }
-  if (password.size() < 6 || password.size() > 16) {
-    toast(QStringLiteral("请输入6-16位数字，字母或者下划线"));
+  if (!loginpassword::hasValidLength(password)) {
+    toast(QString::fromUtf8(loginpassword::kLengthMessage));
     return;
   }
   request_Reg();
@@ -259,14 +252,8 @@ void QZRegiserViewController::request_Reg() {
 }
 
 void QZRegiserViewController::request_Reg_Completed(MyRequest* request) {
-  SSWaitView::removeWaitViewFrom(view());
-  removeErrView(view());
-  auto env = Envelope::read(request);
+  auto env = successfulAnswer(request, ErrorPanel::Keep);
   if (!env) return;
-  if (!env->ok()) {
-    showServerMessage(env->message);
-    return;
-  }
   HintView::show(QStringLiteral("注册成功"), QStringLiteral("pop_r01"), {});
   if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
 }

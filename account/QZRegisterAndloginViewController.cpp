@@ -75,10 +75,8 @@ void QZRegisterAndloginViewController::textFieldDidChange() {
 
 bool QZRegisterAndloginViewController::textField_shouldChangeCharactersInRange_replacementString(
     int start, int length, const QString& replacement) {
-  if (start >= kPhoneLength) return false;
-  // A paste may not carry the number past its length either.
-  const int current = phoneFeild ? int(phoneFeild->text().size()) : 0;
-  return current - length + int(replacement.size()) <= kPhoneLength || replacement.isEmpty();
+  return TextField::changeFitsLimit(phoneFeild ? phoneFeild->text() : QString(), start, length, replacement,
+                                    kPhoneLength);
 }
 
 void QZRegisterAndloginViewController::next(Button*) {
@@ -100,14 +98,8 @@ void QZRegisterAndloginViewController::request_AccessIn() {
 }
 
 void QZRegisterAndloginViewController::request_AccessIn_Completed(MyRequest* request) {
-  SSWaitView::removeWaitViewFrom(view());
-  removeErrView(view());
-  auto env = Envelope::read(request);
+  auto env = successfulAnswer(request);
   if (!env) return;
-  if (!env->ok()) {
-    showServerMessage(env->message);
-    return;
-  }
   const JsonValue& action = env->body["action"];
   if (action.isNull()) return;
   const qint64 kind = action.toInteger();  // a missing action reads 0

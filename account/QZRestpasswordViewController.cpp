@@ -100,9 +100,7 @@ void QZRestpasswordViewController::viewDidLoad() {
 bool QZRestpasswordViewController::textField_shouldChangeCharactersInRange_replacementString(
     TextField* field, int start, int length, const QString& replacement) {
   if (field != vifyField) return true;
-  if (start == kCodeLength) return false;
-  // A paste is held to the same limit as typing.
-  return int(field->text().size()) - length + int(replacement.size()) <= kCodeLength;
+  return TextField::changeFitsLimit(field->text(), start, length, replacement, kCodeLength);
 }
 
 void QZRestpasswordViewController::vity() {
@@ -150,14 +148,8 @@ void QZRestpasswordViewController::request_BuyPasswordReset() {
 }
 
 void QZRestpasswordViewController::request_BuyPasswordReset_Completed(MyRequest* request) {
-  SSWaitView::removeWaitViewFrom(view());
-  removeErrView(view());
-  auto env = Envelope::read(request);
+  auto env = successfulAnswer(request, ErrorPanel::Keep);
   if (!env) return;
-  if (!env->ok()) {
-    showServerMessage(env->message);
-    return;
-  }
   HintView::show(QStringLiteral("重置成功"), QStringLiteral("pop_r01"), {});
   NotificationCenter::defaultCenter().post(QStringLiteral("name"), this);
   if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);

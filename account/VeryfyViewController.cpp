@@ -92,13 +92,8 @@ void VeryfyViewController::request_DeviceVerify() {
 }
 
 void VeryfyViewController::request_DeviceVerify_Completed(MyRequest* request) {
-  SSWaitView::removeWaitViewFrom(view());
-  auto env = Envelope::read(request);
+  auto env = successfulAnswer(request, ErrorPanel::Keep);
   if (!env) return;
-  if (!env->ok()) {
-    showServerMessage(env->message);
-    return;
-  }
   login::completeLogin(phone, isfromforget, navigationController(), true);
 }
 

@@ -4,6 +4,7 @@
 #include <QTextEdit>
 
 #include "core/GloablConfig.h"
+#include "core/SSWaitView.h"
 #include "platform/AlertView.h"
 #include "platform/ImageLoader.h"
 #include "platform/Log.h"
@@ -50,6 +51,18 @@ MyRequest* BaseViewController::makeRequest(const QUrl& url, std::function<void(M
   r->setDidFinishSelector(std::move(completed));
   r->setDidFailSelector(std::move(failed));
   return r;
+}
+
+std::optional<Envelope> BaseViewController::successfulAnswer(MyRequest* request, ErrorPanel panel) {
+  SSWaitView::removeWaitViewFrom(view());
+  if (panel == ErrorPanel::Remove) removeErrView(view());
+  auto env = Envelope::read(request);
+  if (!env) return std::nullopt;
+  if (!env->ok()) {
+    showServerMessage(env->message);
+    return std::nullopt;
+  }
+  return env;
 }
 
 void BaseViewController::showServerMessage(const QString& message) {

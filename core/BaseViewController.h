@@ -80,6 +80,12 @@ class BaseViewController : public lumo::ViewController {
   }
   MyRequest* makeRequest(const QUrl& url, std::function<void(MyRequest*)> completed,
                          std::function<void(MyRequest*)> failed);
+  // The usual start of a completion method: removes the waiting overlay (and
+  // the network-error panel, unless kept), reads the envelope and shows the
+  // server's message for a failure result. Answers the envelope of a
+  // successful answer only; nothing for a failure or an answer that is not JSON.
+  enum class ErrorPanel { Remove, Keep };
+  std::optional<Envelope> successfulAnswer(MyRequest* request, ErrorPanel panel = ErrorPanel::Remove);
   // The server-failure alert: "提示", the message, "确定".
   static void showServerMessage(const QString& message);
   // The text toast over this screen's view.

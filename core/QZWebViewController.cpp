@@ -55,14 +55,8 @@ void QZWebViewController::request_StaticResource() {
 }
 
 void QZWebViewController::request_StaticResource_Completed(MyRequest* request) {
-  SSWaitView::removeWaitViewFrom(view());
-  removeErrView(view());
-  auto env = Envelope::read(request);
+  auto env = successfulAnswer(request);
   if (!env) return;
-  if (!env->ok()) {
-    showServerMessage(env->message);
-    return;
-  }
   // An empty list loads nothing: the page stays empty.
   const QString address = env->body["resources"].at(0)["resource_url"].toText();
   if (!address.isEmpty()) loadAddress(address);

@@ -61,6 +61,13 @@ class TextField : public QLineEdit {
   bool customerPaste(const QString& text);
   bool customerBackspace();
 
+  // The rule of a field held to `limit` characters: a change whose range
+  // starts at the limit is refused (typing stops there), and so is one whose
+  // result would be longer (a paste is held to the same limit). Deleting
+  // below the limit always passes.
+  static bool changeFitsLimit(const QString& current, int start, int length, const QString& replacement,
+                              int limit);
+
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
