@@ -7,19 +7,14 @@
 #include "loans/LoanScreens.h"
 #include "platform/FirstFrame.h"
 #include "platform/View.h"
-#ifdef LUMO_HAVE_WEBENGINE
-#include "webengine/WebEngine.h"
-#endif
+#include "platform/WebEnginePlugin.h"
 
 int main(int argc, char** argv) {
   Q_INIT_RESOURCE(lumo_resources);
-#ifdef LUMO_HAVE_WEBENGINE
   lumo::webengine::prepareBeforeApplication();
-#endif
   QApplication app(argc, argv);
-#ifdef LUMO_HAVE_WEBENGINE
-  lumo::webengine::install();  // the engine itself starts with the first page shown
-#endif
+  // The page engine is loaded with the first page shown.
+  lumo::webengine::usePlugin(QCoreApplication::applicationDirPath() + QStringLiteral("/liblumo_webengine.so"));
   QApplication::setApplicationName(QStringLiteral("Lumo"));
   QApplication::setWindowIcon(QIcon(lumo::images::named(QStringLiteral("app_icon"))));
   lumo::quitAfterFirstFrameIfAsked();

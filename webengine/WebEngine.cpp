@@ -1,15 +1,13 @@
-#include "webengine/WebEngine.h"
-
-#include <QCoreApplication>
+// The page engine plugin: Qt WebEngine behind lumo::WebView. Loaded by the
+// program when a web view first shows a page.
+#include <QPointer>
 #include <QWebEngineView>
-#include <unistd.h>
 
+#include "platform/WebEnginePlugin.h"
 #include "platform/WebView.h"
 
-namespace lumo::webengine {
-
 namespace {
-class QtEngine : public WebView::Engine {
+class QtEngine : public lumo::WebView::Engine {
  public:
   explicit QtEngine(QWidget* parent) : m_view(new QWebEngineView(parent)) {}
   QWidget* widget() override { return m_view; }
@@ -22,19 +20,6 @@ class QtEngine : public WebView::Engine {
 };
 }  // namespace
 
-void prepareBeforeApplication() {
-  if (::geteuid() == 0) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--no-sandbox")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --no-sandbox").trimmed());
-  }
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+extern "C" Q_DECL_EXPORT lumo::WebView::Engine* lumo_webengine_create(QWidget* parent) {
+  return new QtEngine(parent);
 }
-
-void install() {
-  WebView::setEngineFactory([](QWidget* parent) -> std::unique_ptr<WebView::Engine> {
-    return std::make_unique<QtEngine>(parent);
-  });
-}
-
-}  // namespace lumo::webengine
