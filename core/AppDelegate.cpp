@@ -16,13 +16,13 @@ AppDelegate*& theDelegate() {
   return d;
 }
 
-struct TabSpec {
+struct TabEntry {
   const char* screen;
   const char* title;
   const char* image;
   const char* selectedImage;
 };
-const TabSpec kTabs[] = {
+const TabEntry kTabs[] = {
     {"QZHomepageViewController", "首页", "tab_set01", "tab_set01pre"},
     {"QZZaqorderViewController", "发现", "tab_set02", "tab_set02pre"},
     {"QZMineViewController", "我的账户", "tab_set03", "tab_set03pre"},
@@ -153,14 +153,14 @@ void AppDelegate::inittabar() {
   window->setRootViewController(tab);
   window->addFadeTransition(0.5);
   QList<ViewController*> stacks;
-  for (const TabSpec& spec : kTabs) {
-    BaseViewController* root = screens::create(QString::fromLatin1(spec.screen));
+  for (const TabEntry& entry : kTabs) {
+    BaseViewController* root = screens::create(QString::fromLatin1(entry.screen));
     auto* nav = new NavigationController(root);
     TabBarItem& item = nav->tabBarItem();
-    item.title = QString::fromUtf8(spec.title);
+    item.title = QString::fromUtf8(entry.title);
     selectedTapTabBarItems(item);
-    item.image = images::named(QString::fromLatin1(spec.image));
-    item.selectedImage = images::named(QString::fromLatin1(spec.selectedImage));
+    item.image = images::named(QString::fromLatin1(entry.image));
+    item.selectedImage = images::named(QString::fromLatin1(entry.selectedImage));
     stacks << nav;
   }
   tab->setViewControllers(stacks);
