@@ -6,6 +6,7 @@
 #include "core/SSWaitView.h"
 #include "core/ScreenFactory.h"
 #include "platform/TextField.h"
+#include "platform/Window.h"
 
 using namespace lumo;
 
@@ -133,7 +134,7 @@ void QZRegisterAndloginViewController::leftBtnPressed(Button*) {
     // The first tab is selected before the bar shows again, so that the tab
     // that asked for the login does not appear (and ask again) on the way.
     kept->setSelectedIndex(0);
-    d->window->setRootViewController(kept);
+    lumo::Window::instance().setRootViewController(kept);
     return;
   }
   d->inittabar();

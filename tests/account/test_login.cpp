@@ -172,7 +172,12 @@ TEST_F(LoginTest, EntryBackTable) {
     const char* name;
     int keptTab;  // -1: no tab bar yet
     bool keeps;
-  } cases[] = {{"no tab bar", -1, false}, {"home tab", 0, false}, {"booking tab", 1, true}, {"my-account tab", 2, true}};
+    bool newWindow = false;  // the window was made anew after the tab bar was built
+  } cases[] = {{"no tab bar", -1, false},
+               {"home tab", 0, false},
+               {"booking tab", 1, true},
+               {"my-account tab", 2, true},
+               {"my-account tab, new window", 2, true, true}};
   for (const auto& c : cases) {
     if (delegate().tabbar) delegate().tabbar->deleteLater();
     delegate().tabbar = nullptr;
@@ -181,6 +186,10 @@ TEST_F(LoginTest, EntryBackTable) {
       delegate().inittabar();
       kept = delegate().tabbar;
       kept->setSelectedIndex(c.keptTab);
+    }
+    if (c.newWindow) {
+      Window::reset();
+      window().makeKeyAndVisible();
     }
     auto* entry = openEntry();
     tap(entry->leftButton);
