@@ -41,9 +41,14 @@ bool isAnswer(QNetworkReply* reply) {
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (!status.isValid() || status.toInt() <= 0) return false;
   const int e = reply->error();
-  // No error, or the error Qt derives from an HTTP status (content and server
-  // error ranges). Network, proxy and protocol errors are failures.
-  return e == QNetworkReply::NoError || (e >= 201 && e <= 299) || (e >= 401 && e <= 499);
+  // No error, or the error Qt derives from the HTTP status: the content and
+  // server ranges, 400 and 418 (invalid operation), 407 (proxy
+  // authentication), and a 3xx answer without a usable Location (unknown
+  // protocol). Connection and proxy errors and a broken answer
+  // (ProtocolFailure) are failures.
+  if (e == QNetworkReply::NoError || (e >= 201 && e <= 299) || (e >= 401 && e <= 499)) return true;
+  if (e == QNetworkReply::ProtocolInvalidOperationError || e == QNetworkReply::ProtocolUnknownError) return true;
+  return e == QNetworkReply::ProxyAuthenticationRequiredError && status.toInt() == 407;
 }
 
 }  // namespace

@@ -184,7 +184,10 @@ TEST_F(HttpClientTest, MultipartCarriesTextFieldsThenTheFilePart) {
 }
 
 TEST_F(HttpClientTest, AnyHttpStatusReachesFinishedWithItsBody) {
-  for (const int status : {500, 404, 403, 201}) {
+  // Qt reports some statuses as errors of its own (400 and 418 as invalid
+  // operations, 407 as a proxy error, a 3xx without Location as an unknown
+  // protocol); they are answers all the same.
+  for (const int status : {500, 404, 403, 201, 400, 401, 407, 418, 429, 503, 302}) {
     LocalResponder server([status](const ReceivedRequest&) { return Answer::withStatus(status, "<html>err</html>"); });
     FormRequest request(QUrl(server.url("/api/X/interface")));
     Outcome out;
@@ -194,7 +197,8 @@ TEST_F(HttpClientTest, AnyHttpStatusReachesFinishedWithItsBody) {
     EXPECT_EQ(out.finished, 1) << status;
     EXPECT_EQ(out.failed, 0) << status;
     EXPECT_EQ(request.httpStatus(), status);
-    EXPECT_EQ(request.responseData(), "<html>err</html>");
+    // A 3xx answer that names no target ends before its body is read.
+    if (status != 302) EXPECT_EQ(request.responseData(), "<html>err</html>") << status;
   }
 }
 
