@@ -6,6 +6,7 @@
 #include "account/QZPasswordViewController.h"
 #include "account/QZRegiserViewController.h"
 #include "account/QZRegisterAndloginViewController.h"
+#include "account/QZResettradecodeViewController.h"
 #include "account/QZRestpasswordViewController.h"
 #include "account/VeryfyViewController.h"
 
@@ -16,6 +17,8 @@ void registerAccountScreens() {
   screens::registerFactory(QStringLiteral("QZPasswordViewController"), [] { return new QZPasswordViewController; });
   screens::registerFactory(QStringLiteral("QZRestpasswordViewController"),
                            [] { return new QZRestpasswordViewController; });
+  screens::registerFactory(QStringLiteral("QZResettradecodeViewController"),
+                           [] { return new QZResettradecodeViewController; });
   screens::registerFactory(QStringLiteral("QZRegisterAndloginViewController"),
                            [] { return new QZRegisterAndloginViewController; });
   screens::registerFactory(QStringLiteral("QZLoginViewController"), [] { return new QZLoginViewController; });

@@ -336,3 +336,18 @@ TEST_F(TradeResetTest, RefusedCodeShowsTheServerMessageAndStays) {
   EXPECT_EQ(nav->topViewController(), vc);
   EXPECT_EQ(vc->passwordField->text(), "654321");
 }
+
+// The older reset screen draws only its bar; back returns to the opener.
+TEST_F(TradeResetTest, OlderResetScreenIsOnlyABarWithBack) {
+  auto* older = screens::create("QZResettradecodeViewController");
+  ASSERT_TRUE(screens::isOfClass(older, "QZResettradecodeViewController"));
+  nav = showInStack(screens::create("QZSafesetViewController"));
+  nav->pushViewController(older, false);
+  ASSERT_TRUE(older->titleLabel);
+  EXPECT_EQ(older->titleLabel->text(), "重置交易密码");
+  EXPECT_TRUE(older->view()->findChildren<TextField*>().isEmpty());
+  tap(older->leftButton);
+  EXPECT_EQ(nav->viewControllers().size(), 1);
+  settle();
+  EXPECT_EQ(server().countFor("Verify") + server().countFor("BuyPasswordReset"), 0);
+}
