@@ -30,7 +30,7 @@ TextField::TextField(QWidget* parent) : QLineEdit(parent) {
   setFont(fonts::system(15));
   setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
   connect(this, &QLineEdit::textEdited, this, [this] {
-    if (m_onChanged) m_onChanged();
+    if (!m_ownEdit && m_onChanged) m_onChanged();
   });
   connect(this, &QLineEdit::returnPressed, this, [this] {
     if (m_onReturn) m_onReturn();
@@ -123,6 +123,32 @@ void TextField::focusOutEvent(QFocusEvent* e) {
 void TextField::mousePressEvent(QMouseEvent* e) {
   if (responder() != this && !becomeFirstResponder()) return;
   QLineEdit::mousePressEvent(e);
+}
+
+void TextField::mouseReleaseEvent(QMouseEvent* e) {
+  routeOwnEdit([&] { QLineEdit::mouseReleaseEvent(e); });
+}
+
+void TextField::routeOwnEdit(const std::function<void()>& edit) {
+  const QString before = QLineEdit::text();
+  const int cursor = cursorPosition();
+  m_ownEdit = true;
+  edit();
+  m_ownEdit = false;
+  const QString after = QLineEdit::text();
+  if (after == before) return;
+  // The changed range: what lies between the common start and the common end,
+  // never splitting a surrogate pair.
+  const int nb = int(before.size()), na = int(after.size());
+  int prefix = 0;
+  while (prefix < nb && prefix < na && before[prefix] == after[prefix]) ++prefix;
+  if (prefix > 0 && before[prefix - 1].isHighSurrogate()) --prefix;
+  int suffix = 0;
+  while (suffix < nb - prefix && suffix < na - prefix && before[nb - 1 - suffix] == after[na - 1 - suffix]) ++suffix;
+  if (suffix > 0 && before[nb - suffix].isLowSurrogate()) --suffix;
+  QLineEdit::setText(before);
+  setCursorPosition(cursor);
+  customerReplace(prefix, nb - prefix - suffix, after.mid(prefix, na - prefix - suffix));
 }
 
 void TextField::setInvisibleInput(bool on) {
@@ -230,7 +256,9 @@ void TextField::keyPressEvent(QKeyEvent* e) {
     e->accept();
     return;
   }
-  QLineEdit::keyPressEvent(e);  // cursor movement and the like
+  // Cursor movement and the like; an edit of the line edit's own key bindings
+  // goes through the filter too.
+  routeOwnEdit([&] { QLineEdit::keyPressEvent(e); });
 }
 
 void TextField::inputMethodEvent(QInputMethodEvent* e) {

@@ -74,9 +74,14 @@ class TextField : public QLineEdit {
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  // Runs an edit that the line edit makes on its own (a key binding, a
+  // character typed with a modifier, a middle-button paste) and hands the
+  // change it would make to the filter instead.
+  void routeOwnEdit(const std::function<void()>& edit);
   void selectionRange(int* start, int* length) const;
   void startEditing();
   void endEditing();
@@ -86,6 +91,7 @@ class TextField : public QLineEdit {
   Keyboard m_keyboard = Keyboard::Default;
   bool m_invisible = false;
   bool m_editing = false;
+  bool m_ownEdit = false;
 };
 
 }  // namespace lumo

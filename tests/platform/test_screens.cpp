@@ -174,3 +174,43 @@ TEST_F(ScreensTest, TextFieldFilterSeesEveryCustomerChangeAndCodeChangesCallNoth
   EXPECT_FALSE(hidden->becomeFirstResponder());
   EXPECT_TRUE(f->isFirstResponder());
 }
+
+TEST_F(ScreensTest, TextFieldEditsOfTheLineEditsOwnGoThroughTheFilterToo) {
+  auto* host = new Probe("host");
+  Window::instance().setRootViewController(host);
+  auto* f = new TextField(QRectF(10, 100, 200, 30), host->view());
+  bool accept = false;
+  QList<std::tuple<int, int, QString>> seen;
+  int changed = 0;
+  f->setShouldChange([&](int s, int l, const QString& r) {
+    seen << std::make_tuple(s, l, r);
+    return accept;
+  });
+  f->setOnEditingChanged([&] { ++changed; });
+  ASSERT_TRUE(f->becomeFirstResponder());
+  // A character typed with Alt or AltGr, and the desktop's editing bindings
+  // (delete to the end, the whole line, the next character).
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  } keys[] = {{Qt::Key_A, Qt::AltModifier},
+              {Qt::Key_A, Qt::AltModifier | Qt::ControlModifier},
+              {Qt::Key_K, Qt::ControlModifier},
+              {Qt::Key_U, Qt::ControlModifier},
+              {Qt::Key_D, Qt::ControlModifier}};
+  for (const auto& k : keys) {
+    f->setText("hello world");
+    f->setCursorPosition(5);
+    QTest::keyClick(f, k.key, k.mods);
+    EXPECT_EQ(f->text(), "hello world") << int(k.key) << " " << int(k.mods);
+  }
+  EXPECT_EQ(changed, 0);
+  ASSERT_FALSE(seen.isEmpty());  // refused by the filter, not merely ignored
+  accept = true;
+  f->setText("hello world");
+  f->setCursorPosition(5);
+  QTest::keyClick(f, Qt::Key_A, Qt::AltModifier);
+  EXPECT_EQ(f->text(), "helloa world");
+  EXPECT_EQ(seen.last(), std::make_tuple(5, 0, QString("a")));
+  EXPECT_EQ(changed, 1);
+}
