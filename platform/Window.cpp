@@ -57,7 +57,12 @@ void Window::setRootViewController(ViewController* vc) {
   ViewController* old = m_root;
   if (old == vc) return;
   const bool live = isVisible();
-  if (live && old && old->isViewLoaded()) m_outgoingShot = old->view()->grab();
+  // A fade in this turn starts from what was on display when the turn began:
+  // a second switch in the same turn keeps the first picture.
+  if (live && old && old->isViewLoaded() && m_outgoingShot.isNull()) {
+    m_outgoingShot = old->view()->grab();
+    queueEndOfTurn();
+  }
   if (vc) vc->m_parent = nullptr;
   m_root = vc;
   if (live && old) old->beginAppearance(false, false);
@@ -90,9 +95,21 @@ void Window::makeKeyAndVisible() {
 void Window::addFadeTransition(double seconds) {
   m_pendingFade = seconds;
   m_fade = seconds;
-  if (m_fadeQueued) return;
   m_fadeQueued = true;
-  QTimer::singleShot(0, this, [this] { commitFade(); });
+  queueEndOfTurn();
+}
+
+void Window::queueEndOfTurn() {
+  if (m_turnQueued) return;
+  m_turnQueued = true;
+  QTimer::singleShot(0, this, [this] { endOfTurn(); });
+}
+
+void Window::endOfTurn() {
+  m_turnQueued = false;
+  if (m_fadeQueued) commitFade();
+  // A switch without a fade leaves nothing for a later turn's fade.
+  m_outgoingShot = QPixmap();
 }
 
 void Window::commitFade() {

@@ -51,12 +51,17 @@ class Window : public QWidget {
   Window();
   void raiseOverlays();
   void commitFade();
+  // At the end of the turn: the fade of the turn, if any, then the picture of
+  // what was on display before the turn is dropped.
+  void queueEndOfTurn();
+  void endOfTurn();
   QPointer<ViewController> m_root;
   QList<QPointer<QWidget>> m_overlays;
   QPixmap m_outgoingShot;
   double m_fade = 0;
   double m_pendingFade = 0;
   bool m_fadeQueued = false;
+  bool m_turnQueued = false;
   int m_fadeCount = 0;
   QColor m_bg = Qt::white;
   QPointer<View> m_fadeView;

@@ -214,3 +214,38 @@ TEST_F(ScreensTest, TextFieldEditsOfTheLineEditsOwnGoThroughTheFilterToo) {
   EXPECT_EQ(seen.last(), std::make_tuple(5, 0, QString("a")));
   EXPECT_EQ(changed, 1);
 }
+
+TEST_F(ScreensTest, AFadeStartsFromWhatWasOnDisplayWhenItsTurnBegan) {
+  auto& w = Window::instance();
+  auto screenIn = [](const char* name, const QColor& colour) {
+    auto* p = new Probe(name);
+    p->view()->setBackgroundColor(colour);
+    return p;
+  };
+  auto fadePictures = [&] {
+    return w.findChildren<ImageView*>(QString(), Qt::FindDirectChildrenOnly);
+  };
+  w.setRootViewController(screenIn("one", Qt::green));
+  QCoreApplication::processEvents();
+  w.setRootViewController(screenIn("two", Qt::red));  // no fade in this turn
+  QCoreApplication::processEvents();
+  // A fade in a later turn without a switch has nothing to fade from.
+  w.addFadeTransition(0.3);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(fadePictures().isEmpty());
+  // Two switches in one turn fade from the screen that was on display.
+  w.setRootViewController(screenIn("three", Qt::blue));
+  w.setRootViewController(screenIn("four", Qt::white));
+  w.addFadeTransition(0.3);
+  QCoreApplication::processEvents();
+  const auto pictures = fadePictures();
+  ASSERT_EQ(pictures.size(), 1);
+  const QImage shot = pictures.first()->image().toImage();
+  EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(Qt::red));
+  // The fade follows the one clock and then goes.
+  Scheduler::instance().setManual(true);
+  Scheduler::instance().advance(400);
+  Scheduler::instance().setManual(false);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(fadePictures().isEmpty());
+}
