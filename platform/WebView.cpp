@@ -36,7 +36,9 @@ bool WebView::loadUrl(const QUrl& url) {
     systemLog(QStringLiteral("web view: not loaded, only http and https pages open here (scheme %1)").arg(scheme));
     return false;
   }
-  systemLog(QStringLiteral("web view: load %1").arg(url.toString()));
+  // The address as it may appear in a log: no user information, query or fragment.
+  systemLog(QStringLiteral("web view: load %1")
+                .arg(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)));
   m_loaded.append(url);
   update();
   // The engine starts with the first page actually on display.

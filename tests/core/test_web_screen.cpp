@@ -181,6 +181,15 @@ TEST_F(WebScreenTest, OnlyWebAddressesLoad) {
   EXPECT_TRUE(loaded(vc).isEmpty());
 }
 
+TEST_F(WebScreenTest, LogNamesAPageWithoutItsQuery) {
+  WebView view;
+  clearSystemLog();
+  ASSERT_TRUE(view.loadUrl(QUrl("https://user:pw@example.com/notice.html?token=s3cret&uid=77#top")));
+  const QString log = systemLogLines().join('\n');
+  EXPECT_TRUE(log.contains("https://example.com/notice.html")) << log.toStdString();
+  for (const char* hidden : {"s3cret", "77", "user", "pw", "top"}) EXPECT_FALSE(log.contains(hidden)) << hidden;
+}
+
 namespace {
 struct FakeEngine : WebView::Engine {
   explicit FakeEngine(QWidget* parent, QList<QUrl>* log) : w(new QWidget(parent)), log(log) {}
