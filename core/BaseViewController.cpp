@@ -189,7 +189,7 @@ void BaseViewController::showAlertView_left_right(const QString& message, const 
   box->setCornerRadius(5);
   auto* label = new Label(QRectF(20, 20, 220, 40), box);
   label->setFont(fonts::system(14));
-  label->setTextColor(Qt::darkGray);
+  label->setTextColor(rgb(85, 85, 85));  // the phone's dark grey
   label->setAlignment(Qt::AlignCenter);
   label->setNumberOfLines(3);
   label->setWrapByCharacter(true);

@@ -16,7 +16,7 @@ void NoneRecord::initViewWith_tishi_With_With(const QString& imageName, const QS
   m_caption->setFont(lumo::fonts::system(14));
   m_caption->setNumberOfLines(2);
   m_caption->setAlignment(Qt::AlignCenter);
-  m_caption->setTextColor(lumo::rgb(153, 153, 153));
+  m_caption->setTextColor(lumo::rgb(170, 170, 170));  // light grey, as the network-error panel's text
   m_caption->setText(tishi);
   if (host) {
     setParent(host);

@@ -335,6 +335,9 @@ TEST_F(BaseScreenTest, QuestionDialogShowsAtMostThreeLinesAndEitherAnswerRemoves
     ASSERT_TRUE(label);
     EXPECT_EQ(label->numberOfLines(), 3);
     EXPECT_LE(label->shownLineCount(), 3);
+    EXPECT_EQ(label->frame(), QRectF(20, 20, 220, 40));
+    EXPECT_EQ(label->textColor(), rgb(85, 85, 85));  // dark grey
+    EXPECT_EQ(label->parentWidget()->geometry(), QRect(screen::width() / 2 - 130, 220, 260, 140));
     EXPECT_GT(Label::heightForText(longText, label->font(), label->width()), 3 * label->height());
     tap(findButton(s->myAlertView, which == 0 ? "取消" : "确定"));
     EXPECT_FALSE(s->myAlertView);

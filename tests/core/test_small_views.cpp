@@ -197,6 +197,7 @@ TEST_F(SmallViewsTest, EmptyListPanelGeometryAndTexts) {
     EXPECT_EQ(caption->text(), "暂无还款账单");
     EXPECT_EQ(caption->frame(), QRectF(screen::width() / 2 - 100, iv->frame().top() + 170, 200, 40));
     EXPECT_EQ(caption->numberOfLines(), 2);
+    EXPECT_EQ(caption->textColor(), rgb(170, 170, 170));  // light grey
     EXPECT_EQ(caption->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
     delete panel;
   }
