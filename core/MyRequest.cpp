@@ -34,7 +34,8 @@ void MyRequest::addPostValue_forKey(const QString& value, const QString& key) {
 
 void MyRequest::addPostValue_forKey(const lumo::JsonValue& value, const QString& key) {
   if (!value.isPresent()) return;
-  addPostValue_forKey(value.toText(), key);
+  // A number from an answer goes back as it came ("100.00" stays "100.00").
+  addPostValue_forKey(value.isNumber() ? value.lexical() : value.toText(), key);
 }
 
 void MyRequest::addCommonFields(bool forUpload) {

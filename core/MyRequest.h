@@ -22,6 +22,8 @@ class MyRequest : public lumo::FormRequest {
   // the field to the form (every addition is posted). A missing (null) value
   // or name adds nothing.
   void addPostValue_forKey(const QString& value, const QString& key);
+  // A value of an answer: missing or null adds nothing; a number is sent with
+  // the text it came with, anything else in its text form.
   void addPostValue_forKey(const lumo::JsonValue& value, const QString& key);
   const QMap<QString, QString>& mydic() const { return m_mydic; }
 

@@ -86,6 +86,18 @@ TEST_F(RequestTest, CaseInsensitiveOrderRepeatsAndCommonFields) {
   EXPECT_TRUE(rec.signOk);
 }
 
+TEST_F(RequestTest, AnswerValuesGoBackAsTheyCame) {
+  auto r = probe();
+  r->addPostValue_forKey(JsonValue::number(QStringLiteral("100.00")), "amount");
+  r->addPostValue_forKey(JsonValue::number(QStringLiteral("0.10")), "fee");
+  r->addPostValue_forKey(JsonValue::number(QStringLiteral("12")), "count");
+  r->addPostValue_forKey(JsonValue::string(QStringLiteral(" 08.50 ")), "text");
+  r->addPostValue_forKey(JsonValue::boolean(true), "flag");
+  EXPECT_EQ(r->fields(), (QList<QPair<QString, QString>>{
+                             {"amount", "100.00"}, {"fee", "0.10"}, {"count", "12"}, {"text", " 08.50 "}, {"flag", "1"}}));
+  EXPECT_EQ(r->mydic().value("amount"), "100.00");
+}
+
 TEST_F(RequestTest, PlainRequestSignTextWithoutUserIdOrModel) {
   struct Case {
     QString userId, model;
