@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/AESCrypt.h"
+#include "platform/Log.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -56,7 +57,7 @@ bool writeRoot(const QString& path, plist_t root) {
 }
 
 void writeOrLog(const QString& path, plist_t root) {
-  if (!writeRoot(path, root)) qWarning("数据库保存失败");
+  if (!writeRoot(path, root)) lumo::systemLog(QStringLiteral("数据库保存失败"));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include "core/ConfigStore.h"
 #include "platform/Digest.h"
+#include "platform/Log.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -357,8 +358,10 @@ TEST_F(ConfigStoreTest, FailedWriteOnlyLogs) {
   // A folder where the file should be: nothing can be written there.
   ASSERT_TRUE(QDir().mkpath(path()));
   MessageCatcher catcher;
+  lumo::clearSystemLog();
   store().saveConfigDic(fixtureValues());
   EXPECT_EQ(catcher.lines(), QStringList{QStringLiteral("数据库保存失败")});
+  EXPECT_EQ(lumo::systemLogLines(), QStringList{QStringLiteral("数据库保存失败")});
   EXPECT_TRUE(QFileInfo(path()).isDir());
   EXPECT_TRUE(store().getConfigDic().isEmpty());
 }
