@@ -357,17 +357,31 @@ bool TabBarController::isTabBarHidden() const {
 
 void TabBarController::updateBar() {
   if (!isViewLoaded() || !m_bar) return;
-  for (const auto& i : m_items) delete i.data();
-  m_items.clear();
   const double w = screen::width();
   const int n = m_children.size();
+  // The item views are kept while the number of tabs stays: a tap on an item
+  // updates the bar from inside that item's own event handler.
+  bool same = m_items.size() == n;
+  for (const auto& i : m_items) same = same && i;
+  if (!same) {
+    for (const auto& i : m_items) {
+      if (!i) continue;
+      i->hide();
+      i->deleteLater();
+    }
+    m_items.clear();
+    for (int i = 0; i < n; ++i) {
+      auto* item = new TabItemView(this, i, m_bar);
+      item->show();
+      m_items << item;
+    }
+  }
   for (int i = 0; i < n; ++i) {
-    auto* item = new TabItemView(this, i, m_bar);
+    auto* item = static_cast<TabItemView*>(m_items[i].data());
     item->item = m_children[i]->tabBarItem();
     item->selected = i == m_selected;
     item->setFrame(QRectF(w * i / n, 0, w / n, kBarHeight));
-    item->show();
-    m_items << item;
+    item->update();
   }
   layoutChildren();
 }

@@ -249,3 +249,17 @@ TEST_F(ScreensTest, AFadeStartsFromWhatWasOnDisplayWhenItsTurnBegan) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(fadePictures().isEmpty());
 }
+
+TEST_F(ScreensTest, ATapOnATabItemSelectsItsTabAndTheItemOutlivesItsOwnTap) {
+  auto* tab = new TabBarController;
+  Window::instance().setRootViewController(tab);
+  tab->setViewControllers({new NavigationController(new Probe("first")), new NavigationController(new Probe("second"))});
+  QPointer<QWidget> item = tab->tabBar()->childAt(QPoint(int(screen::width() * 3 / 4), 25));
+  ASSERT_TRUE(item);
+  QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(tab->selectedIndex(), 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // The bar was updated from inside the item's own handler: the item is still there.
+  EXPECT_TRUE(item);
+  EXPECT_EQ(tab->tabBar()->childAt(QPoint(int(screen::width() * 3 / 4), 25)), item.data());
+}
