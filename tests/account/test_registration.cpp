@@ -22,14 +22,6 @@ const QString kNewNumber = QStringLiteral("13612345678");
 const QString kValidId18 = QStringLiteral("110105198806054219");
 const QString kValidId15 = QStringLiteral("110105880605421");
 
-QString hintPicture(const QString& text) {
-  for (View* box : HintView::visibleBoxes())
-    if (HintView::textOf(box) == text) {
-      for (auto* iv : box->findChildren<ImageView*>()) return iv->imageName();
-      return QString();
-    }
-  return QStringLiteral("<no such toast>");
-}
 }  // namespace
 
 class RegistrationTest : public ScreenTest {
@@ -249,7 +241,7 @@ TEST_F(RegistrationTest, RegisterThenLogIn) {
   EXPECT_EQ(lastField("Reg", "idcard_no"), kValidId15);
   EXPECT_EQ(lastField("Reg", "randcode"), "123456");
   EXPECT_EQ(lastField("Reg", "password"), GloablConfig::md5("Abc_123456"));
-  EXPECT_EQ(hintPicture("注册成功"), "pop_r01");
+  EXPECT_EQ(toastPicture("注册成功"), "pop_r01");
   EXPECT_EQ(nav->viewControllers().size(), 1);  // back on the phone-number entry
   EXPECT_FALSE(config().isLogin);
   EXPECT_NE(store().value("isLogin").toString(), "1");

@@ -21,15 +21,6 @@ const QString kWithTrade = QStringLiteral("13800138000");  // one with a trade p
 
 QString md5(const QString& s) { return GloablConfig::md5(s); }
 
-// The picture of the toast box showing this text, or "" when it has none.
-QString hintPicture(const QString& text) {
-  for (View* box : HintView::visibleBoxes())
-    if (HintView::textOf(box) == text) {
-      for (auto* iv : box->findChildren<ImageView*>()) return iv->imageName();
-      return QString();
-    }
-  return QStringLiteral("<no such toast>");
-}
 }  // namespace
 
 class TradePasswordTest : public ScreenTest {
@@ -189,7 +180,7 @@ TEST_F(TradePasswordTest, SuccessStoresBuyableAndReturnsToTheOpenerNamedByFromWh
     auto* confirm = top();
     keys("112233");
     ASSERT_TRUE(waitUntil([&] { return toasts().contains("交易设置密码成功"); })) << c.name;
-    EXPECT_EQ(hintPicture("交易设置密码成功"), "") << c.name;
+    EXPECT_EQ(toastPicture("交易设置密码成功"), "") << c.name;
     EXPECT_EQ(store().value("buyable").toString(), "1") << c.name;
     if (c.landsAt < 0) {
       EXPECT_EQ(nav->topViewController(), confirm) << c.name;
@@ -319,7 +310,7 @@ TEST_F(TradeResetTest, CodeToTheStoredNumberThenResetPostsNameAndPopsOneLevel) {
   EXPECT_EQ(lastField("BuyPasswordReset", "newpassword"), md5("654321"));
   EXPECT_EQ(server().tradePasswordMd5Of(kWithTrade), md5("654321"));
   EXPECT_EQ(posted, 1);
-  EXPECT_EQ(hintPicture("重置成功"), "pop_r01");
+  EXPECT_EQ(toastPicture("重置成功"), "pop_r01");
   EXPECT_EQ(nav->viewControllers().size(), 1);
   EXPECT_EQ(store().value("buyable").toString(), "0");  // not written by the reset
 }

@@ -124,6 +124,15 @@ QStringList AppEnvironment::toasts() {
   return l;
 }
 
+QString AppEnvironment::toastPicture(const QString& text) {
+  for (lumo::View* box : HintView::visibleBoxes())
+    if (HintView::textOf(box) == text) {
+      for (auto* iv : box->findChildren<lumo::ImageView*>()) return iv->imageName();
+      return QString();
+    }
+  return QStringLiteral("<no such toast>");
+}
+
 QString AppEnvironment::lastField(const QString& iface, const QString& field) {
   const auto list = m_server->requestsFor(iface);
   return list.isEmpty() ? QString() : list.last().value(field);

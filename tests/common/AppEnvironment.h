@@ -55,6 +55,9 @@ class AppEnvironment {
   lumo::AlertView* topAlert() { return lumo::AlertView::topAlert(); }
   // The texts of the text toasts and toasts shown now.
   QStringList toasts();
+  // The picture of the toast box showing this text; "" when it has none, and
+  // "<no such toast>" when no box shows the text.
+  QString toastPicture(const QString& text);
   // The last value of a field of the last request to an interface.
   QString lastField(const QString& iface, const QString& field);
   // The config store as the program reads it.

@@ -12,9 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "account/AccountScreens.h"
-#include "loans/LoanScreens.h"
 #include "platform/Settings.h"
+#include "tests/common/TestProgram.h"
 #include "tests/tour/Tour.h"
 
 namespace tour {
@@ -196,15 +195,9 @@ int run(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home;
-  qputenv("LUMO_HOME", home.path().toUtf8());
-  Q_INIT_RESOURCE(lumo_resources);
-  QApplication app(argc, argv);
-  lumo::Settings::instance().reload();
-  registerAccountScreens();
-  registerLoanScreens();
-  QStringList args = QCoreApplication::arguments();
-  args.removeFirst();
-  return run(args);
+  return runTestProgram(argc, argv, [](int&, char**) {
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    return run(args);
+  });
 }

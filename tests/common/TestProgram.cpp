@@ -1,0 +1,20 @@
+#include "tests/common/TestProgram.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "account/AccountScreens.h"
+#include "loans/LoanScreens.h"
+#include "platform/Settings.h"
+
+int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>& body) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home;
+  qputenv("LUMO_HOME", home.path().toUtf8());
+  Q_INIT_RESOURCE(lumo_resources);
+  QApplication app(argc, argv);
+  lumo::Settings::instance().reload();
+  registerAccountScreens();
+  registerLoanScreens();
+  return body(argc, argv);
+}
