@@ -129,11 +129,7 @@ void QZLoginViewController::forget(Button*) {
 }
 
 void QZLoginViewController::sbtn_(Button* sender) {
-  bgBtnPressed();
-  Button* b = sender ? sender : sbtn.data();
-  if (!b) return;
-  b->setSelected(!b->isSelected());
-  if (passwdField) passwdField->setSecureTextEntry(!b->isSelected());
+  toggleShownText(sender ? sender : sbtn.data(), passwdField);
 }
 
 void QZLoginViewController::leftBtnPressed(Button*) {

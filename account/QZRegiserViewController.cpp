@@ -186,10 +186,7 @@ void QZRegiserViewController::request_VerifyQuery() {
 }
 
 void QZRegiserViewController::hidbtn() {
-  bgBtnPressed();
-  if (!hidbtnButton || !passwordFeild) return;
-  hidbtnButton->setSelected(!hidbtnButton->isSelected());
-  passwordFeild->setSecureTextEntry(!hidbtnButton->isSelected());
+  toggleShownText(hidbtnButton, passwordFeild);
 }
 
 void QZRegiserViewController::gouBtn() {

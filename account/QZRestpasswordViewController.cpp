@@ -112,10 +112,7 @@ void QZRestpasswordViewController::request_VerifyQuery() {
 }
 
 void QZRestpasswordViewController::hidbtn() {
-  bgBtnPressed();
-  if (!hidbtnButton || !passwordField) return;
-  hidbtnButton->setSelected(!hidbtnButton->isSelected());
-  passwordField->setSecureTextEntry(!hidbtnButton->isSelected());
+  toggleShownText(hidbtnButton, passwordField);
 }
 
 void QZRestpasswordViewController::srue() {

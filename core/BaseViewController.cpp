@@ -263,6 +263,13 @@ bool BaseViewController::panduan1() const {
 
 // ---------------------------------------------------------------- keyboard, pictures
 
+void BaseViewController::toggleShownText(Button* toggle, TextField* field) {
+  bgBtnPressed();
+  if (!toggle) return;
+  toggle->setSelected(!toggle->isSelected());
+  if (field) field->setSecureTextEntry(!toggle->isSelected());
+}
+
 void BaseViewController::addBgBtnTo(QWidget* v) {
   if (!v) return;
   auto* b = new Button(QRectF(0, 0, v->width(), v->height()), v);

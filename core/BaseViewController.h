@@ -63,6 +63,10 @@ class BaseViewController : public lumo::ViewController {
   // The network test made before a customer's action.
   bool panduan1() const;
 
+  // A show-password button: closes the keyboard and toggles the button; the
+  // field shows its text in clear while the button is selected.
+  void toggleShownText(lumo::Button* toggle, lumo::TextField* field);
+
   virtual void addBgBtnTo(QWidget* view);
   virtual void bgBtnPressed();
   void downloadImg_toImgView(const QString& address, lumo::ImageView* imageView);
