@@ -1,5 +1,6 @@
 #include "account/QZLoginViewController.h"
 
+#include "account/FormRows.h"
 #include "account/LoginPassword.h"
 #include "account/LoginCompletion.h"
 #include "account/VeryfyViewController.h"
@@ -34,30 +35,20 @@ void QZLoginViewController::viewDidLoad() {
   addBgBtnTo(content);
 
   // The number being logged in and the password, in one white box.
-  auto* box = new View(QRectF(0, 15, w, 2 * kRow), content);
-  box->setBackgroundColor(Qt::white);
+  auto* box = formrows::box(15, 2, content, kRow);
   LayoutSubviews(box);
-  auto* divider = new View(QRectF(15, kRow, w - 15, 1), box);
-  divider->setBackgroundColor(rgb(230, 230, 230));
+  formrows::divider(kRow, box);
 
-  auto caption = [&](const QString& text, double y) {
-    auto* l = new Label(QRectF(15, y, 60, kRow), box);
-    l->setText(text);
-    l->setFont(fonts::system(15));
-    l->setTextColor(rgb(51, 51, 51));
-  };
-  caption(QStringLiteral("手机号"), 0);
+  formrows::caption(QStringLiteral("手机号"), 0, box, 60, kRow);
   auto* number = new Label(QRectF(80, 0, w - 95, kRow), box);
   number->setText(phoneNum);
   number->setFont(fonts::system(15));
   number->setTextColor(rgb(102, 102, 102));
 
-  caption(QStringLiteral("密码"), kRow);
-  auto* field = new TextField(QRectF(80, kRow, w - 130, kRow), box);
-  field->setPlaceholderText(QStringLiteral("请输入登录密码"));
+  formrows::caption(QStringLiteral("密码"), kRow, box, 60, kRow);
+  auto* field = formrows::field(QRectF(80, kRow, w - 130, kRow), box, QStringLiteral("请输入登录密码"));
   field->setSecureTextEntry(true);
   field->setKeyboardType(TextField::Keyboard::Ascii);
-  field->setTextColor(rgb(51, 51, 51));
   field->setOnEditingChanged([this] { textFieldDidChange(); });
   field->setShouldChange([this](int s, int l, const QString& r) {
     return textField_shouldChangeCharactersInRange_replacementString(s, l, r);

@@ -1,5 +1,6 @@
 #include "account/QZRegiserViewController.h"
 
+#include "account/FormRows.h"
 #include "account/LoginPassword.h"
 #include "account/SmsCodeButton.h"
 #include "core/GloablConfig.h"
@@ -12,29 +13,9 @@
 using namespace lumo;
 
 namespace {
-constexpr double kRow = 44;
+constexpr double kRow = formrows::kRowHeight;
 constexpr double kTop = 64;  // the content view's resting place, under the bar
 constexpr int kCodeLength = 6;
-
-Label* caption(const QString& text, double y, QWidget* parent) {
-  auto* l = new Label(QRectF(15, y, 75, kRow), parent);
-  l->setText(text);
-  l->setFont(fonts::system(15));
-  l->setTextColor(rgb(51, 51, 51));
-  return l;
-}
-
-// A divider from the captions' left edge to the right edge of the screen.
-void divider(double y, QWidget* parent) {
-  auto* line = new View(QRectF(15, y, screen::width() - 15, 1), parent);
-  line->setBackgroundColor(rgb(230, 230, 230));
-}
-
-View* row(double y, int lines, QWidget* parent) {
-  auto* r = new View(QRectF(0, y, screen::width(), lines * kRow), parent);
-  r->setBackgroundColor(Qt::white);
-  return r;
-}
 
 }  // namespace
 
@@ -45,9 +26,7 @@ QColor QZRegiserViewController::submitGrey() { return rgb(190, 190, 190); }
 int QZRegiserViewController::timeremain() const { return sms ? sms->timeremain : SmsCodeButton::kIdle; }
 
 TextField* QZRegiserViewController::makeField(const QRectF& frame, QWidget* parent, const QString& placeholder) {
-  auto* f = new TextField(frame, parent);
-  f->setPlaceholderText(placeholder);
-  f->setTextColor(rgb(51, 51, 51));
+  auto* f = formrows::field(frame, parent, placeholder);
   f->setShouldChange([this, f](int s, int l, const QString& r) {
     return textField_shouldChangeCharactersInRange_replacementString(f, s, l, r);
   });
@@ -70,16 +49,16 @@ void QZRegiserViewController::viewDidLoad() {
   navigationView->raise();  // the content moves up under the bar on small screens
 
   // Row 1: the number and the SMS code.
-  row1 = row(10, 2, content);
+  row1 = formrows::box(10, 2, content);
   addBgBtnTo(row1);
-  caption(QStringLiteral("手机号"), 0, row1);
+  formrows::caption(QStringLiteral("手机号"), 0, row1);
   auto* phone = new Label(QRectF(95, 0, w - 105, kRow), row1);
   phone->setFont(fonts::system(15));
   phone->setTextColor(rgb(102, 102, 102));
   phone->setText(phoneNum);
   phonelabel = phone;
-  divider(kRow, row1);
-  caption(QStringLiteral("验证码"), kRow, row1);
+  formrows::divider(kRow, row1);
+  formrows::caption(QStringLiteral("验证码"), kRow, row1);
   yanFeild = makeField(QRectF(95, kRow, w - 95 - 110, kRow), row1, QStringLiteral("请输入短信验证码"));
   yanFeild->setKeyboardType(TextField::Keyboard::Number);
 
@@ -93,19 +72,19 @@ void QZRegiserViewController::viewDidLoad() {
   verifyBtn = sms->button();
 
   // Row 2: name and identity number.
-  row2 = row(108, 2, content);
+  row2 = formrows::box(108, 2, content);
   addBgBtnTo(row2);
-  caption(QStringLiteral("真实姓名"), 0, row2);
+  formrows::caption(QStringLiteral("真实姓名"), 0, row2);
   nameFeild = makeField(QRectF(95, 0, w - 105, kRow), row2, QStringLiteral("请输入您的真实姓名"));
-  divider(kRow, row2);
-  caption(QStringLiteral("身份证号"), kRow, row2);
+  formrows::divider(kRow, row2);
+  formrows::caption(QStringLiteral("身份证号"), kRow, row2);
   idcardFeild = makeField(QRectF(95, kRow, w - 105, kRow), row2, QStringLiteral("请输入您的身份证号码"));
   idcardFeild->setKeyboardType(TextField::Keyboard::Ascii);
 
   // Row 3: the login password with its show/hide button.
-  row3 = row(206, 1, content);
+  row3 = formrows::box(206, 1, content);
   addBgBtnTo(row3);
-  caption(QStringLiteral("登录密码"), 0, row3);
+  formrows::caption(QStringLiteral("登录密码"), 0, row3);
   passwordFeild = makeField(QRectF(95, 0, w - 95 - 50, kRow), row3, QStringLiteral("6-16位数字、字母或下划线"));
   passwordFeild->setKeyboardType(TextField::Keyboard::Ascii);
   passwordFeild->setSecureTextEntry(true);

@@ -1,5 +1,6 @@
 #include "account/QZRegisterAndloginViewController.h"
 
+#include "account/FormRows.h"
 #include "account/QZLoginViewController.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
@@ -32,15 +33,10 @@ void QZRegisterAndloginViewController::viewDidLoad() {
   auto* box = new View(QRectF(0, kBoxTop, w, kBoxHeight), view());
   box->setBackgroundColor(Qt::white);
   backview = box;
-  auto* caption = new Label(QRectF(15, 0, 60, kBoxHeight), box);
-  caption->setText(QStringLiteral("手机号"));
-  caption->setFont(fonts::system(15));
-  caption->setTextColor(rgb(51, 51, 51));
+  formrows::caption(QStringLiteral("手机号"), 0, box, 60, kBoxHeight);
 
-  auto* field = new TextField(QRectF(80, 0, w - 95, kBoxHeight), box);
-  field->setPlaceholderText(QStringLiteral("请输入手机号码"));
+  auto* field = formrows::field(QRectF(80, 0, w - 95, kBoxHeight), box, QStringLiteral("请输入手机号码"));
   field->setKeyboardType(TextField::Keyboard::Phone);
-  field->setTextColor(rgb(51, 51, 51));
   field->setOnEditingChanged([this] { textFieldDidChange(); });
   field->setShouldChange([this](int s, int l, const QString& r) {
     return textField_shouldChangeCharactersInRange_replacementString(s, l, r);

@@ -1,5 +1,6 @@
 #include "account/QZRestpasswordViewController.h"
 
+#include "account/FormRows.h"
 #include "account/SmsCodeButton.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
@@ -10,21 +11,9 @@
 using namespace lumo;
 
 namespace {
-constexpr double kRow = 44;
+constexpr double kRow = formrows::kRowHeight;
 constexpr int kCodeLength = 6;
 
-Label* rowCaption(const QString& text, double y, QWidget* parent) {
-  auto* l = new Label(QRectF(15, y, 70, kRow), parent);
-  l->setText(text);
-  l->setFont(fonts::system(15));
-  l->setTextColor(rgb(51, 51, 51));
-  return l;
-}
-
-void divider(double y, QWidget* parent) {
-  auto* line = new View(QRectF(15, y, screen::width() - 15, 1), parent);
-  line->setBackgroundColor(rgb(230, 230, 230));
-}
 }  // namespace
 
 QZRestpasswordViewController::QZRestpasswordViewController(QObject* parent) : BaseViewController(parent) {}
@@ -40,23 +29,20 @@ void QZRestpasswordViewController::viewDidLoad() {
   phoneNumber = GloablConfig::shared()->getConfigDic().value(QStringLiteral("username")).toString();
 
   const double w = screen::width();
-  auto* form = new View(QRectF(0, 64 + 10, w, 3 * kRow), view());
-  form->setBackgroundColor(Qt::white);
+  auto* form = formrows::box(64 + 10, 3, view());
   addBgBtnTo(form);
   mview = form;
 
-  rowCaption(QStringLiteral("手机号"), 0, form);
+  formrows::caption(QStringLiteral("手机号"), 0, form, 70);
   auto* phone = new Label(QRectF(90, 0, w - 100, kRow), form);
   phone->setFont(fonts::system(15));
   phone->setTextColor(rgb(102, 102, 102));
   phone->setText(phoneNumber);
   phonelabel = phone;
-  divider(kRow, form);
+  formrows::divider(kRow, form);
 
-  rowCaption(QStringLiteral("验证码"), kRow, form);
-  auto* code = new TextField(QRectF(90, kRow, w - 90 - 106, kRow), form);
-  code->setPlaceholderText(QStringLiteral("请输入验证码"));
-  code->setTextColor(rgb(51, 51, 51));
+  formrows::caption(QStringLiteral("验证码"), kRow, form, 70);
+  auto* code = formrows::field(QRectF(90, kRow, w - 90 - 106, kRow), form, QStringLiteral("请输入验证码"));
   code->setKeyboardType(TextField::Keyboard::Number);
   code->setShouldChange([this, code](int s, int l, const QString& r) {
     return textField_shouldChangeCharactersInRange_replacementString(code, s, l, r);
@@ -71,12 +57,10 @@ void QZRestpasswordViewController::viewDidLoad() {
   c.runningFormat = QStringLiteral("%d 秒后重试");
   sms = new SmsCodeButton(this, c, form, QRectF(w - 8 - 96, kRow + 7, 96, 30));
   verifyBtn = sms->button();
-  divider(2 * kRow, form);
+  formrows::divider(2 * kRow, form);
 
-  rowCaption(QStringLiteral("交易密码"), 2 * kRow, form);
-  auto* pw = new TextField(QRectF(90, 2 * kRow, w - 90 - 44, kRow), form);
-  pw->setPlaceholderText(QStringLiteral("请输入6位数字交易密码"));
-  pw->setTextColor(rgb(51, 51, 51));
+  formrows::caption(QStringLiteral("交易密码"), 2 * kRow, form, 70);
+  auto* pw = formrows::field(QRectF(90, 2 * kRow, w - 90 - 44, kRow), form, QStringLiteral("请输入6位数字交易密码"));
   pw->setKeyboardType(TextField::Keyboard::Number);
   pw->setSecureTextEntry(true);
   passwordField = pw;

@@ -1,0 +1,39 @@
+#include "account/FormRows.h"
+
+#include "platform/Screen.h"
+
+using namespace lumo;
+
+namespace formrows {
+
+namespace {
+QColor textColour() { return rgb(51, 51, 51); }
+}  // namespace
+
+View* box(double y, int rows, QWidget* parent, double rowHeight) {
+  auto* b = new View(QRectF(0, y, screen::width(), rows * rowHeight), parent);
+  b->setBackgroundColor(Qt::white);
+  return b;
+}
+
+Label* caption(const QString& text, double y, QWidget* parent, double width, double rowHeight) {
+  auto* l = new Label(QRectF(15, y, width, rowHeight), parent);
+  l->setText(text);
+  l->setFont(fonts::system(15));
+  l->setTextColor(textColour());
+  return l;
+}
+
+void divider(double y, QWidget* parent) {
+  auto* line = new View(QRectF(15, y, screen::width() - 15, 1), parent);
+  line->setBackgroundColor(rgb(230, 230, 230));
+}
+
+TextField* field(const QRectF& frame, QWidget* parent, const QString& placeholder) {
+  auto* f = new TextField(frame, parent);
+  f->setPlaceholderText(placeholder);
+  f->setTextColor(textColour());
+  return f;
+}
+
+}  // namespace formrows

@@ -1,0 +1,22 @@
+#pragma once
+// The look shared by the account forms: white boxes of 44-point rows, a
+// caption on the left of each row, and dividers from the captions' left edge
+// to the right edge of the screen.
+#include "platform/TextField.h"
+#include "platform/View.h"
+
+namespace formrows {
+
+constexpr double kRowHeight = 44;
+
+// A white box of `rows` rows across the screen at y.
+lumo::View* box(double y, int rows, QWidget* parent, double rowHeight = kRowHeight);
+// A row's caption at y, `width` points wide.
+lumo::Label* caption(const QString& text, double y, QWidget* parent, double width = 75,
+                     double rowHeight = kRowHeight);
+// A divider under the row that ends at y.
+void divider(double y, QWidget* parent);
+// A text field in the form's text colour, with a placeholder.
+lumo::TextField* field(const QRectF& frame, QWidget* parent, const QString& placeholder);
+
+}  // namespace formrows
