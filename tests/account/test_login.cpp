@@ -36,6 +36,22 @@ class LoginTest : public ScreenTest {
   void settleAppearance() { Scheduler::instance().runDue(); }
   TabBarController* tabRoot() { return qobject_cast<TabBarController*>(window().rootViewController()); }
   bool showing(const char* className) { return screens::isOfClass(visibleScreen(), QString::fromLatin1(className)); }
+  // The customer's road from the my-account tab's gate to a sent Login: the
+  // number on the entry, then the password.
+  void logInFromMyAccountTab(const QString& number) {
+    delegate().tabbar->tapItem(2);
+    settleAppearance();
+    auto* entry = dynamic_cast<QZRegisterAndloginViewController*>(visibleScreen());
+    ASSERT_TRUE(entry);
+    type(entry->phoneFeild, number);
+    tap(entry->nextbtn);
+    ASSERT_TRUE(waitForRequests("AccessIn"));
+    auto* vc = visible<QZLoginViewController>();
+    ASSERT_TRUE(vc);
+    type(vc->passwdField, "abc123");
+    tap(vc->loginbtn);
+    ASSERT_TRUE(waitForRequests("Login"));
+  }
 };
 
 // ---------------------------------------------------------------- phone-number entry
@@ -486,18 +502,8 @@ TEST_F(LoginTest, RoadEntryLoginTabBar) {
   setStore({{"GESTUREPHONE", kZhang}, {"isGesture", "0"}});  // the set-up was skipped before
   delegate().inittabar();
   TabBarController* kept = delegate().tabbar;
-  kept->tapItem(2);
-  settleAppearance();
-  auto* entry = dynamic_cast<QZRegisterAndloginViewController*>(visibleScreen());
-  ASSERT_TRUE(entry);
-  type(entry->phoneFeild, kZhang);
-  tap(entry->nextbtn);
-  ASSERT_TRUE(waitForRequests("AccessIn"));
-  auto* vc = visible<QZLoginViewController>();
-  ASSERT_TRUE(vc);
-  type(vc->passwdField, "abc123");
-  tap(vc->loginbtn);
-  ASSERT_TRUE(waitForRequests("Login"));
+  logInFromMyAccountTab(kZhang);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(tabRoot(), kept);
   EXPECT_EQ(kept->selectedIndex(), 0);
   EXPECT_TRUE(GloablConfig::shared()->isLogin);
@@ -514,18 +520,8 @@ TEST_F(LoginTest, RoadEntryLoginTabBar) {
 
 TEST_F(LoginTest, RoadUnfamiliarDeviceToGestureSetup) {
   delegate().inittabar();
-  delegate().tabbar->tapItem(2);
-  settleAppearance();
-  auto* entry = dynamic_cast<QZRegisterAndloginViewController*>(visibleScreen());
-  ASSERT_TRUE(entry);
-  type(entry->phoneFeild, kLi);
-  tap(entry->nextbtn);
-  ASSERT_TRUE(waitForRequests("AccessIn"));
-  auto* vc = visible<QZLoginViewController>();
-  ASSERT_TRUE(vc);
-  type(vc->passwdField, "abc123");
-  tap(vc->loginbtn);
-  ASSERT_TRUE(waitForRequests("Login"));
+  logInFromMyAccountTab(kLi);
+  if (HasFatalFailure()) return;
   auto* check = visible<VeryfyViewController>();
   ASSERT_TRUE(check);
   EXPECT_FALSE(GloablConfig::shared()->isLogin);
