@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "account/AccountScreens.h"
+#include "bills/BillsScreens.h"
 #include "core/AppDelegate.h"
 #include "loans/LoanScreens.h"
 #include "platform/FirstFrame.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   lumo::quitAfterFirstFrameIfAsked();
   registerAccountScreens();
   registerLoanScreens();
+  registerBillsScreens();
   AppDelegate delegate;
   delegate.application_didFinishLaunchingWithOptions();
   return app.exec();

@@ -1,0 +1,6 @@
+#include "bills/BillsScreens.h"
+
+#include "core/ScreenFactory.h"
+
+void registerBillsScreens() {
+}
