@@ -2,9 +2,11 @@
 
 #include "bills/QZBillXQViewController.h"
 #include "bills/QZNewMybillViewController.h"
+#include "bills/QZZjbankCardViewController.h"
 #include "core/ScreenFactory.h"
 
 void registerBillsScreens() {
   screens::registerFactory(QStringLiteral("QZNewMybillViewController"), [] { return new QZNewMybillViewController; });
   screens::registerFactory(QStringLiteral("QZBillXQViewController"), [] { return new QZBillXQViewController; });
+  screens::registerFactory(QStringLiteral("QZZjbankCardViewController"), [] { return new QZZjbankCardViewController; });
 }

@@ -2,6 +2,7 @@
 #include "bills/LLPayment.h"
 #include "bills/QZBillXQViewController.h"
 #include "bills/QZNewMybillViewController.h"
+#include "bills/QZZjbankCardViewController.h"
 #include "core/ScreenFactory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PaymentKit.h"
@@ -66,6 +67,30 @@ const tour::Scene billDetails(QStringLiteral("QZBillXQViewController"), {}, [](t
   openBill(st, QStringLiteral("2023120800321"));
   st.shot(QStringLiteral("processing-A4"));
 });
+
+const tour::Scene addCard(QStringLiteral("QZZjbankCardViewController"),
+                          {QStringLiteral("320x480@2"), QStringLiteral("320x568@2")}, [](tour::Stage& st) {
+                            loginZhang(st);
+                            auto* vc = new QZZjbankCardViewController;
+                            vc->dic = *JsonValue::parse(R"({"card_holder":"张伟","idcard_no_mask":"110105********4219"})");
+                            stackWith(st, vc, QStringLiteral("QZMybankcardViewController"));
+                            st.waitForRequests(QStringLiteral("BankList"));
+                            st.shot(QStringLiteral("empty"));
+                            st.tap(vc->selectButton);
+                            vc->bankPicker->bankPicker()->customerSettle(3, 0);
+                            st.shot(QStringLiteral("bank-picker"));
+                            st.tap(vc->bankPicker->confirmButton());
+                            st.type(vc->banCardF, QStringLiteral("6228480012345678903"));
+                            st.type(vc->phoneF, QStringLiteral("13800138000"));
+                            st.tap(vc->verifyBtn);
+                            st.waitForRequests(QStringLiteral("Verify"));
+                            st.advance(5000);
+                            st.type(vc->verifyF, QStringLiteral("123456"));
+                            vc->bgBtnPressed();
+                            st.shot(QStringLiteral("counting"));
+                            st.tap(vc->phoneF);
+                            st.shot(QStringLiteral("keyboard"));
+                          });
 
 const tour::Scene paymentKit(QStringLiteral("PaymentKit"), {}, [](tour::Stage& st) {
   loginZhang(st);
