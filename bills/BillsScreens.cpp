@@ -1,6 +1,7 @@
 #include "bills/BillsScreens.h"
 
 #include "bills/QZBillXQViewController.h"
+#include "bills/QZElsePayViewController.h"
 #include "bills/QZNewMybillViewController.h"
 #include "bills/QZZjbankCardViewController.h"
 #include "core/ScreenFactory.h"
@@ -9,4 +10,5 @@ void registerBillsScreens() {
   screens::registerFactory(QStringLiteral("QZNewMybillViewController"), [] { return new QZNewMybillViewController; });
   screens::registerFactory(QStringLiteral("QZBillXQViewController"), [] { return new QZBillXQViewController; });
   screens::registerFactory(QStringLiteral("QZZjbankCardViewController"), [] { return new QZZjbankCardViewController; });
+  screens::registerFactory(QStringLiteral("QZElsePayViewController"), [] { return new QZElsePayViewController; });
 }

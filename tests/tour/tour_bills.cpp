@@ -1,6 +1,7 @@
 // Tour scenes: bills, bill details, adding a bank card, the new-card screen and the payment kit.
 #include "bills/LLPayment.h"
 #include "bills/QZBillXQViewController.h"
+#include "bills/QZElsePayViewController.h"
 #include "bills/QZNewMybillViewController.h"
 #include "bills/QZZjbankCardViewController.h"
 #include "core/ScreenFactory.h"
@@ -91,6 +92,22 @@ const tour::Scene addCard(QStringLiteral("QZZjbankCardViewController"),
                             st.tap(vc->phoneF);
                             st.shot(QStringLiteral("keyboard"));
                           });
+
+const tour::Scene newCard(QStringLiteral("QZElsePayViewController"), {}, [](tour::Stage& st) {
+  loginZhang(st);
+  auto* vc = new QZElsePayViewController;
+  vc->dic = *JsonValue::parse(R"({"card_holder":"张伟","card_holder_mask":"*伟","idcard_no_mask":"110105********4219"})");
+  vc->bankArr = *JsonValue::parse(R"([{"card_no":"6222020200112345679"}])");
+  stackWith(st, vc, QStringLiteral("QZOnlinebackViewController"));
+  st.waitForRequests(QStringLiteral("BankList"));
+  st.shot(QStringLiteral("empty"));
+  st.tap(vc->selectButton);
+  st.shot(QStringLiteral("bank-picker"));
+  st.tap(vc->bankPicker->confirmButton());
+  st.type(vc->bankCard, QStringLiteral("4392250012345673"));
+  vc->bgBtnPressed();
+  st.shot(QStringLiteral("filled"));
+});
 
 const tour::Scene paymentKit(QStringLiteral("PaymentKit"), {}, [](tour::Stage& st) {
   loginZhang(st);
