@@ -238,6 +238,7 @@ void QZBillXQViewController::request_MePlanBillV1_Completed(MyRequest* request) 
     }
     processingLabel->raise();
   }
+  if (myAlertView) myAlertView->raise();  // the submitted dialog stays over the reloaded bill
 }
 
 void QZBillXQViewController::request_MePlanBillV1_Error(MyRequest*) {

@@ -106,9 +106,12 @@ TableViewCell* QZNewMybillViewController::cellForRow(int row) {
 }
 
 void QZNewMybillViewController::rightBtnPressed(Button*) {
-  bills::pushScreen(navigationController(), QStringLiteral("QZWebViewController"),
-                    {{QStringLiteral("taitle"), QStringLiteral("还款说明")},
-                     {QStringLiteral("UUrl"), QStringLiteral("ZP_BILL_HTML_HKSM")}});
+  auto* nav = navigationController();
+  if (!nav) return;
+  auto* web = new QZWebViewController;
+  web->taitle = QStringLiteral("还款说明");
+  web->UUrl = QStringLiteral("ZP_BILL_HTML_HKSM");
+  nav->pushViewController(web, true);
 }
 
 void QZNewMybillViewController::makesucess() { request_MeContractBillV1(); }

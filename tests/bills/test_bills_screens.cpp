@@ -3,6 +3,7 @@
 #include "bills/QZBillXQViewController.h"
 #include "bills/QZNewMybillViewController.h"
 #include "core/NoneRecord.h"
+#include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PaymentKit.h"
@@ -101,10 +102,10 @@ TEST_F(BillsListTest, ARowOpensItsBillAndTheExplanationItsPage) {
   EXPECT_EQ(details->dic["contract_code"].toText(), "HT20241115007");
   nav->popViewControllerAnimated(false);
   tap(vc->explainButton);
-  auto* web = nav->topViewController();
-  EXPECT_TRUE(screens::isOfClass(web, "QZWebViewController"));
-  EXPECT_EQ(web->property("taitle").toString(), "还款说明");
-  EXPECT_EQ(web->property("UUrl").toString(), "ZP_BILL_HTML_HKSM");
+  auto* web = qobject_cast<QZWebViewController*>(nav->topViewController());
+  ASSERT_TRUE(web);
+  EXPECT_EQ(web->taitle, "还款说明");
+  EXPECT_EQ(web->UUrl, "ZP_BILL_HTML_HKSM");
 }
 
 class BillDetailsTest : public BillsTest {
