@@ -114,8 +114,8 @@ class BillDetailsTest : public BillsTest {
     auto* vc = new QZBillXQViewController;
     vc->contract_id = contractId;
     vc->dic = *JsonValue::parse(contractRow);
+    loads = server().countFor("MePlanBillV1") + 1;
     open(vc, QStringLiteral("QZNewMybillViewController"));
-    loads = server().countFor("MePlanBillV1");
     EXPECT_TRUE(waitForRequests("MePlanBillV1", loads));
     return vc;
   }

@@ -31,8 +31,9 @@ QZBillXQViewController* openBill(tour::Stage& st, const QString& contractId) {
   auto* vc = new QZBillXQViewController;
   vc->contract_id = contractId;
   vc->dic = *JsonValue::parse(R"({"prepay_flag":1})");
+  const int loads = st.server().countFor(QStringLiteral("MePlanBillV1")) + 1;
   stackWith(st, vc, QStringLiteral("QZNewMybillViewController"));
-  st.waitForRequests(QStringLiteral("MePlanBillV1"));
+  st.waitForRequests(QStringLiteral("MePlanBillV1"), loads);
   return vc;
 }
 
@@ -56,8 +57,9 @@ const tour::Scene billDetails(QStringLiteral("QZBillXQViewController"), {}, [](t
   st.tap(vc->Tbtn);
   st.shot(QStringLiteral("choice-panel"));
   vc->x();
+  const int loads = st.server().countFor(QStringLiteral("MePlanBillV1")) + 1;
   NotificationCenter::defaultCenter().post(QStringLiteral("sssss"));
-  st.waitForRequests(QStringLiteral("MePlanBillV1"), 2);
+  st.waitForRequests(QStringLiteral("MePlanBillV1"), loads);
   st.shot(QStringLiteral("submitted"));
 
   auto* optional = openBill(st, QStringLiteral("2024111500456"));
