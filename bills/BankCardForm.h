@@ -20,8 +20,23 @@ class TextField;
 
 class BankCardFormViewController : public BaseViewController {
   Q_OBJECT
+  Q_PROPERTY(lumo::JsonValue dic READ dicValue WRITE setDic)
+  Q_PROPERTY(lumo::JsonValue bankArr READ bankArrValue WRITE setBankArr)
+
  public:
   using BaseViewController::BaseViewController;
+
+  // Inputs: the opener's answer (holder and identity texts) and the cards
+  // already listed (an array whose `card_no` texts are compared with the
+  // typed number; missing when the opener has none).
+  lumo::JsonValue dic;
+  lumo::JsonValue bankArr;
+  lumo::JsonValue dicValue() const { return dic; }
+  void setDic(const lumo::JsonValue& v) { dic = v; }
+  lumo::JsonValue bankArrValue() const { return bankArr; }
+  void setBankArr(const lumo::JsonValue& v) { bankArr = v; }
+  // Whether a card of `bankArr` has exactly this number.
+  bool isListed(const QString& cardNumber) const;
 
   // The holder's name with its first character replaced by "*" ("" stays "").
   static QString maskedHolder(const QString& name);
@@ -30,6 +45,8 @@ class BankCardFormViewController : public BaseViewController {
   QPointer<lumo::Label> bankLabel;
   QPointer<lumo::View> oneView, twoView, thView;
   QPointer<lumo::Button> selectButton;  // the bank row (select:)
+  QPointer<lumo::Label> holderLabel, idLabel;
+  QPointer<lumo::TextField> cardField;
 
   qint64 banknumber() const { return bankPicker ? bankPicker->banknumber : -1; }
 
@@ -41,6 +58,11 @@ class BankCardFormViewController : public BaseViewController {
   void banksure(lumo::Button* sender = nullptr);
 
  protected:
-  // Builds the bank row (caption "开户行") at y in `parent` and the picker.
   void buildBankRow(QWidget* parent, double y);
+  // The screen's bar ("新增银行卡" with the back button) and the first two
+  // panels: `oneView` with the holder and identity rows, `twoView` with the
+  // bank row (and the picker) and the card-number field.
+  void buildCardForm();
+  // The theme-red main button across the screen at y.
+  lumo::Button* mainButton(double y, const QString& title);
 };

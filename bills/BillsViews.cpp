@@ -15,6 +15,16 @@ QString moneyText(const JsonValue& amount) {
   return m ? m->toString() : QString();
 }
 
+Label* taggedLabel(QWidget* parent, const QRectF& frame, int tag, double points, const QColor& colour,
+                   Qt::Alignment alignment) {
+  auto* l = new Label(frame, parent);
+  l->setTag(tag);
+  l->setFont(fonts::system(points));
+  l->setTextColor(colour);
+  l->setAlignment(alignment);
+  return l;
+}
+
 View* showOneButtonNotice(BaseViewController* screen, const QString& text, std::function<void()> onButton,
                           const QString& buttonTitle) {
   if (!screen) return nullptr;

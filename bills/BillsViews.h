@@ -2,6 +2,8 @@
 // Small pieces the bills and bank-card screens share: money texts of answer
 // values, the one-button notice, and opening a screen by class name with its
 // inputs as properties.
+#include <QColor>
+#include <QRectF>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -11,6 +13,7 @@
 class BaseViewController;
 namespace lumo {
 class View;
+class Label;
 class NavigationController;
 }  // namespace lumo
 
@@ -22,6 +25,10 @@ QString moneyText(const lumo::JsonValue& amount);
 // The full-width yen sign of the money texts, and the narrow one of the instalment rows.
 inline const QString kYuan = QStringLiteral("￥");        // U+FFE5
 inline const QString kNarrowYuan = QStringLiteral("¥");   // U+00A5
+
+// A label of a row design: a view tag, a system font size, a colour.
+lumo::Label* taggedLabel(QWidget* parent, const QRectF& frame, int tag, double points, const QColor& colour,
+                         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
 // The one-button notice in the form of the base screen's question dialog: a
 // clear full-screen view over the screen's view (kept as the screen's

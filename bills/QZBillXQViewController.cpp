@@ -69,12 +69,7 @@ void QZBillXQViewController::viewDidLoad() {
   table->registerCell(kCell, [w](TableViewCell* c) {
     c->setSelectionStyle(TableViewCell::SelectionStyle::None);
     auto label = [c](QRectF f, int tag, double pt, QColor colour, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) {
-      auto* l = new Label(f, c);
-      l->setTag(tag);
-      l->setFont(fonts::system(pt));
-      l->setTextColor(colour);
-      l->setAlignment(a);
-      return l;
+      return bills::taggedLabel(c, f, tag, pt, colour, a);
     };
     label(QRectF(w - 175, 36, 160, 20), 1000, 12, themeRed(), Qt::AlignRight | Qt::AlignVCenter);
     label(QRectF(48, 10, 30, 22), 1001, 15, rgb(51, 51, 51));

@@ -6,40 +6,17 @@
 
 using namespace lumo;
 
-namespace {
-constexpr double kRow = formrows::kRowHeight;
-}
-
 QZElsePayViewController::QZElsePayViewController(QObject* parent) : BankCardFormViewController(parent) {
   setObjectName(QStringLiteral("QZElsePayViewController"));
 }
 
 void QZElsePayViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
-  view()->setBackgroundColor(rgb(245, 245, 245));
-  titile_AndLeftbtnSelectimage_AndLeftbtnimage(QStringLiteral("新增银行卡"), QStringLiteral("Back---Icon"),
-                                               QStringLiteral("Back---Icon"));
+  buildCardForm();
   const double w = screen::width();
-
-  oneView = formrows::box(74, 2, view());
-  formrows::caption(QStringLiteral("持卡人"), 0, oneView);
-  formrows::divider(kRow, oneView);
-  formrows::caption(QStringLiteral("身份证"), kRow, oneView);
-  auto value = [w](double y, QWidget* parent) {
-    auto* l = new Label(QRectF(90, y, w - 105, kRow), parent);
-    l->setFont(fonts::system(15));
-    l->setTextColor(rgb(51, 51, 51));
-    return l;
-  };
-  nameLabel = value(0, oneView);
-  idcardLabel = value(kRow, oneView);
-
-  twoView = formrows::box(oneView->frame().bottom() + 10, 2, view());
-  buildBankRow(twoView, 0);
-  formrows::divider(kRow, twoView);
-  formrows::caption(QStringLiteral("卡号"), kRow, twoView);
-  bankCard = formrows::field(QRectF(90, kRow, w - 105, kRow), twoView, QStringLiteral("请输入银行卡号"));
-  bankCard->setKeyboardType(TextField::Keyboard::Number);
+  nameLabel = holderLabel;
+  idcardLabel = idLabel;
+  bankCard = cardField;
 
   thView = new View(QRectF(0, twoView->frame().bottom() + 10, w, 40), view());
   auto* note = new Label(QRectF(15, 0, w - 30, 40), thView);
@@ -47,12 +24,7 @@ void QZElsePayViewController::viewDidLoad() {
   note->setFont(fonts::system(12));
   note->setTextColor(rgb(153, 153, 153));
 
-  auto* sure = new Button(QRectF(15, thView->frame().bottom() + 20, w - 30, 44), view());
-  sure->setTitle(QStringLiteral("确定"));
-  sure->setTitleColor(Qt::white);
-  sure->setTitleFont(fonts::system(17));
-  sure->setCornerRadius(4);
-  sure->setBackgroundColor(themeRed());
+  auto* sure = mainButton(thView->frame().bottom() + 20, QStringLiteral("确定"));
   sure->setOnTap([this](Button* b) { sureBtn(b); });
   confirmButton = sure;
 
@@ -70,8 +42,7 @@ QString QZElsePayViewController::confirmRefusal() const {
   const QString card = bankCard ? bankCard->text() : QString();
   if (banknumber() == -1) return QStringLiteral("请选择开户行");
   if (!validators::fitToBankCard(card)) return QStringLiteral("请输入正确的银行卡号");
-  for (const JsonValue& bound : bankArr.elements())
-    if (bound["card_no"].isPresent() && bound["card_no"].toText() == card) return QStringLiteral("已经绑定过此卡");
+  if (isListed(card)) return QStringLiteral("已经绑定过此卡");
   // The last four characters are cut from the number: a shorter one is no card.
   if (card.size() < 4) return QStringLiteral("请输入正确的银行卡号");
   return {};

@@ -26,19 +26,11 @@
 
 class QZElsePayViewController : public BankCardFormViewController {
   Q_OBJECT
-  Q_PROPERTY(lumo::JsonValue dic READ dicValue WRITE setDic)
-  Q_PROPERTY(lumo::JsonValue bankArr READ bankArrValue WRITE setBankArr)
 
  public:
   explicit QZElsePayViewController(QObject* parent = nullptr);
 
-  lumo::JsonValue dic;
-  lumo::JsonValue bankArr;
   std::function<void(const lumo::JsonValue&)> returnTextBlock;
-  lumo::JsonValue dicValue() const { return dic; }
-  void setDic(const lumo::JsonValue& v) { dic = v; }
-  lumo::JsonValue bankArrValue() const { return bankArr; }
-  void setBankArr(const lumo::JsonValue& v) { bankArr = v; }
 
   QPointer<lumo::Label> nameLabel, idcardLabel;
   QPointer<lumo::TextField> bankCard;

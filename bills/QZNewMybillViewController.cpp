@@ -49,18 +49,12 @@ void QZNewMybillViewController::viewDidLoad() {
   table->registerCell(kCell, [w](TableViewCell* c) {
     c->setSelectionStyle(TableViewCell::SelectionStyle::None);
     auto label = [c](QRectF f, int tag, double pt, QColor colour, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) {
-      auto* l = new Label(f, c);
-      l->setTag(tag);
-      l->setFont(fonts::system(pt));
-      l->setTextColor(colour);
-      l->setAlignment(a);
-      return l;
+      return bills::taggedLabel(c, f, tag, pt, colour, a);
     };
     label(QRectF(15, 8, w - 150, 22), 1000, 16, rgb(51, 51, 51));
     label(QRectF(w - 215, 8, 200, 22), 1001, 12, themeRed(), Qt::AlignRight | Qt::AlignVCenter);
     label(QRectF(15, 36, 130, 20), 1002, 13, rgb(102, 102, 102));
-    auto* next = label(QRectF(w - 215, 36, 200, 20), 1003, 13, rgb(102, 102, 102), Qt::AlignRight | Qt::AlignVCenter);
-    next->setFont(fonts::system(13));
+    label(QRectF(w - 215, 36, 200, 20), 1003, 13, rgb(102, 102, 102), Qt::AlignRight | Qt::AlignVCenter);
     label(QRectF(15, 56, 150, 24), 1004, 16, themeRed());
     label(QRectF(w - 135, 58, 120, 20), 1005, 12, rgb(153, 153, 153), Qt::AlignRight | Qt::AlignVCenter);
     label(QRectF(15, 82, w - 30, 16), 1006, 11, rgb(153, 153, 153));

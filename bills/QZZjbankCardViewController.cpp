@@ -24,32 +24,11 @@ QZZjbankCardViewController::~QZZjbankCardViewController() { NotificationCenter::
 
 void QZZjbankCardViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
-  view()->setBackgroundColor(rgb(245, 245, 245));
-  titile_AndLeftbtnSelectimage_AndLeftbtnimage(QStringLiteral("新增银行卡"), QStringLiteral("Back---Icon"),
-                                               QStringLiteral("Back---Icon"));
+  buildCardForm();
   const double w = screen::width();
-
-  // Holder and identity number.
-  oneView = formrows::box(74, 2, view());
-  formrows::caption(QStringLiteral("持卡人"), 0, oneView);
-  formrows::divider(kRow, oneView);
-  formrows::caption(QStringLiteral("身份证"), kRow, oneView);
-  auto value = [w](double y, QWidget* parent) {
-    auto* l = new Label(QRectF(90, y, w - 105, kRow), parent);
-    l->setFont(fonts::system(15));
-    l->setTextColor(rgb(51, 51, 51));
-    return l;
-  };
-  nameLabel = value(0, oneView);
-  idCarLabel = value(kRow, oneView);
-
-  // Bank and card number.
-  twoView = formrows::box(oneView->frame().bottom() + 10, 2, view());
-  buildBankRow(twoView, 0);
-  formrows::divider(kRow, twoView);
-  formrows::caption(QStringLiteral("卡号"), kRow, twoView);
-  banCardF = formrows::field(QRectF(90, kRow, w - 105, kRow), twoView, QStringLiteral("请输入银行卡号"));
-  banCardF->setKeyboardType(TextField::Keyboard::Number);
+  nameLabel = holderLabel;
+  idCarLabel = idLabel;
+  banCardF = cardField;
 
   // Mobile number and SMS code.
   thView = formrows::box(twoView->frame().bottom() + 10, 2, view());
@@ -61,12 +40,7 @@ void QZZjbankCardViewController::viewDidLoad() {
   verifyF = formrows::field(QRectF(90, kRow, w - 210, kRow), thView, QStringLiteral("请输入验证码"));
   verifyF->setKeyboardType(TextField::Keyboard::Number);
 
-  auto* sure = new Button(QRectF(15, thView->frame().bottom() + 30, w - 30, 44), view());
-  sure->setTitle(QStringLiteral("确定"));
-  sure->setTitleColor(Qt::white);
-  sure->setTitleFont(fonts::system(17));
-  sure->setCornerRadius(4);
-  sure->setBackgroundColor(themeRed());
+  auto* sure = mainButton(thView->frame().bottom() + 30, QStringLiteral("确定"));
   sure->setOnTap([this](Button* b) { sureBtn(b); });
   sureButton = sure;
 
@@ -126,8 +100,7 @@ QString QZZjbankCardViewController::confirmRefusal() const {
   if (phone.isEmpty()) return QStringLiteral("请输入银行预留手机号");
   if (!validators::fitToMobileNumberWithString(phone)) return QStringLiteral("请输入正确的手机号");
   if (!validators::fitToBankCard(card)) return QStringLiteral("请输入正确的银行卡号");
-  for (const JsonValue& bound : bankArr.elements())
-    if (bound["card_no"].isPresent() && bound["card_no"].toText() == card) return QStringLiteral("已经绑定过此卡");
+  if (isListed(card)) return QStringLiteral("已经绑定过此卡");
   if (banknumber() == -1) return QStringLiteral("请选择开户行");
   if (!verifyF || verifyF->text().isEmpty()) return QStringLiteral("请输入验证码");
   return {};

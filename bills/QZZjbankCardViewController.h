@@ -29,23 +29,15 @@ class SmsCodeButton;
 
 class QZZjbankCardViewController : public BankCardFormViewController {
   Q_OBJECT
-  Q_PROPERTY(lumo::JsonValue dic READ dicValue WRITE setDic)
-  Q_PROPERTY(lumo::JsonValue bankArr READ bankArrValue WRITE setBankArr)
   Q_PROPERTY(bool isYuyue MEMBER isYuyue)
 
  public:
   explicit QZZjbankCardViewController(QObject* parent = nullptr);
   ~QZZjbankCardViewController() override;
 
-  // Inputs.
-  lumo::JsonValue dic;
-  lumo::JsonValue bankArr;  // an array of cards, or missing
+  // Inputs beside `dic` and `bankArr`.
   bool isYuyue = false;
   std::function<void(const lumo::JsonValue&)> reBlock;
-  lumo::JsonValue dicValue() const { return dic; }
-  void setDic(const lumo::JsonValue& v) { dic = v; }
-  lumo::JsonValue bankArrValue() const { return bankArr; }
-  void setBankArr(const lumo::JsonValue& v) { bankArr = v; }
 
   // Views.
   QPointer<lumo::Label> nameLabel, idCarLabel;

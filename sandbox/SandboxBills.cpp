@@ -138,25 +138,31 @@ struct SandboxServer::BillsState {
 
   BillsState() { seed(); }
 
+  static Contract contractOf(const char* id, const char* code, const char* name, const char* date, const char* day,
+                             qint64 cents) {
+    Contract c;
+    c.id = QString::fromLatin1(id);
+    c.code = QString::fromLatin1(code);
+    c.buzName = QString::fromUtf8(name);
+    c.dealTime = QString::fromLatin1(date);
+    c.repayDay = QString::fromLatin1(day);
+    c.amountCents = cents;
+    return c;
+  }
+  static Plan plan(const QString& id, const QString& status, qint64 cents, const QString& date) {
+    Plan p;
+    p.id = id;
+    p.status = status;
+    p.cents = cents;
+    p.date = date;
+    return p;
+  }
+
   void seed() {
     Account zhang;
     {
-      Contract c;
-      c.id = QStringLiteral("2025030100123");
-      c.code = QStringLiteral("HT20250301001");
-      c.buzName = QStringLiteral("手机分期");
-      c.dealTime = QStringLiteral("2025-03-01");
-      c.repayDay = QStringLiteral("15");
-      c.amountCents = 599900;
+      Contract c = contractOf("2025030100123", "HT20250301001", "手机分期", "2025-03-01", "15", 599900);
       c.directTo = 0;
-      auto plan = [](const char* id, const char* status, qint64 cents, const char* date) {
-        Plan p;
-        p.id = QString::fromLatin1(id);
-        p.status = QString::fromLatin1(status);
-        p.cents = cents;
-        p.date = QString::fromLatin1(date);
-        return p;
-      };
       Plan p1 = plan("P1001", "A3", 105235, "2025-04-15");
       p1.boxAble = QStringLiteral("0");
       Plan p2 = plan("P1002", "A0", 105235, "2025-05-15");
@@ -173,21 +179,12 @@ struct SandboxServer::BillsState {
       zhang.contracts.append(c);
     }
     {
-      Contract c;
-      c.id = QStringLiteral("2024111500456");
-      c.code = QStringLiteral("HT20241115007");
-      c.buzName = QStringLiteral("驾校分期");
-      c.dealTime = QStringLiteral("2024-11-15");
-      c.repayDay = QStringLiteral("20");
-      c.amountCents = 480000;
+      Contract c = contractOf("2024111500456", "HT20241115007", "驾校分期", "2024-11-15", "20", 480000);
       c.directTo = 1;
       const char* dates[] = {"2024-12-20", "2025-01-20", "2025-02-20", "2025-03-20", "2025-04-20", "2025-05-20"};
       for (int i = 0; i < 6; ++i) {
-        Plan p;
-        p.id = QStringLiteral("P20%1").arg(i + 1, 2, 10, QLatin1Char('0'));
-        p.status = i < 2 ? QStringLiteral("A3") : QStringLiteral("A0");
-        p.cents = 80000;
-        p.date = QString::fromLatin1(dates[i]);
+        Plan p = plan(QStringLiteral("P20%1").arg(i + 1, 2, 10, QLatin1Char('0')), i < 2 ? "A3" : "A0", 80000,
+                      QString::fromLatin1(dates[i]));
         if (i < 2) p.boxAble = QStringLiteral("0");
         if (i == 3) p.boxAble = QJsonValue::Null;          // a box all the same
         if (i == 5) p.checkRequire = QJsonValue::Null;     // required
@@ -197,13 +194,7 @@ struct SandboxServer::BillsState {
       zhang.contracts.append(c);
     }
     {
-      Contract c;
-      c.id = QStringLiteral("2024062000789");
-      c.code = QStringLiteral("HT20240620015");
-      c.buzName = QStringLiteral("现金贷");
-      c.dealTime = QStringLiteral("2024-06-20");
-      c.repayDay = QStringLiteral("10");
-      c.amountCents = 1000000;
+      Contract c = contractOf("2024062000789", "HT20240620015", "现金贷", "2024-06-20", "10", 1000000);
       c.status = QStringLiteral("A1");
       c.repayAble = 0;
       c.repayDesc = QStringLiteral("您已预约银行代扣，暂不能在线还款");
@@ -212,35 +203,23 @@ struct SandboxServer::BillsState {
       c.bookBank = QStringLiteral("中国建设银行");
       c.bookCard4 = QStringLiteral("0138");
       for (int i = 0; i < 4; ++i) {
-        Plan p;
-        p.id = QStringLiteral("P30%1").arg(i + 1);
-        p.status = i == 0 ? QStringLiteral("A3") : QStringLiteral("A1");
-        p.cents = 250000 + (i == 3 ? 12 : 0);
-        p.date = QStringLiteral("2025-%1-10").arg(6 + i, 2, 10, QLatin1Char('0'));
+        Plan p = plan(QStringLiteral("P30%1").arg(i + 1), i == 0 ? "A3" : "A1", 250000 + (i == 3 ? 12 : 0),
+                      QStringLiteral("2025-%1-10").arg(6 + i, 2, 10, QLatin1Char('0')));
         p.boxAble = QStringLiteral("0");
         c.plans.append(p);
       }
       zhang.contracts.append(c);
     }
     {
-      Contract c;
-      c.id = QStringLiteral("2023120800321");
-      c.code = QStringLiteral("HT20231208003");
-      c.buzName = QStringLiteral("家电分期");
-      c.dealTime = QStringLiteral("2023-12-08");
-      c.repayDay = QStringLiteral("8");
-      c.amountCents = 359900;
+      Contract c = contractOf("2023120800321", "HT20231208003", "家电分期", "2023-12-08", "8", 359900);
       c.status = QStringLiteral("A4");
       c.repayFlag = 0;
       c.prepayFlag = 0;
       c.payOn = false;
       c.payMsg = QStringLiteral("该合同暂不支持在线还款");
       for (int i = 0; i < 3; ++i) {
-        Plan p;
-        p.id = QStringLiteral("P40%1").arg(i + 1);
-        p.status = i == 0 ? QStringLiteral("A3") : QStringLiteral("A4");
-        p.cents = 119967;
-        p.date = QStringLiteral("2024-%1-08").arg(i + 1, 2, 10, QLatin1Char('0'));
+        Plan p = plan(QStringLiteral("P40%1").arg(i + 1), i == 0 ? "A3" : "A4", 119967,
+                      QStringLiteral("2024-%1-08").arg(i + 1, 2, 10, QLatin1Char('0')));
         p.boxAble = i == 0 ? QJsonValue(QStringLiteral("0")) : kMissing;
         c.plans.append(p);
       }
