@@ -190,10 +190,9 @@ void QZBillXQViewController::request_MePlanBillV1_Completed(MyRequest* request) 
   const JsonValue& able = datadic["repay_able"];
   if (isInt(able, 0) || (able.isPresent() && able.toInteger() != 0 && isInt(datadic["repay_flag"], 0))) Tbtn->hide();
 
-  label1->setText(datadic["amount"].isPresent()
-                      ? QStringLiteral("%1    %2%3").arg(datadic["buz_name"].toText(), bills::kYuan,
-                                                         bills::moneyText(datadic["amount"]))
-                      : QString());
+  if (datadic["amount"].isPresent())
+    label1->setText(QStringLiteral("%1    %2%3").arg(datadic["buz_name"].toText(), bills::kYuan,
+                                                    bills::moneyText(datadic["amount"])));
   datelabel->setText(datadic["deal_time"].toText());
   htlabel->setText(QStringLiteral("合同编号：%1").arg(datadic["contract_code"].toText()));
 

@@ -339,14 +339,13 @@ TEST_F(BillDetailsTest, PaidInstalmentsShowAfterTheSubmittedDialog) {
   auto* vc = openBill(kC1);
   tap(cell(vc->tableView, 3)->button(1005));
   // The provider tells the server that the order was paid.
-  paymentkit::queueOutcome(paymentkit::Outcome::paid());
-  paymentkit::setNoticeAddress(server().baseUrl() + "/kit/pay");
+  paymentkit::queueOutcome(paymentkit::Outcome::paid());  // the notice goes to the address of the settings
   int calls = 0;
   auto* bridge = new LLPayment(vc);
   bridge->doPayment_resultBlock(vc, server().openPaymentOrder("10086", kC1, {"P1004"}, false, "4567"),
                                 [&](const QString&, const QString&) { ++calls; });
   ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
-  paymentkit::setNoticeAddress(QString());
+  EXPECT_EQ(server().countFor("kitpay"), 1);
 
   NotificationCenter::defaultCenter().post("sssss");
   ASSERT_TRUE(waitForRequests("MePlanBillV1", ++loads));
