@@ -186,6 +186,8 @@ void TableView::replaceEndView(QPointer<QWidget>& slot, QWidget* v) {
   if (slot) slot->deleteLater();
   slot = v;
   if (v) {
+    // A view made without a frame has none (Qt would give it a default size).
+    if (!v->testAttribute(Qt::WA_Resized)) v->resize(width(), 0);
     v->setParent(contentView());
     v->show();
   }
