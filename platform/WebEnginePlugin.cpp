@@ -1,9 +1,8 @@
 #include "platform/WebEnginePlugin.h"
 
-#include <QCoreApplication>
 #include <QLibrary>
 #include <QLoggingCategory>
-#include <unistd.h>
+#include <QUrl>
 
 #include "platform/WebView.h"
 
@@ -11,25 +10,21 @@ Q_LOGGING_CATEGORY(lcWebEngine, "lumo.webengine")
 
 namespace lumo::webengine {
 
-void prepareBeforeApplication() {
-  if (::geteuid() == 0) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--no-sandbox")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --no-sandbox").trimmed());
-  }
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-
 void usePlugin(const QString& path) {
   WebView::setEngineFactory([path](QWidget* parent) -> std::unique_ptr<WebView::Engine> {
+    using Start = bool (*)(bool (*)(const QUrl&));
     using Create = WebView::Engine* (*)(QWidget*);
     static Create create = nullptr;
     static bool tried = false;
     if (!tried) {
       tried = true;
       QLibrary lib(path);
+      const auto start = reinterpret_cast<Start>(lib.resolve(kStartSymbol));
       create = reinterpret_cast<Create>(lib.resolve(kCreateSymbol));
-      if (!create) qCWarning(lcWebEngine) << "page engine not available:" << lib.errorString();
+      if (!start || !create || !start(&WebView::mayNavigate)) {
+        qCWarning(lcWebEngine) << "page engine not available:" << lib.errorString();
+        create = nullptr;
+      }
     }
     return std::unique_ptr<WebView::Engine>(create ? create(parent) : nullptr);
   });
