@@ -3,11 +3,15 @@
 // first needs an engine: launching never loads (or even links) the engine's
 // libraries, and never sets up OpenGL.
 //
+// With the first page, before the plugin loads, the program makes the global
+// OpenGL share context the engine draws with (what Qt makes at start-up when
+// Qt::AA_ShareOpenGLContexts is set, bringing up the GL driver at every
+// launch); where none can be made, the engine draws in software.
+//
 // The plugin exports
 //   extern "C" bool lumo_webengine_start(bool (*mayNavigate)(const QUrl&));
-//     once, before the first engine: sets up the engine (OpenGL share context
-//     made now, in software when no OpenGL is available; Chromium's settings)
-//     and applies mayNavigate to every navigation and request of every page.
+//     once, before the first engine: finishes the engine's set-up and applies
+//     mayNavigate to every navigation and request of every page.
 //   extern "C" lumo::WebView::Engine* lumo_webengine_create(QWidget* parent);
 #include <QString>
 

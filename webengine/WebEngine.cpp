@@ -1,13 +1,7 @@
 // The page engine plugin: Qt WebEngine behind lumo::WebView. Loaded by the
-// program when a web view first shows a page; lumo_webengine_start runs once
-// before the first engine is made.
-//
-// Qt WebEngine wants OpenGL contexts shared with one global context, which Qt
-// makes only when Qt::AA_ShareOpenGLContexts is set before the application
-// object exists; on X that brings up the GL driver at every launch. Instead
-// the global share context is made here, with the first page, exactly as the
-// application object would have made it. Where no OpenGL context can be made
-// (no display, no driver) pages are drawn in software.
+// program when a web view first shows a page (after the global OpenGL share
+// context was made, platform/WebEnginePlugin.cpp); lumo_webengine_start runs
+// once before the first engine is made.
 #include <QCoreApplication>
 #include <QOpenGLContext>
 #include <QPointer>
@@ -17,25 +11,15 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
-#include <unistd.h>
 
 #include "platform/WebEnginePlugin.h"
 #include "platform/WebView.h"
-
-// Exported by Qt Gui (it is what the application object calls for
-// Qt::AA_ShareOpenGLContexts) but declared only in its private headers.
-Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace {
 
 bool (*g_mayNavigate)(const QUrl&) = nullptr;
 
 bool mayNavigate(const QUrl& url) { return g_mayNavigate && g_mayNavigate(url); }
-
-void addChromiumFlag(const QByteArray& flag) {
-  const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  if (!flags.split(' ').contains(flag)) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + flag).trimmed());
-}
 
 // Every request a page makes (frames, scripts, pictures, redirects included).
 class RequestRule : public QWebEngineUrlRequestInterceptor {
@@ -82,22 +66,9 @@ extern "C" Q_DECL_EXPORT bool lumo_webengine_start(bool (*rule)(const QUrl&)) {
   if (!qApp || !rule) return false;
   started = true;
   g_mayNavigate = rule;
-  // Chromium refuses to run as root with its sandbox.
-  if (::geteuid() == 0) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    addChromiumFlag("--no-sandbox");
-  }
-  if (!QOpenGLContext::globalShareContext()) {
-    auto* share = new QOpenGLContext;  // lives as long as the process, as the application's would
-    share->setFormat(QSurfaceFormat::defaultFormat());
-    const bool gl = share->create();
-    // Set even when invalid: the engine reads the context's format either way.
-    qt_gl_set_global_share_context(share);
-    if (!gl) {
-      QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-      addChromiumFlag("--disable-gpu");
-    }
-  }
+  // Without OpenGL the views draw in software.
+  const QOpenGLContext* share = QOpenGLContext::globalShareContext();
+  if (!share || !share->isValid()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(new RequestRule(qApp));
   return true;
 }
