@@ -8,7 +8,8 @@
 // under a virtual X display (Xvfb, when installed). Prints medians, the
 // ratios of the medians, the median of the per-round ratios, and the resident
 // memory at the first frame.
-//   bench_launch [runs] [--offscreen | --xvfb]   (default 15 runs, both)
+//   bench_launch [runs] [--offscreen | --xvfb] [--app PATH]
+//   (default 15 runs, both platforms, the program built beside this one)
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -137,16 +138,18 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   int runs = 15;
   bool offscreen = true, xvfb = true;
+  const QString dir = QCoreApplication::applicationDirPath();
+  QString lumo = QDir(dir).filePath("../app/lumo");
   for (int i = 1; i < argc; ++i) {
     const QByteArray a = argv[i];
-    if (a == "--offscreen") xvfb = false;
+    if (a == "--app" && i + 1 < argc) lumo = QString::fromLocal8Bit(argv[++i]);
+    else if (a == "--offscreen") xvfb = false;
     else if (a == "--xvfb") offscreen = false;
     else runs = std::max(1, a.toInt());
   }
-  const QString dir = QCoreApplication::applicationDirPath();
   const QString bare = QDir(dir).filePath("lumo-bare-window");
   const std::vector<Program> programs = {
-      {"app (first tab-bar frame)", QDir(dir).filePath("../app/lumo"), {}, "tabbar"},
+      {"app (first tab-bar frame)", lumo, {}, "tabbar"},
       {"bare window", bare, {}, "any"},
       {"bare window, one CJK label", bare, {"--cjk"}, "any"},
   };
