@@ -9,6 +9,8 @@
 // is ever handed to the desktop (mail, telephone and other schemes included).
 //
 // Every instance records the addresses it was asked to load (tests read them).
+// Pages come by address only: content of the program's own (a map page, say)
+// is served to the view over loopback http, since other schemes are refused.
 //
 // The page engine is supplied by the program through an engine factory (the
 // program's is the Qt WebEngine plugin, platform/WebEnginePlugin.h). A view
