@@ -1,18 +1,18 @@
 #pragma once
 // The tenor picker: a dimmed overlay over a screen with a one-column wheel of
-// tenor names and the buttons "取消" and "确定". Shared by the cash-loan page
+// tenor names under a bar with "取消" and "确定". Shared by the cash-loan page
 // and the instalment calculator.
 //
-//   auto picker = std::make_unique<TenorPicker>();
-//   picker->onSettle = [this](int row) { Qinumber = row; };   // the customer's moves only
-//   picker->onConfirm = [this] { sure(); };
-//   picker->onCancel = [this] { quxiao(); };
-//   picker->reload(names);        // selection kept, clamped into the new list
-//   picker->open(view());         // covers the host's bounds, black at alpha 0.3, on top
-//   picker->close();              // off the screen; the owner keeps it
+//   SelectQiView = std::make_unique<TenorPicker>();
+//   SelectQiView->onSettle = [this](int row) { Qinumber = row; };   // the customer's moves only
+//   SelectQiView->onConfirm = [this] { sure(); };
+//   SelectQiView->onCancel = [this] { quxiao(); };
+//   SelectQiView->reload(names);   // the wheel keeps its row, clamped into the new list
+//   SelectQiView->open(view());    // over the host's bounds, black at alpha 0.3, on top
+//   SelectQiView->close();         // off the screen; the owner keeps it
 //
-// The owner holds the picker (it survives being taken off the screen) and
-// destroys it; closing never deletes it.
+// The owner holds the picker, so that it survives being taken off the
+// screen, and destroys it; closing never deletes it.
 #include <QStringList>
 #include <functional>
 
@@ -36,12 +36,10 @@ class TenorPicker : public lumo::View {
   std::function<void()> onCancel;
 
   void reload(const QStringList& names);
-  QStringList names() const { return m_names; }
   void open(QWidget* host);
   void close();
-  bool isOpen() const { return parentWidget() != nullptr && isVisible(); }
+  bool isOpen() const { return parentWidget() != nullptr && !isHidden(); }
 
  private:
   QStringList m_names;
-  lumo::View* m_box = nullptr;
 };

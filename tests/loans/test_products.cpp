@@ -350,6 +350,7 @@ TEST_F(ProductsTest, CalculatorShowsARangeOnlyWithBothEnds) {
   auto* vc = pushFromHome<QZPosfenqiViewController>();
   ASSERT_TRUE(waitForRequests("TenorList"));
   vc->selectfenqi();
+  moveTenor(vc->SelectQiView.get(), 0);
   tap(vc->SelectQiView->sureButton);
   vc->commfeild->setText("1000");
   vc->paymentfeild->setText("100");
