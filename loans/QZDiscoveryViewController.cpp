@@ -86,13 +86,13 @@ void QZDiscoveryViewController::panduan() {
   if (Reachability::statusOfHost(Settings::instance().actionHost()) == Reachability::NotReachable) makeNoneView();
 }
 
-void QZDiscoveryViewController::makeNoneView() { NoneNetView = NoNetworkStrip::showOn(view()); }
+void QZDiscoveryViewController::makeNoneView() { NoneNetView = NoNetworkStrip::show(view()); }
 
 void QZDiscoveryViewController::test(const QVariantMap& userInfo) {
   if (userInfo.value(QStringLiteral("1")).toString() == QLatin1String("1")) {
     makeNoneView();
   } else {
-    NoNetworkStrip::removeFrom(view());
+    NoNetworkStrip::remove(view());
     NoneNetView = nullptr;
   }
 }

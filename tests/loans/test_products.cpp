@@ -252,7 +252,7 @@ TEST_F(ProductsTest, ELoanPictureIsSizedFromItsPixelsAndCached) {
   EXPECT_EQ(vc->scrollview->contentSize(), QSizeF(320, 800));
   EXPECT_EQ(vc->scrollview->frame(), QRectF(0, 64, 320, 568 - 64));
   EXPECT_TRUE(DiskCache::instance().has("image"));
-  EXPECT_EQ(NoNetworkStrip::countOn(vc->view()), 0);
+  EXPECT_FALSE(NoNetworkStrip::shownIn(vc->view()));
 }
 
 TEST_F(ProductsTest, ELoanOfflineFallsBackToTheCachedPicture) {
@@ -271,9 +271,9 @@ TEST_F(ProductsTest, ELoanOfflineFallsBackToTheCachedPicture) {
   ASSERT_TRUE(waitUntil([&] { return !vc->imageView->image().isNull(); }));
   EXPECT_EQ(vc->scrollview->frame(), QRectF(0, 0, 320, 568));
   EXPECT_EQ(vc->imageView->frame(), QRectF(0, 0, 320, 800));
-  EXPECT_EQ(NoNetworkStrip::countOn(vc->view()), 1);
+  EXPECT_TRUE(NoNetworkStrip::shownIn(vc->view()));
   postNetwork("2");
-  EXPECT_EQ(NoNetworkStrip::countOn(vc->view()), 0);
+  EXPECT_FALSE(NoNetworkStrip::shownIn(vc->view()));
   EXPECT_FALSE(vc->imageView->image().isNull());
   EXPECT_EQ(server().countFor("StaticResource"), 1);
 }
