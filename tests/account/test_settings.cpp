@@ -25,6 +25,11 @@ const QString kZhang = QStringLiteral("13800138000");
 
 class SettingsTest : public ScreenTest {
  protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    Dialer::instance().setHandler(nullptr);  // record only: nothing is handed to the desktop
+    Dialer::instance().clearRecord();
+  }
   // Logged in as 张伟, the tab bar on the my-account tab, the screen pushed there.
   template <typename T>
   T* pushOnMyAccount(T* vc = nullptr) {
