@@ -230,4 +230,11 @@ TEST_F(PaymentKitTest, OnlyAPaidOrderMarksItsInstalmentsRepaid) {
     EXPECT_EQ(server().planStatus("P1004"), QString::fromLatin1(c.status));
     EXPECT_EQ(server().planStatus("P1005"), "A0");
   }
+  // A paid settlement leaves every unpaid instalment processing.
+  paymentkit::queueOutcome(paymentkit::Outcome::paid());
+  Report r;
+  start(server().openPaymentOrder("10086", "2024111500456", {}, true, "0136"), r);
+  ASSERT_TRUE(waitUntil([&] { return r.calls == 1; }));
+  EXPECT_EQ(server().planStatus("P2001"), "A3");
+  EXPECT_EQ(server().planStatus("P2006"), "A4");
 }
