@@ -70,16 +70,21 @@ class OneShotBody : public QIODevice {
 void appendPercentEncoded(QByteArray& out, const QString& text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   const QByteArray utf8 = text.toUtf8();
+  const qsizetype at = out.size();
+  out.resize(at + 3 * utf8.size());  // the most it can take
+  char* p = out.data() + at;
   for (const char ch : utf8) {
     const uchar c = uchar(ch);
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
         c == '_' || c == '~') {
-      out += char(c);
+      *p++ = char(c);
     } else {
-      const char escaped[3] = {'%', kHex[c >> 4], kHex[c & 15]};
-      out.append(escaped, 3);
+      *p++ = '%';
+      *p++ = kHex[c >> 4];
+      *p++ = kHex[c & 15];
     }
   }
+  out.truncate(p - out.constData());
 }
 
 // Whether the reply carries an answer from the server (any HTTP status) as
@@ -177,10 +182,12 @@ void FormRequest::setFile(const QString& fieldName, const QByteArray& bytes, con
 }
 
 QByteArray FormRequest::encodeForm(const QList<QPair<QString, QString>>& fields) {
+  // Room for every character escaped, so that the buffer grows at most a few
+  // times (a character outside ASCII takes up to 9 bytes).
   qsizetype estimate = 0;
-  for (const auto& [name, value] : fields) estimate += name.size() + value.size() + 2;
+  for (const auto& [name, value] : fields) estimate += 3 * (name.size() + value.size()) + 2;
   QByteArray out;
-  out.reserve(estimate + estimate / 2);
+  out.reserve(estimate);
   for (const auto& [name, value] : fields) {
     if (!out.isEmpty()) out += '&';
     appendPercentEncoded(out, name);

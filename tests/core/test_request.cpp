@@ -3,6 +3,9 @@
 // out by hand and an MD5 computed here, not by the client's own code.
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <memory>
 
@@ -222,4 +225,22 @@ TEST_F(RequestTest, ServerClosingWithoutAnswerGetsTheFormOnceAndOneFailure) {
     EXPECT_TRUE(onMainThread);
     EXPECT_EQ(r->httpStatus(), 0);
   }
+}
+
+// The identifier goes into every request: once read for a home it comes from
+// memory, without a file-system call (a folder removed behind its back is not
+// made again), and another home reads its own.
+TEST_F(RequestTest, VendorIdentifierIsReadFromDiskOncePerHome) {
+  const QString original = Settings::instance().home();
+  QTemporaryDir other;
+  const QString home = other.path() + "/home";
+  Settings::instance().setHome(home);
+  const QString mine = device::identifierForVendor();
+  EXPECT_NE(mine, id);
+  EXPECT_TRUE(QFile::exists(home + "/Library/vendor-identifier"));
+  ASSERT_TRUE(QDir(home).removeRecursively());
+  EXPECT_EQ(device::identifierForVendor(), mine);
+  EXPECT_FALSE(QDir(home).exists());
+  Settings::instance().setHome(original);
+  EXPECT_EQ(device::identifierForVendor(), id);
 }
