@@ -64,6 +64,14 @@ class HttpClientTest : public ::testing::Test {
   }
   QString logText() const { return log.join(QLatin1Char('\n')); }
 
+  // Starts the request, recording into out, and runs the event loop until
+  // one of its callbacks ran.
+  static bool startAndWait(FormRequest& request, Outcome& out) {
+    out.attach(&request);
+    request.start();
+    return waitUntil([&] { return out.any(); });
+  }
+
   QStringList log;
   QtMessageHandler previous = nullptr;
 };
@@ -242,9 +250,7 @@ TEST_F(HttpClientTest, A307Or308PostsTheSameBodyToTheNewAddressOnce) {
     FormRequest request(QUrl(server.url("/old")));
     request.addField("mobile", QStringLiteral("张 13800138000"));
     Outcome out;
-    out.attach(&request);
-    request.start();
-    ASSERT_TRUE(waitUntil([&] { return out.any(); })) << status;
+    ASSERT_TRUE(startAndWait(request, out)) << status;
     spin();
     EXPECT_EQ(out.finished, 1) << status;
     EXPECT_EQ(out.failed, 0) << status;
@@ -267,9 +273,7 @@ TEST_F(HttpClientTest, RedirectToCleartextRemoteHostFails) {
     });
     FormRequest request(QUrl(server.url("/old")));
     Outcome out;
-    out.attach(&request);
-    request.start();
-    ASSERT_TRUE(waitUntil([&] { return out.any(); }));
+    ASSERT_TRUE(startAndWait(request, out)) << status;
     EXPECT_EQ(out.failed, 1);
     EXPECT_EQ(out.finished, 0);
     // Refused by the transport rule, not by a failed look-up of the host.
