@@ -1,8 +1,11 @@
 #include "bills/BillsScreens.h"
 
+#include "bills/QZAllretrundetailsViewController.h"
 #include "bills/QZBillXQViewController.h"
+#include "bills/QZMybillViewController.h"
 #include "bills/QZElsePayViewController.h"
 #include "bills/QZNewMybillViewController.h"
+#include "bills/QZOverfuseViewController.h"
 #include "bills/QZZjbankCardViewController.h"
 #include "core/ScreenFactory.h"
 
@@ -11,4 +14,9 @@ void registerBillsScreens() {
   screens::registerFactory(QStringLiteral("QZBillXQViewController"), [] { return new QZBillXQViewController; });
   screens::registerFactory(QStringLiteral("QZZjbankCardViewController"), [] { return new QZZjbankCardViewController; });
   screens::registerFactory(QStringLiteral("QZElsePayViewController"), [] { return new QZElsePayViewController; });
+  // The older bills screens; nothing in the program opens the first.
+  screens::registerFactory(QStringLiteral("QZMybillViewController"), [] { return new QZMybillViewController; });
+  screens::registerFactory(QStringLiteral("QZOverfuseViewController"), [] { return new QZOverfuseViewController; });
+  screens::registerFactory(QStringLiteral("QZAllretrundetailsViewController"),
+                           [] { return new QZAllretrundetailsViewController; });
 }
