@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "sandbox/SandboxLoans.h"
 #include "sandbox/SandboxPages.h"
 #include "sandbox/SandboxServer.h"
 #include "sandbox/SandboxWire.h"
@@ -222,6 +223,10 @@ SandboxServer::Reply SandboxServer::interfaceAnswer(const Recorded& rec) {
       {QStringLiteral("AddCustomerAddress"), [](SandboxServer* s, const Recorded& r) { return s->answerAddCustomerAddress(r); }},
       {QStringLiteral("About"), [](SandboxServer* s, const Recorded& r) { return s->answerAbout(r); }},
       {QString::fromLatin1(kUploadInterface), [](SandboxServer* s, const Recorded& r) { return s->answerUpload(r); }},
+      {QStringLiteral("Launcher"), &loans::answerLauncher},
+      {QStringLiteral("BusinessArea"), &loans::answerBusinessArea},
+      {QStringLiteral("ZaqEOrder"), &loans::answerZaqEOrder},
+      {QStringLiteral("ZaqChOrder"), &loans::answerZaqChOrder},
   };
   const auto it = handlers.constFind(rec.interface);
   if (it == handlers.constEnd())
