@@ -103,13 +103,13 @@ TEST(AreaPicker, ChoosingACityTakesItsFirstDistrict) {
   EXPECT_EQ(m.rowCount(1), 2);
   EXPECT_EQ(m.cityId(), "310100");
   EXPECT_EQ(m.districtId(), "3101000");
-  EXPECT_EQ(m.chosenText(), "上海市-上海市区0");
+  EXPECT_EQ(m.chosenText(), "上海市-310100区0");
   // Nothing moved: confirm takes the first city and its first district.
   AreaPickerModel fresh;
   fresh.setAreas(areas());
   EXPECT_FALSE(fresh.isChosen());
   EXPECT_TRUE(fresh.confirm());
-  EXPECT_EQ(fresh.chosenText(), "北京市-北京市区0");
+  EXPECT_EQ(fresh.chosenText(), "北京市-110100区0");
 }
 
 TEST(AreaPicker, ACityWithoutDistrictsOrAnEmptyListChoosesNoArea) {
