@@ -37,8 +37,12 @@ QPixmap dotPicture() {
   return pm;
 }
 
+// The drawing area is 50 x 50 points; the view around it is 4 points larger on
+// each side so that the 4-point stroke on its edge is not cut off.
+constexpr double kStrokeMargin = 4;
+
 ShapeLayerPtr styled(ShapeLayerPtr l, double strokeEnd) {
-  l->frame = QRectF(0, 0, 50, 50);
+  l->frame = QRectF(kStrokeMargin, kStrokeMargin, 50, 50);
   l->strokeColor = kGreen;
   l->fillColor = Qt::transparent;
   l->lineCap = Qt::SquareCap;
@@ -124,7 +128,9 @@ void TradePasswordSheet::build() {
   forgot->setOnTap([this](Button*) { forget(); });
   forgetButton = forgot;
 
-  succeedView = new LayerView(QRectF((bw - 50) / 2, 135, 50, 50), box);
+  succeedView = new LayerView(QRectF((bw - 50) / 2 - kStrokeMargin, 135 - kStrokeMargin, 50 + 2 * kStrokeMargin,
+                                    50 + 2 * kStrokeMargin),
+                             box);
   auto* tip = new Label(QRectF(0, 195, bw, 24), box);
   tip->setAlignment(Qt::AlignCenter);
   tip->setFont(fonts::system(14));
