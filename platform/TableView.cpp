@@ -178,23 +178,13 @@ QWidget* TableView::headerView(int section) const {
   return it == m_headerViews.end() ? nullptr : it->second.data();
 }
 
-void TableView::setTableHeaderView(QWidget* v) {
-  if (m_tableHeader == v) return;
-  if (m_tableHeader) m_tableHeader->deleteLater();
-  m_tableHeader = v;
-  if (v) {
-    v->setParent(contentView());
-    v->show();
-  }
-  computeGeometry();
-  updateContentSize();
-  layoutCells();
-}
+void TableView::setTableHeaderView(QWidget* v) { replaceEndView(m_tableHeader, v); }
+void TableView::setTableFooterView(QWidget* v) { replaceEndView(m_tableFooter, v); }
 
-void TableView::setTableFooterView(QWidget* v) {
-  if (m_tableFooter == v) return;
-  if (m_tableFooter) m_tableFooter->deleteLater();
-  m_tableFooter = v;
+void TableView::replaceEndView(QPointer<QWidget>& slot, QWidget* v) {
+  if (slot == v) return;
+  if (slot) slot->deleteLater();
+  slot = v;
   if (v) {
     v->setParent(contentView());
     v->show();

@@ -229,6 +229,7 @@ class TableView : public ScrollView {
     std::vector<double> rowY, rowH;
     double bottom = 0;
   };
+  void replaceEndView(QPointer<QWidget>& slot, QWidget* v);
   void computeGeometry();
   void updateContentSize();
   void layoutCells();
