@@ -1,9 +1,9 @@
 #include "loans/LoanScreens.h"
 
+#include "loans/QZHomepageViewController.h"
 #include "loans/QZZaqorderViewController.h"
 
 void registerLoanScreens() {
-  screens::registerFactory(QStringLiteral("QZHomepageViewController"),
-                           [] { return new NamedScreen(QStringLiteral("QZHomepageViewController"), QStringLiteral("首页")); });
+  screens::registerFactory(QStringLiteral("QZHomepageViewController"), [] { return new QZHomepageViewController; });
   screens::registerFactory(QStringLiteral("QZZaqorderViewController"), [] { return new QZZaqorderViewController; });
 }
