@@ -1,9 +1,14 @@
 // Tour scenes: the store booking in its modes with its pickers and summary,
 // the trade-password sheet through its states, and the home page.
 #include "core/ScreenFactory.h"
+#include "core/AppDelegate.h"
 #include "loans/PickerPanels.h"
+#include "loans/QZHomepageViewController.h"
 #include "loans/QZZaqorderViewController.h"
 #include "loans/TradePasswordSheet.h"
+#include "platform/DiskCache.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Reachability.h"
 #include "platform/TextField.h"
 #include "tests/tour/Tour.h"
 
@@ -137,5 +142,52 @@ const tour::Scene sheet(QStringLiteral("TradePasswordSheet"), {QStringLiteral("3
   st.tap(findButton(again->myAlertView, QStringLiteral("重试")));
   st.shot(QStringLiteral("retry-with-message"));
 });
+
+QZHomepageViewController* showHome(tour::Stage& st) {
+  st.delegate().inittabar();
+  st.advance(600);
+  auto* nav = qobject_cast<NavigationController*>(st.delegate().tabbar->viewControllers().value(0));
+  return qobject_cast<QZHomepageViewController*>(nav->rootViewController());
+}
+
+void waitForPictures(tour::Stage& st, QZHomepageViewController* home) {
+  st.waitUntil([home] {
+    const auto banners = home->bannerViews();
+    return !home->imageView1->image().isNull() && !home->imageView2->image().isNull() &&
+           !home->imageView3->image().isNull() && !banners.isEmpty() && !banners.first()->image().isNull();
+  });
+  st.waitUntil([] { return DiskCache::instance().has(QStringLiteral("3")); });
+}
+
+const tour::Scene homePage(QStringLiteral("QZHomepageViewController"),
+                           {QStringLiteral("320x480@2"), QStringLiteral("320x568@2"), QStringLiteral("375x667@2")},
+                           [](tour::Stage& st) {
+                             // Logged out: no badge.
+                             auto* home = showHome(st);
+                             st.waitForRequests(QStringLiteral("Launcher"), 2);
+                             waitForPictures(st, home);
+                             st.shot(QStringLiteral("live"));
+                             // Logged in with unread messages: the badge.
+                             loginZhang(st);
+                             home->request_Launcher1();
+                             st.waitUntil([home] { return !home->mview->isHidden(); });
+                             st.shot(QStringLiteral("live-badge"));
+                             // The network goes: the strip; the page comes from the cache.
+                             Reachability::forceStatus(0);
+                             NotificationCenter::defaultCenter().post(QString::fromLatin1(kNetworkStatusNotification),
+                                                                      nullptr, {{QStringLiteral("1"), QStringLiteral("1")}});
+                             st.server().dropConnection(QStringLiteral("Launcher"));
+                             home->request_Launcher();
+                             st.waitForRequests(QStringLiteral("Launcher"), 4);
+                             st.settle(200);
+                             st.shot(QStringLiteral("offline-from-cache"));
+                             // A first launch without network and nothing cached.
+                             DiskCache::instance().clear();
+                             auto* fresh = showHome(st);
+                             st.waitForRequests(QStringLiteral("Launcher"), 6);
+                             st.settle(200);
+                             Q_UNUSED(fresh);
+                             st.shot(QStringLiteral("offline-empty"));
+                           });
 
 }  // namespace
