@@ -124,3 +124,23 @@ TEST_F(PullToRefreshTest, AShortListKeepsItsFooterAtTheBottomEdge) {
   settle();
   EXPECT_EQ(a.table->contentOffset().y(), 0);
 }
+
+TEST_F(PullToRefreshTest, AFooterHiddenByItsOwnCallbackGivesItsSpaceBack) {
+  // The last page: the screen hides the footer and adds an end-of-list row at once.
+  List& a = lists[0];
+  PullToRefresh* footer = PullToRefresh::addFooter(a.table, [&] {
+    ++a.pulledUp;
+    a.footer->setHidden(true);
+    ++a.rows;
+    a.table->reloadData();
+  });
+  a.footer->setHidden(true);
+  a.footer = footer;
+  footer->customerPull();
+  settle();
+  EXPECT_EQ(a.pulledUp, 1);
+  EXPECT_FALSE(footer->isRefreshing());
+  EXPECT_EQ(a.table->contentInset(), QMarginsF());
+  EXPECT_EQ(a.table->contentOffset().y(), 21 * 44 - 240);
+  EXPECT_EQ(a.table->indexPathsForVisibleRows().last(), (IndexPath{0, 20}));
+}

@@ -158,7 +158,7 @@ TEST_F(TableViewTest, SectionsHeadersAndTheTableHeader) {
   rows = rows.mid(0, 20);
   auto* banner = new View(QRectF(0, 0, 320, 100), nullptr);
   table->setTableHeaderView(banner);
-  table->setTableFooterView(new View(QRectF(0, 0, 320, 0), nullptr));  // empty footer
+  table->setTableFooterView(new View);  // empty footer: a view without a frame takes no room
   table->setNumberOfSections([] { return 3; });
   table->setNumberOfRows([](int s) { return s == 1 ? 0 : 10; });
   table->setCellForRow([this](TableView* t, IndexPath ip) {

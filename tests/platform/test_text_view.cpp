@@ -3,6 +3,7 @@
 #include <QInputMethodEvent>
 
 #include "platform/NotificationCenter.h"
+#include "platform/Settings.h"
 #include "platform/TextField.h"
 #include "platform/TextView.h"
 #include "tests/platform/widget_fixture.h"
@@ -70,7 +71,8 @@ TEST_F(TextViewTest, TheKeyboardFollowsTheFirstResponder) {
   auto* field = new TextField(QRectF(10, 200, 200, 30), root);
   field->show();
   ASSERT_TRUE(tv->becomeFirstResponder());
-  EXPECT_EQ(keyboard, QStringList{"UIKeyboardWillShowNotification:216"});
+  EXPECT_EQ(keyboard, QStringList{"UIKeyboardWillShowNotification:" +
+                                   QString::number(Settings::instance().keyboardHeight())});
   // A text field taking the keyboard ends the view's editing, and back.
   ASSERT_TRUE(field->becomeFirstResponder());
   EXPECT_FALSE(tv->isFirstResponder());
