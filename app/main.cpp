@@ -5,6 +5,7 @@
 #include "account/AccountScreens.h"
 #include "core/AppDelegate.h"
 #include "loans/LoanScreens.h"
+#include "loans/ProductScreens.h"
 #include "platform/FirstFrame.h"
 #include "platform/View.h"
 #include "platform/WebEnginePlugin.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   lumo::afterFirstFrame([] { QApplication::setWindowIcon(QIcon(lumo::images::named(QStringLiteral("app_icon")))); });
   registerAccountScreens();
   registerLoanScreens();
+  registerProductScreens();
   AppDelegate delegate;
   delegate.application_didFinishLaunchingWithOptions();
   return app.exec();

@@ -219,7 +219,7 @@ TEST_F(HomeTest, TheCarouselTurnsEveryThreeSecondsRestsOnTheFirstPageAndPausesWh
   advance(3000);
   EXPECT_EQ(offset(), w);
   // Covered by a push: paused, back on the first page.
-  home->btn1();
+  homeNav()->pushViewController(screens::create("QZOtherViewController"), false);
   EXPECT_TRUE(home->timer->isPaused());
   EXPECT_EQ(offset(), 0);
   advance(9000);
@@ -300,7 +300,7 @@ TEST_F(HomeTest, OnA480PointScreenTheOuterContentHeightBecomes480AfterEachAppear
   EXPECT_EQ(home->scrollview->contentSize(), QSizeF(320, 480));
   // Again after the next appearance.
   home->scrollview->setContentSize(QSizeF(320, 900));
-  home->btn2();
+  homeNav()->pushViewController(screens::create("QZOtherViewController"), false);
   homeNav()->popViewControllerAnimated(false);
   advance(200);
   EXPECT_EQ(home->scrollview->contentSize(), QSizeF(320, 480));
