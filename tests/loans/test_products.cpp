@@ -45,6 +45,8 @@ class ProductsTest : public ScreenTest {
     logIn(mobile);
     auto* vc = pushFromHome<QZHcargoViewController>();
     EXPECT_TRUE(waitForRequests("ZaqChInto"));
+    // The answer has been handled once the limit line shows.
+    EXPECT_TRUE(waitUntil([vc] { return vc->Edlabel && !vc->Edlabel->text().isEmpty(); }));
     return vc;
   }
   // The customer moves the wheel to a row (and leaves the picker open).
