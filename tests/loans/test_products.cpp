@@ -45,8 +45,12 @@ class ProductsTest : public ScreenTest {
     logIn(mobile);
     auto* vc = pushFromHome<QZHcargoViewController>();
     EXPECT_TRUE(waitForRequests("ZaqChInto"));
-    // The answer has been handled once the limit line shows.
-    EXPECT_TRUE(waitUntil([vc] { return vc->Edlabel && !vc->Edlabel->text().isEmpty(); }));
+    // Every request of the page has been answered and handled.
+    EXPECT_TRUE(waitUntil([vc] {
+      for (const auto& r : vc->arrayRequest)
+        if (r && r->isStarted() && !r->isFinished() && !r->isCancelled()) return false;
+      return true;
+    }));
     return vc;
   }
   // The customer moves the wheel to a row (and leaves the picker open).
