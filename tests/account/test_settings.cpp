@@ -265,6 +265,12 @@ TEST_F(SettingsTest, LogoutAsksThenLeavesTheTabBarOnItsFirstTab) {
   cachePages();
   auto* vc = pushOnMyAccount<QZSetViewController>();
   ASSERT_TRUE(waitForRequests("About"));
+  // The answer handled (its overlay gone), the logout button takes the tap.
+  ASSERT_TRUE(waitUntil([vc] {
+    for (const auto& r : vc->arrayRequest)
+      if (r && r->isStarted() && !r->isFinished() && !r->isCancelled()) return false;
+    return true;
+  }));
   tap(vc->quitButton);
   ASSERT_TRUE(findButton(vc->view(), "确定"));
   tap(findButton(vc->view(), "取消"));
