@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 
 #include "core/HintView.h"
+#include "platform/Dialer.h"
 #include "platform/HttpClient.h"
+#include "platform/ImageSource.h"
 #include "platform/ImageLoader.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
@@ -19,6 +21,11 @@ bool AppEnvironment::start() {
   lumo::Scheduler::instance().cancelAll();
   lumo::Scheduler::instance().setManual(true);
   lumo::Reachability::forceStatus(2);
+  // Calls are only recorded and pictures come from the test.
+  lumo::Dialer::instance().setHandler(nullptr);
+  lumo::Dialer::instance().clearRecord();
+  lumo::ImageSource::instance().cancel();
+  lumo::ImageSource::instance().setScripted(true);
   m_server = std::make_unique<sandbox::SandboxServer>();
   if (m_server->listen(0) == 0) return false;
   lumo::Settings::instance().setApiBase(m_server->baseUrl());
