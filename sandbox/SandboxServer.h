@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <memory>
 
 class QHttpServerRequest;
 class QTcpSocket;
@@ -36,6 +37,7 @@ struct Recorded {
 };
 
 class SandboxHttpFront;
+struct ApplicationBook;
 
 class SandboxServer : public QObject {
   Q_OBJECT
@@ -104,6 +106,21 @@ class SandboxServer : public QObject {
   QString tradePasswordMd5Of(const QString& mobile) const;
   // Back to the seeded customers (overrides and records are kept).
   void resetState();
+
+  // ---- loan applications (SandboxApplications.cpp) ----
+  // `MeApply` answers pages of this many applications.
+  static constexpr int kApplicationPageSize = 7;
+  // A new booked ("A1") application, as a successful booking makes it;
+  // answers its order id (empty for an unknown customer).
+  QString addBooking(const QString& mobile, const QString& buzType, const QString& areaName,
+                     const QString& orderTime, const QString& amount = QString(),
+                     const QString& tenor = QString());
+  // The status of an order ("" when there is none) and the reason texts
+  // of its cancellation.
+  QString applicationStatus(const QString& orderId) const;
+  QStringList cancelReasonOf(const QString& orderId) const;
+  // Order ids of a customer's applications, newest first.
+  QStringList applicationIds(const QString& mobile) const;
 
  signals:
   // After a request has been recorded, before it is answered.
@@ -184,6 +201,10 @@ class SandboxServer : public QObject {
   QByteArray answerAddCustomerAddress(const Recorded& rec);
   QByteArray answerAbout(const Recorded& rec) const;
   QByteArray answerUpload(const Recorded& rec);
+  QByteArray answerMeApply(const Recorded& rec) const;
+  QByteArray answerMeApplyDetail(const Recorded& rec) const;
+  QByteArray answerMeApplyCancel(const Recorded& rec);
+  void seedApplications();
 
   Customer* customerByMobile(const QString& mobile);
   const Customer* customerByMobile(const QString& mobile) const;
@@ -200,6 +221,7 @@ class SandboxServer : public QObject {
   int m_nextId = 10100;
   int m_uploadCount = 0;
   QHash<QString, QPair<QByteArray, QByteArray>> m_uploads;  // page name -> (mime type, bytes)
+  std::shared_ptr<ApplicationBook> m_applications;
 };
 
 }  // namespace sandbox
