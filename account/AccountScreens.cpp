@@ -1,6 +1,7 @@
 #include "account/AccountScreens.h"
 
 #include "account/QZGesturePWViewController.h"
+#include "core/ScreenFactory.h"
 #include "account/QZLoginViewController.h"
 #include "account/QZMineViewController.h"
 #include "account/QZPasswordViewController.h"
