@@ -6,8 +6,10 @@
 #include "account/LoginGate.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
+#include "core/NoNetworkStrip.h"
 #include "core/SSWaitView.h"
 #include "core/ScreenFactory.h"
+#include "platform/ActionSheet.h"
 #include "platform/DiskCache.h"
 #include "platform/ImageSource.h"
 #include "platform/Money.h"
@@ -230,24 +232,10 @@ void QZMineViewController::test(const Notification& n) {
 }
 
 void QZMineViewController::showNoNetwork(bool on) {
-  if (!on) {
-    if (NoneNetView) NoneNetView->removeFromSuperview();
-    NoneNetView = nullptr;
-    return;
-  }
-  if (NoneNetView) return;
-  auto* strip = new View(QRectF(0, 64, screen::width(), 50), view());
-  strip->setBackgroundColor(rgb(0, 0, 0, 0.6));
-  auto* iv = new ImageView(QRectF(10, 5, 40, 40), strip);
-  iv->setImageNamed(QStringLiteral("wwl"));
-  auto* l = new Label(QRectF(60, 15, 240, 20), strip);
-  l->setFont(fonts::named(QStringLiteral("Arial"), 15));
-  l->setTextColor(Qt::white);
-  l->setText(QStringLiteral("网络请求失败，请检查您的网络设置"));
-  auto* swallow = new Button(QRectF(0, 0, strip->width(), strip->height()), strip);
-  swallow->setTitle(QString());
-  strip->raise();
-  NoneNetView = strip;
+  if (on)
+    NoneNetView = NoNetworkStrip::show(view());
+  else
+    NoNetworkStrip::remove(view());
 }
 
 void QZMineViewController::viewWillAppear(bool animated) {
@@ -443,7 +431,15 @@ void QZMineViewController::keyboardWillHide(const Notification&) {
 void QZMineViewController::clickImageView() { upLoadImg(); }
 
 void QZMineViewController::upLoadImg() {
-  // The source sheet: see showSourceSheet below.
+  const bool camera = ImageSource::isSourceTypeAvailable(ImageSource::Camera);
+  const QStringList buttons = camera ? QStringList{QStringLiteral("拍照"), QStringLiteral("从相册选择")}
+                                     : QStringList{QStringLiteral("从相册选择")};
+  QPointer<QZMineViewController> self(this);
+  auto* sheet = ActionSheet::show(QString(), buttons, QStringLiteral("取消"), [self](int index) {
+    if (self) self->actionSheet_clickedButtonAtIndex(index);
+  });
+  sheet->setTag(255);
+  sourceSheet = sheet;
 }
 
 void QZMineViewController::actionSheet_clickedButtonAtIndex(int index) {

@@ -4,6 +4,7 @@
 
 #include "account/AccountScreens.h"
 #include "core/AppDelegate.h"
+#include "loans/ApplicationScreens.h"
 #include "loans/LoanScreens.h"
 #include "platform/FirstFrame.h"
 #include "platform/View.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   lumo::quitAfterFirstFrameIfAsked();
   registerAccountScreens();
   registerLoanScreens();
+  registerApplicationScreens();
   AppDelegate delegate;
   delegate.application_didFinishLaunchingWithOptions();
   return app.exec();

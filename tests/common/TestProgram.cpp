@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "account/AccountScreens.h"
+#include "loans/ApplicationScreens.h"
 #include "loans/LoanScreens.h"
 #include "platform/Settings.h"
 
@@ -16,5 +17,6 @@ int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   lumo::Settings::instance().reload();
   registerAccountScreens();
   registerLoanScreens();
+  registerApplicationScreens();
   return body(argc, argv);
 }
