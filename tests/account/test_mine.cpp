@@ -51,7 +51,8 @@ class MineTest : public ScreenTest {
 };
 
 TEST_F(MineTest, LoggedOutTabShowsThePhoneEntryAndSendsNothing) {
-  launch();
+  delegate().inittabar();
+  advance(600);
   auto* tabs = qobject_cast<TabBarController*>(window().rootViewController());
   ASSERT_TRUE(tabs);
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -186,7 +187,7 @@ TEST_F(MineTest, IdentityCheck) {
   EXPECT_EQ(server().countFor("MeInfo"), 0);
   EXPECT_TRUE(mine->isIdentityCheckShown());
   // A number the server refuses: field emptied, overlay gone, the server's message.
-  mine->cardIdtextField->setText("110105198806054210");
+  mine->cardIdtextField->setText("110105199003071239");
   mine->veritySrue();
   ASSERT_TRUE(waitForRequests("MeInfo") && settled());
   EXPECT_EQ(lastField("MeInfo", "mobile"), kZhang);
