@@ -23,26 +23,11 @@ const QString kWang = QStringLiteral("13700137000");
 
 class MineTest : public ScreenTest {
  protected:
-  void loginAs(const QString& mobile, QVariantMap extra = {}) {
-    GloablConfig::shared()->isLogin = true;
-    GloablConfig::shared()->userId = server().userIdOf(mobile);
-    extra.insert("username", mobile);
-    extra.insert("userId", GloablConfig::shared()->userId);
-    extra.insert("isLogin", "1");
-    setStore(extra);
-  }
-  bool settled() {
-    return waitUntil([this] {
-      for (const auto& r : mine->arrayRequest)
-        if (r && r->isStarted() && !r->isFinished() && !r->isCancelled()) return false;
-      return true;
-    });
-  }
   QZMineViewController* open(const QString& mobile, QVariantMap store = {}) {
     loginAs(mobile, store);
     mine = new QZMineViewController;
     nav = showInStack(mine);
-    EXPECT_TRUE(waitForRequests("Me", server().countFor("Me")) && settled());
+    EXPECT_TRUE(settled(mine));
     return mine;
   }
   QString status(int row) { return mine->tableView->cellForRow({0, row})->label(1002)->text(); }
@@ -108,7 +93,7 @@ TEST_F(MineTest, ServerFailureKeepsEverything) {
   server().failWith("Me", 1, "系统繁忙", 1);
   nav->pushViewController(new BaseViewController, false);
   nav->popViewControllerAnimated(false);
-  ASSERT_TRUE(waitForRequests("Me", 2) && settled());
+  ASSERT_TRUE(waitForRequests("Me", 2) && settled(mine));
   ASSERT_TRUE(topAlert());
   EXPECT_EQ(topAlert()->message(), "系统繁忙");
   EXPECT_EQ(DiskCache::instance().data("mine"), cached);
@@ -156,7 +141,7 @@ TEST_F(MineTest, MenuRowsOpenTheirScreens) {
       EXPECT_EQ(top->property("UUrl").toString(), "ZP_ME_HTML_HELP");
     }
     nav->popViewControllerAnimated(false);
-    settled();
+    settled(mine);
   }
   EXPECT_EQ(server().countFor("MeInfo"), 0);
   EXPECT_FALSE(mine->tableView->hasSelectedRow());
@@ -189,7 +174,7 @@ TEST_F(MineTest, IdentityCheck) {
   // A number the server refuses: field emptied, overlay gone, the server's message.
   mine->cardIdtextField->setText("110105199003071239");
   mine->veritySrue();
-  ASSERT_TRUE(waitForRequests("MeInfo") && settled());
+  ASSERT_TRUE(waitForRequests("MeInfo") && settled(mine));
   EXPECT_EQ(lastField("MeInfo", "mobile"), kZhang);
   EXPECT_FALSE(mine->isIdentityCheckShown());
   EXPECT_EQ(mine->cardIdtextField->text(), "");
@@ -200,19 +185,19 @@ TEST_F(MineTest, IdentityCheck) {
   mine->tableView->tapRow({0, 0});
   mine->cardIdtextField->setText("110105198806054219");
   mine->veritySrue();
-  ASSERT_TRUE(waitForRequests("MeInfo", 2) && settled());
+  ASSERT_TRUE(waitForRequests("MeInfo", 2) && settled(mine));
   auto* top = nav->topViewController();
   ASSERT_TRUE(screens::isOfClass(top, "QZPersonaldetailsViewController"));
   EXPECT_EQ(top->property("isApprove"), QVariant(true));
   EXPECT_EQ((*JsonValue::parse(top->property("dic").toByteArray()))["realname"].toText(), "张伟");
   nav->popViewControllerAnimated(false);
-  settled();
+  settled(mine);
   // A transport failure closes the overlay and keeps the typed text.
   server().dropConnection("MeInfo", 1);
   mine->tableView->tapRow({0, 0});
   mine->cardIdtextField->setText("110105198806054219");
   mine->veritySrue();
-  ASSERT_TRUE(waitForRequests("MeInfo", 3) && settled());
+  ASSERT_TRUE(waitForRequests("MeInfo", 3) && settled(mine));
   EXPECT_FALSE(mine->isIdentityCheckShown());
   EXPECT_EQ(mine->cardIdtextField->text(), "110105198806054219");
   EXPECT_FALSE(topAlert());
@@ -243,7 +228,7 @@ TEST_F(MineTest, AvatarUploadAndAFailedWrite) {
   picked.fill(Qt::blue);
   ImageSource::instance().pick(picked);
   advance(10);
-  ASSERT_TRUE(waitForRequests(sandbox::SandboxServer::kUploadInterface) && settled());
+  ASSERT_TRUE(waitForRequests(sandbox::SandboxServer::kUploadInterface) && settled(mine));
   const auto up = server().requestsFor(sandbox::SandboxServer::kUploadInterface).last();
   EXPECT_TRUE(up.signOk);
   EXPECT_TRUE(up.fileBytes.startsWith("\xFF\xD8"));  // JPEG

@@ -98,6 +98,25 @@ void AppEnvironment::advance(qint64 ms) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void AppEnvironment::loginAs(const QString& mobile, QVariantMap extraStore) {
+  GloablConfig::shared()->isLogin = true;
+  GloablConfig::shared()->userId = m_server->userIdOf(mobile);
+  extraStore.insert(QStringLiteral("username"), mobile);
+  extraStore.insert(QStringLiteral("userId"), GloablConfig::shared()->userId);
+  extraStore.insert(QStringLiteral("isLogin"), QStringLiteral("1"));
+  setStore(extraStore);
+}
+
+bool AppEnvironment::settled(BaseViewController* screen) {
+  QPointer<BaseViewController> vc(screen);
+  return waitUntil([vc] {
+    if (!vc) return true;
+    for (const auto& r : vc->arrayRequest)
+      if (r && r->isStarted() && !r->isFinished() && !r->isCancelled()) return false;
+    return true;
+  });
+}
+
 void AppEnvironment::tap(QWidget* w) {
   if (!w || !w->isVisible()) {
     qWarning("tap on a widget that is not on display");
