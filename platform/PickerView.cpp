@@ -21,6 +21,13 @@ void PickerView::setRowHeight(double h) {
   update();
 }
 
+void PickerView::stopWheel(int column) {
+  if (m_wheelColumn != column) return;
+  Scheduler::instance().cancel(m_wheelSettle);
+  m_wheelSettle = 0;
+  m_wheelColumn = -1;
+}
+
 void PickerView::reloadAllColumns() {
   m_loaded = true;
   const int n = qBound(0, m_numColumns ? m_numColumns() : 1, 3);
@@ -38,11 +45,7 @@ void PickerView::reloadColumn(int column) {
 
 void PickerView::loadColumn(int c) {
   if (m_dragColumn == c) m_dragColumn = -1;
-  if (m_wheelColumn == c) {
-    Scheduler::instance().cancel(m_wheelSettle);
-    m_wheelSettle = 0;
-    m_wheelColumn = -1;
-  }
+  stopWheel(c);
   Column& col = m_columns[size_t(c)];
   const int rows = qMax(0, m_numRows ? m_numRows(c) : 0);
   col.titles.clear();
@@ -71,11 +74,7 @@ void PickerView::selectRow(int row, int column, bool) {
   const int rows = numberOfRows(column);
   if (rows == 0) return;
   if (m_dragColumn == column) m_dragColumn = -1;
-  if (m_wheelColumn == column) {
-    Scheduler::instance().cancel(m_wheelSettle);
-    m_wheelSettle = 0;
-    m_wheelColumn = -1;
-  }
+  stopWheel(column);
   Column& col = m_columns[size_t(column)];
   col.selected = qBound(0, row, rows - 1);
   col.position = col.selected;
@@ -89,11 +88,7 @@ void PickerView::customerSettle(int row, int column) {
 }
 
 void PickerView::settle(int column, int row) {
-  if (m_wheelColumn == column) {
-    Scheduler::instance().cancel(m_wheelSettle);
-    m_wheelSettle = 0;
-    m_wheelColumn = -1;
-  }
+  stopWheel(column);
   Column& col = m_columns[size_t(column)];
   col.selected = row;
   col.position = row;

@@ -87,7 +87,8 @@ class PickerView : public View {
   };
   void loadColumn(int column);
   void settle(int column, int row);
-  void stopMovement();
+  // A wheel turn of the column that has not come to rest is dropped.
+  void stopWheel(int column);
 
   std::function<int()> m_numColumns;
   std::function<int(int)> m_numRows;

@@ -178,24 +178,16 @@ QWidget* TableView::headerView(int section) const {
   return it == m_headerViews.end() ? nullptr : it->second.data();
 }
 
-void TableView::setTableHeaderView(QWidget* v) {
-  if (m_tableHeader == v) return;
-  if (m_tableHeader) m_tableHeader->deleteLater();
-  m_tableHeader = v;
-  if (v) {
-    v->setParent(contentView());
-    v->show();
-  }
-  computeGeometry();
-  updateContentSize();
-  layoutCells();
-}
+void TableView::setTableHeaderView(QWidget* v) { replaceEndView(m_tableHeader, v); }
+void TableView::setTableFooterView(QWidget* v) { replaceEndView(m_tableFooter, v); }
 
-void TableView::setTableFooterView(QWidget* v) {
-  if (m_tableFooter == v) return;
-  if (m_tableFooter) m_tableFooter->deleteLater();
-  m_tableFooter = v;
+void TableView::replaceEndView(QPointer<QWidget>& slot, QWidget* v) {
+  if (slot == v) return;
+  if (slot) slot->deleteLater();
+  slot = v;
   if (v) {
+    // A view made without a frame has none (Qt would give it a default size).
+    if (!v->testAttribute(Qt::WA_Resized)) v->resize(width(), 0);
     v->setParent(contentView());
     v->show();
   }
@@ -514,13 +506,16 @@ void TableView::mousePressEvent(QMouseEvent* e) {
     e->ignore();
     return;
   }
+  // A press while the content still springs back from past its ends is a
+  // stop, not a tap on a row.
+  const double y = contentOffset().y();
+  const bool springing = y < minOffsetY() || y > maxOffsetY();
   ScrollView::mousePressEvent(e);  // stops a running scroll animation
   m_pressing = true;
   m_dragging = false;
   m_pressPos = e->position();
   m_pressOffset = contentOffset();
-  // A press on a row that is still settling after a drag is a stop, not a tap.
-  setPressedRow(rowAtWidgetPoint(e->position()));
+  setPressedRow(springing ? IndexPath{-1, -1} : rowAtWidgetPoint(e->position()));
 }
 
 void TableView::mouseMoveEvent(QMouseEvent* e) {

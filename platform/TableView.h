@@ -40,9 +40,10 @@
 //     reload, so a few hundred rows are cheap;
 //   - section headers float at the top while their section is on display
 //     (plain style; switch off with setFloatingSectionHeaders(false));
-//   - the customer drags the content (past its ends with a rubber band when
-//     pull-to-refresh controls are attached) and turns the mouse wheel; a
-//     scroll from code never counts as a drag.
+//   - the customer drags the content (past its ends with a rubber band that
+//     springs back on release, which is what pull-to-refresh listens to) and
+//     turns the mouse wheel; a scroll from code never counts as a drag;
+//   - a header or footer view made without a frame takes no room.
 #include <QHash>
 #include <QList>
 #include <QMarginsF>
@@ -229,6 +230,7 @@ class TableView : public ScrollView {
     std::vector<double> rowY, rowH;
     double bottom = 0;
   };
+  void replaceEndView(QPointer<QWidget>& slot, QWidget* v);
   void computeGeometry();
   void updateContentSize();
   void layoutCells();

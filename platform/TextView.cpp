@@ -58,6 +58,16 @@ void TextView::setBackgroundColor(const QColor& c) {
   setPalette(pal);
 }
 
+void TextView::setBorder(const QColor& color, double width) {
+  const int w = width > 0 ? qMax(1, qRound(width)) : 0;
+  setFrameShape(w > 0 ? QFrame::Box : QFrame::NoFrame);
+  setFrameShadow(QFrame::Plain);
+  setLineWidth(w);
+  QPalette pal = palette();
+  pal.setColor(QPalette::WindowText, color);
+  setPalette(pal);
+}
+
 bool TextView::becomeFirstResponder() {
   if (m_editing) return true;
   if (!isVisible()) return false;

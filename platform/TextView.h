@@ -53,6 +53,8 @@ class TextView : public QPlainTextEdit {
   void setTextColor(const QColor& c);
   void setFontPoints(double points, bool bold = false);
   void setBackgroundColor(const QColor& c);
+  // A plain line round the view (none at width 0).
+  void setBorder(const QColor& color, double width);
 
   bool becomeFirstResponder();
   void resignFirstResponder();

@@ -1,35 +1,21 @@
 // The wheel picker: selection from code and by the customer, reloads that keep
 // the selection in range, and the mouse moving the wheels.
 #include <QApplication>
-#include <QTest>
-#include <gtest/gtest.h>
 
 #include "platform/PickerView.h"
-#include "platform/Scheduler.h"
+#include "tests/platform/widget_fixture.h"
 
 using namespace lumo;
 
-class PickerViewTest : public ::testing::Test {
+class PickerViewTest : public WidgetTest {
  protected:
-  void SetUp() override {
-    Scheduler::instance().cancelAll();
-    Scheduler::instance().setManual(true);
-    root = new View(QRectF(0, 0, 320, 568), nullptr);
+  void build() override {
     picker = new PickerView(QRectF(0, 300, 300, 216), root);
     picker->setNumberOfColumns([] { return 3; });
     picker->setNumberOfRows([this](int c) { return counts[c]; });
     picker->setTitleForRow([](int r, int c) { return QStringLiteral("%1-%2").arg(c).arg(r); });
     picker->setOnDidSelect([this](int r, int c) { calls << QPair<int, int>(r, c); });
-    root->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
   }
-  void TearDown() override {
-    delete root;
-    Scheduler::instance().cancelAll();
-    Scheduler::instance().setManual(false);
-  }
-  QPoint at(double x, double y) { return picker->mapTo(root, QPointF(x, y).toPoint()); }
-  View* root = nullptr;
   PickerView* picker = nullptr;
   int counts[3] = {10, 20, 5};
   QList<QPair<int, int>> calls;
@@ -54,17 +40,16 @@ TEST_F(PickerViewTest, OnlyTheCustomersMovementCallsBack) {
   calls.clear();
 
   // A drag of two rows up on the first column; released, it rests there.
-  QWindow* win = root->windowHandle();
   const double x = picker->columnRect(0).center().x();
-  QTest::mousePress(win, Qt::LeftButton, {}, at(x, 108));
-  QTest::mouseMove(win, at(x, 90));
-  QTest::mouseMove(win, at(x, 108 - 2 * 36 - 5));
+  press(picker, QPointF(x, 108));
+  moveTo(picker, QPointF(x, 90));
+  moveTo(picker, QPointF(x, 108 - 2 * 36 - 5));
   EXPECT_TRUE(calls.isEmpty());
-  QTest::mouseRelease(win, Qt::LeftButton, {}, at(x, 108 - 2 * 36 - 5));
+  release(picker, QPointF(x, 108 - 2 * 36 - 5));
   EXPECT_EQ(calls, (QList<QPair<int, int>>{{9, 0}}));
 
   // A tap one row below the band of the third column turns it one row on.
-  QTest::mouseClick(win, Qt::LeftButton, {}, at(picker->columnRect(2).center().x(), 108 + 36));
+  click(picker, QPointF(picker->columnRect(2).center().x(), 108 + 36));
   EXPECT_EQ(calls.last(), (QPair<int, int>{4, 2}));
 
   // The mouse wheel: two notches back, one callback once it stops turning.

@@ -1,11 +1,8 @@
 // Pull-to-refresh on tables: the customer's pulls, refreshing and ending it,
 // the footer's hidden and out-of-data states, two lists on one screen.
-#include <QTest>
-#include <gtest/gtest.h>
-
 #include "platform/PullToRefresh.h"
-#include "platform/Scheduler.h"
 #include "platform/TableView.h"
+#include "tests/platform/widget_fixture.h"
 
 using namespace lumo;
 
@@ -19,12 +16,9 @@ struct List {
 };
 }  // namespace
 
-class PullToRefreshTest : public ::testing::Test {
+class PullToRefreshTest : public WidgetTest {
  protected:
-  void SetUp() override {
-    Scheduler::instance().cancelAll();
-    Scheduler::instance().setManual(true);
-    root = new View(QRectF(0, 0, 320, 568), nullptr);
+  void build() override {
     // Two lists on one screen, as the message centre has them.
     for (int i = 0; i < 2; ++i) {
       List& l = lists[i];
@@ -34,33 +28,23 @@ class PullToRefreshTest : public ::testing::Test {
       l.header = PullToRefresh::addHeader(l.table, [&l] { ++l.pulledDown; });
       l.footer = PullToRefresh::addFooter(l.table, [&l] { ++l.pulledUp; });
     }
-    root->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
-  }
-  void TearDown() override {
-    delete root;
-    Scheduler::instance().cancelAll();
-    Scheduler::instance().setManual(false);
   }
   void settle() { Scheduler::instance().advance(1000); }
-  View* root = nullptr;
   List lists[2];
 };
 
 TEST_F(PullToRefreshTest, APullDownPastTheHeaderRefreshesOnceUntilEnded) {
   List& a = lists[0];
-  QWindow* win = root->windowHandle();
-  auto at = [&](double y) { return a.table->mapTo(root, QPoint(100, int(y))); };
-  QTest::mousePress(win, Qt::LeftButton, {}, at(20));
-  QTest::mouseMove(win, at(40));
-  QTest::mouseMove(win, at(60));
+  press(a.table, QPointF(100, 20));
+  moveTo(a.table, QPointF(100, 40));
+  moveTo(a.table, QPointF(100, 60));
   EXPECT_EQ(a.header->state(), PullToRefresh::State::Idle);
   EXPECT_EQ(a.header->currentText(), "下拉可以刷新了");
-  QTest::mouseMove(win, at(200));
+  moveTo(a.table, QPointF(100, 200));
   EXPECT_EQ(a.header->state(), PullToRefresh::State::Pulling);
   EXPECT_EQ(a.header->currentText(), "松开马上刷新了");
   EXPECT_EQ(a.pulledDown, 0);
-  QTest::mouseRelease(win, Qt::LeftButton, {}, at(200));
+  release(a.table, QPointF(100, 200));
   EXPECT_EQ(a.pulledDown, 1);
   EXPECT_TRUE(a.header->isRefreshing());
   settle();
@@ -139,4 +123,24 @@ TEST_F(PullToRefreshTest, AShortListKeepsItsFooterAtTheBottomEdge) {
   a.footer->endRefreshing();
   settle();
   EXPECT_EQ(a.table->contentOffset().y(), 0);
+}
+
+TEST_F(PullToRefreshTest, AFooterHiddenByItsOwnCallbackGivesItsSpaceBack) {
+  // The last page: the screen hides the footer and adds an end-of-list row at once.
+  List& a = lists[0];
+  PullToRefresh* footer = PullToRefresh::addFooter(a.table, [&] {
+    ++a.pulledUp;
+    a.footer->setHidden(true);
+    ++a.rows;
+    a.table->reloadData();
+  });
+  a.footer->setHidden(true);
+  a.footer = footer;
+  footer->customerPull();
+  settle();
+  EXPECT_EQ(a.pulledUp, 1);
+  EXPECT_FALSE(footer->isRefreshing());
+  EXPECT_EQ(a.table->contentInset(), QMarginsF());
+  EXPECT_EQ(a.table->contentOffset().y(), 21 * 44 - 240);
+  EXPECT_EQ(a.table->indexPathsForVisibleRows().last(), (IndexPath{0, 20}));
 }

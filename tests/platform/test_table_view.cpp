@@ -1,34 +1,15 @@
 // The table view: lazy cells and their reuse, geometry, selection by the
 // customer only, reloads, headers, accessories and scrolling.
 #include <QApplication>
-#include <QTest>
-#include <gtest/gtest.h>
 
-#include "platform/Scheduler.h"
 #include "platform/TableView.h"
+#include "tests/platform/widget_fixture.h"
 
 using namespace lumo;
 
-namespace {
-// Clicks, drags and wheel turns through the window, as the customer's mouse.
-QPoint inWindow(QWidget* w, QPointF p) { return w->mapTo(w->window(), p.toPoint()); }
-void click(QWidget* w, QPointF p) {
-  QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, inWindow(w, p));
-}
-void drag(QWidget* w, QPointF from, QPointF to) {
-  QWindow* win = w->window()->windowHandle();
-  QTest::mousePress(win, Qt::LeftButton, {}, inWindow(w, from));
-  for (int i = 1; i <= 4; ++i) QTest::mouseMove(win, inWindow(w, from + (to - from) * i / 4.0));
-  QTest::mouseRelease(win, Qt::LeftButton, {}, inWindow(w, to));
-}
-}  // namespace
-
-class TableViewTest : public ::testing::Test {
+class TableViewTest : public WidgetTest {
  protected:
-  void SetUp() override {
-    Scheduler::instance().cancelAll();
-    Scheduler::instance().setManual(true);
-    root = new View(QRectF(0, 0, 320, 568), nullptr);
+  void build() override {
     table = new TableView(QRectF(0, 64, 320, 440), root);
     for (int i = 0; i < 300; ++i) rows << QStringLiteral("row %1").arg(i);
     table->registerCell("row", [this](TableViewCell* c) {
@@ -47,13 +28,6 @@ class TableViewTest : public ::testing::Test {
     });
     table->setOnWillDisplay([this](TableViewCell*, IndexPath ip) { displayed << ip.row; });
     table->setOnDidSelect([this](IndexPath ip) { selected << ip.row; });
-    root->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
-  }
-  void TearDown() override {
-    delete root;
-    Scheduler::instance().cancelAll();
-    Scheduler::instance().setManual(false);
   }
   // Every cell on display shows its own row, top to bottom without gaps.
   void expectCellsShowTheirRows() {
@@ -70,7 +44,6 @@ class TableViewTest : public ::testing::Test {
     for (TableViewCell* c : table->visibleCells()) l << c->label(1001)->text();
     return l;
   }
-  View* root = nullptr;
   TableView* table = nullptr;
   QStringList rows;
   int built = 0, buttonTaps = 0;
@@ -185,7 +158,7 @@ TEST_F(TableViewTest, SectionsHeadersAndTheTableHeader) {
   rows = rows.mid(0, 20);
   auto* banner = new View(QRectF(0, 0, 320, 100), nullptr);
   table->setTableHeaderView(banner);
-  table->setTableFooterView(new View(QRectF(0, 0, 320, 0), nullptr));  // empty footer
+  table->setTableFooterView(new View);  // empty footer: a view without a frame takes no room
   table->setNumberOfSections([] { return 3; });
   table->setNumberOfRows([](int s) { return s == 1 ? 0 : 10; });
   table->setCellForRow([this](TableView* t, IndexPath ip) {

@@ -1,23 +1,20 @@
 // The multi-line text view: the pre-edit filter for every customer's change,
 // the change callback for the customer's edits only, and the keyboard.
 #include <QInputMethodEvent>
-#include <QTest>
-#include <gtest/gtest.h>
 
 #include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
+#include "platform/Settings.h"
 #include "platform/TextField.h"
 #include "platform/TextView.h"
-#include "platform/View.h"
+#include "tests/platform/widget_fixture.h"
 
 using namespace lumo;
 
 using Change = std::tuple<int, int, QString>;
 
-class TextViewTest : public ::testing::Test {
+class TextViewTest : public WidgetTest {
  protected:
-  void SetUp() override {
-    root = new View(QRectF(0, 0, 320, 568), nullptr);
+  void build() override {
     tv = new TextView(QRectF(10, 80, 300, 90), root);
     tv->setShouldChange([this](int s, int l, const QString& r) {
       seen << Change(s, l, r);
@@ -28,11 +25,7 @@ class TextViewTest : public ::testing::Test {
       NotificationCenter::defaultCenter().addObserver(&observer, name, [this](const Notification& n) {
         keyboard << n.name + (n.userInfo.contains("height") ? ":" + n.userInfo["height"].toString() : "");
       });
-    root->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
   }
-  void TearDown() override { delete root; }
-  View* root = nullptr;
   TextView* tv = nullptr;
   QObject observer;
   QList<Change> seen;
@@ -78,7 +71,8 @@ TEST_F(TextViewTest, TheKeyboardFollowsTheFirstResponder) {
   auto* field = new TextField(QRectF(10, 200, 200, 30), root);
   field->show();
   ASSERT_TRUE(tv->becomeFirstResponder());
-  EXPECT_EQ(keyboard, QStringList{"UIKeyboardWillShowNotification:216"});
+  EXPECT_EQ(keyboard, QStringList{"UIKeyboardWillShowNotification:" +
+                                   QString::number(Settings::instance().keyboardHeight())});
   // A text field taking the keyboard ends the view's editing, and back.
   ASSERT_TRUE(field->becomeFirstResponder());
   EXPECT_FALSE(tv->isFirstResponder());
