@@ -1,20 +1,26 @@
 // The sandbox's loan applications: what `MeApply` lists page by page, the
-// instalments `MeApplyDetail` shows and the cancellation of a booking.
+// instalments `MeApplyDetail` shows and the cancellation of a booking. A
+// customer's applications are the bookings made with `ZaqEOrder` /
+// `ZaqChOrder` (newest first) followed by the seeded history.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "sandbox/SandboxLoans.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
 
+struct ApplicationRecord {
+  QString orderId, status, buzType, tenor, dealTime, amount, repayDay, monthPay, areaName, orderTime,
+      accountStatus, preTermination, saleName, saleMobile;
+  QString cancelReason, extraReason;
+};
+
 struct ApplicationBook {
-  struct Application {
-    QString orderId, status, buzType, tenor, dealTime, amount, repayDay, monthPay, areaName, orderTime,
-        accountStatus, preTermination, saleName, saleMobile;
-    QString cancelReason, extraReason;
-  };
-  QMap<int, QList<Application>> byCustomer;  // customer id -> newest first
+  using Application = ApplicationRecord;
+  QMap<int, QList<Application>> byCustomer;  // customer id -> newest first (the seeded history)
+  QMap<QString, QStringList> bookingCancelReasons;  // booking order id -> (reason, extra)
   int nextOrder = 1;
 
   QString newOrderId() { return QStringLiteral("ZA2026%1").arg(nextOrder++, 6, 10, QLatin1Char('0')); }
@@ -115,7 +121,27 @@ QJsonArray plansOf(const ApplicationBook::Application& a) {
   return plans;
 }
 
+// A booking of the store-booking screen as an application record.
+ApplicationBook::Application fromBooking(const loans::Booking& b) {
+  ApplicationBook::Application a;
+  a.orderId = b.orderId;
+  a.status = b.status;
+  a.buzType = b.buzType;
+  a.areaName = b.areaName.startsWith(b.cityName) ? b.areaName : b.cityName + b.areaName;
+  a.orderTime = b.orderTime;
+  a.amount = b.amount;
+  a.tenor = b.tenor;
+  return a;
+}
+
 }  // namespace
+
+QList<ApplicationRecord> SandboxServer::applicationsOf(int customerId) const {
+  QList<ApplicationRecord> all;
+  for (const loans::Booking& b : loans::bookings(*this, QString::number(customerId))) all.prepend(fromBooking(b));
+  all += m_applications->byCustomer.value(customerId);
+  return all;
+}
 
 void SandboxServer::seedApplications() {
   m_applications = std::make_shared<ApplicationBook>();
@@ -186,28 +212,15 @@ void SandboxServer::seedApplications() {
   // Wang has no application at all.
 }
 
-QString SandboxServer::addBooking(const QString& mobile, const QString& buzType, const QString& areaName,
-                                  const QString& orderTime, const QString& amount, const QString& tenor) {
-  const Customer* c = customerByMobile(mobile);
-  if (!c) return QString();
-  ApplicationBook::Application a;
-  a.orderId = m_applications->newOrderId();
-  a.status = QStringLiteral("A1");
-  a.buzType = buzType;
-  a.areaName = areaName;
-  a.orderTime = orderTime;
-  a.amount = amount;
-  a.tenor = tenor;
-  m_applications->byCustomer[c->id].prepend(a);
-  return a.orderId;
-}
-
 QString SandboxServer::applicationStatus(const QString& orderId) const {
+  for (const loans::Booking& b : loans::bookings(*this))
+    if (b.orderId == orderId) return b.status;
   const auto* a = m_applications->find(orderId);
   return a ? a->status : QString();
 }
 
 QStringList SandboxServer::cancelReasonOf(const QString& orderId) const {
+  if (m_applications->bookingCancelReasons.contains(orderId)) return m_applications->bookingCancelReasons.value(orderId);
   const auto* a = m_applications->find(orderId);
   return a ? QStringList{a->cancelReason, a->extraReason} : QStringList();
 }
@@ -215,7 +228,7 @@ QStringList SandboxServer::cancelReasonOf(const QString& orderId) const {
 QStringList SandboxServer::applicationIds(const QString& mobile) const {
   QStringList ids;
   if (const Customer* c = customerByMobile(mobile))
-    for (const auto& a : m_applications->byCustomer.value(c->id)) ids << a.orderId;
+    for (const auto& a : applicationsOf(c->id)) ids << a.orderId;
   return ids;
 }
 
@@ -224,7 +237,7 @@ QByteArray SandboxServer::answerMeApply(const Recorded& rec) const {
   if (!c) return refusal(QStringLiteral("登录已失效，请重新登录"), kResultNotLoggedIn);
   const QString filter = rec.value(QStringLiteral("status"));
   QList<QJsonObject> all;
-  for (const auto& a : m_applications->byCustomer.value(c->id))
+  for (const auto& a : applicationsOf(c->id))
     if (matches(filter, a.status)) all << recordOf(a);
   const int pages = int((all.size() + kApplicationPageSize - 1) / kApplicationPageSize);
   const int page = qMax(1, rec.has(QStringLiteral("page")) ? rec.value(QStringLiteral("page")).toInt() : 1);
@@ -253,14 +266,22 @@ QByteArray SandboxServer::answerMeApplyDetail(const Recorded& rec) const {
 QByteArray SandboxServer::answerMeApplyCancel(const Recorded& rec) {
   Customer* c = customerByUi(rec);
   if (!c) return refusal(QStringLiteral("登录已失效，请重新登录"), kResultNotLoggedIn);
-  auto* a = m_applications->find(c->id, rec.value(QStringLiteral("order_id")));
-  if (!a) return refusal(QStringLiteral("申请不存在"));
-  if (rec.value(QStringLiteral("status")) != QLatin1String("A1") || a->status != QLatin1String("A1"))
+  const QString orderId = rec.value(QStringLiteral("order_id"));
+  QString status;
+  for (const auto& a : applicationsOf(c->id))
+    if (a.orderId == orderId) status = a.status;
+  if (status.isEmpty()) return refusal(QStringLiteral("申请不存在"));
+  if (rec.value(QStringLiteral("status")) != QLatin1String("A1") || status != QLatin1String("A1"))
     return refusal(QStringLiteral("该申请已无法取消"));
   if (rec.value(QStringLiteral("cancel_reason")).trimmed().isEmpty()) return refusal(QStringLiteral("请选择取消原因"));
-  a->status = QStringLiteral("A2");
-  a->cancelReason = rec.value(QStringLiteral("cancel_reason"));
-  a->extraReason = rec.value(QStringLiteral("extra_reason"));
+  const QStringList reasons{rec.value(QStringLiteral("cancel_reason")), rec.value(QStringLiteral("extra_reason"))};
+  if (loans::setBookingStatus(*this, orderId, QStringLiteral("A2"))) {
+    m_applications->bookingCancelReasons.insert(orderId, reasons);
+  } else if (auto* a = m_applications->find(c->id, orderId)) {
+    a->status = QStringLiteral("A2");
+    a->cancelReason = reasons.value(0);
+    a->extraReason = reasons.value(1);
+  }
   return okWith({{QStringLiteral("message"), QStringLiteral("取消成功")}});
 }
 

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "sandbox/SandboxLoans.h"
 #include "sandbox/SandboxPages.h"
 #include "sandbox/SandboxServer.h"
 #include "sandbox/SandboxWire.h"
@@ -226,6 +227,10 @@ SandboxServer::Reply SandboxServer::interfaceAnswer(const Recorded& rec) {
       {QStringLiteral("MeApply"), [](SandboxServer* s, const Recorded& r) { return s->answerMeApply(r); }},
       {QStringLiteral("MeApplyDetail"), [](SandboxServer* s, const Recorded& r) { return s->answerMeApplyDetail(r); }},
       {QStringLiteral("MeApplyCancel"), [](SandboxServer* s, const Recorded& r) { return s->answerMeApplyCancel(r); }},
+      {QStringLiteral("Launcher"), &loans::answerLauncher},
+      {QStringLiteral("BusinessArea"), &loans::answerBusinessArea},
+      {QStringLiteral("ZaqEOrder"), &loans::answerZaqEOrder},
+      {QStringLiteral("ZaqChOrder"), &loans::answerZaqChOrder},
   };
   const auto it = handlers.constFind(rec.interface);
   if (it == handlers.constEnd())

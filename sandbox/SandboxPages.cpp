@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include "sandbox/SandboxLoans.h"
+
 namespace sandbox {
 
 namespace {
@@ -195,6 +197,7 @@ std::optional<PageContent> sandboxPage(const QString& name) {
   if (name == QLatin1String("eloan.png"))
     return PageContent{"image/png", QByteArray(reinterpret_cast<const char*>(kEloanPng),
                                                int(sizeof(kEloanPng)))};
+  if (auto loans = loans::loansPage(name)) return loans;
   return std::nullopt;
 }
 

@@ -38,6 +38,7 @@ struct Recorded {
 
 class SandboxHttpFront;
 struct ApplicationBook;
+struct ApplicationRecord;
 
 class SandboxServer : public QObject {
   Q_OBJECT
@@ -104,17 +105,14 @@ class SandboxServer : public QObject {
   // Lower-case hex MD5 of the login / trade password; empty when unknown or unset.
   QString passwordMd5Of(const QString& mobile) const;
   QString tradePasswordMd5Of(const QString& mobile) const;
+  // The mobile number of the customer with this `ui`; empty when unknown.
+  QString mobileOfUserId(const QString& userId) const;
   // Back to the seeded customers (overrides and records are kept).
   void resetState();
 
   // ---- loan applications (SandboxApplications.cpp) ----
   // `MeApply` answers pages of this many applications.
   static constexpr int kApplicationPageSize = 7;
-  // A new booked ("A1") application, as a successful booking makes it;
-  // answers its order id (empty for an unknown customer).
-  QString addBooking(const QString& mobile, const QString& buzType, const QString& areaName,
-                     const QString& orderTime, const QString& amount = QString(),
-                     const QString& tenor = QString());
   // The status of an order ("" when there is none) and the reason texts
   // of its cancellation.
   QString applicationStatus(const QString& orderId) const;
@@ -205,6 +203,8 @@ class SandboxServer : public QObject {
   QByteArray answerMeApplyDetail(const Recorded& rec) const;
   QByteArray answerMeApplyCancel(const Recorded& rec);
   void seedApplications();
+  // A customer's applications, newest first: bookings, then the seeded history.
+  QList<ApplicationRecord> applicationsOf(int customerId) const;
 
   Customer* customerByMobile(const QString& mobile);
   const Customer* customerByMobile(const QString& mobile) const;

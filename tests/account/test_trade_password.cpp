@@ -31,6 +31,9 @@ class TradePasswordTest : public ScreenTest {
   }
   void login(const QString& mobile) {
     setStore({{"isLogin", "1"}, {"username", mobile}, {"userId", server().userIdOf(mobile)}, {"buyable", "0"}});
+    // The session as the launch reads it from the store (the booking checks it).
+    config().isLogin = true;
+    config().userId = server().userIdOf(mobile);
   }
 
   // A stack of named screens with the set screen on top.

@@ -276,3 +276,28 @@ TEST_F(ApplicationsTest, TransportFailureShowsThePanelUnderTheFilterAndRetries) 
   EXPECT_FALSE(list->requestErrorView);
   EXPECT_EQ(list->fakeData.size(), kPage);
 }
+
+TEST_F(ApplicationsTest, BookingsMadeOnTheBookingScreenAreListedFirst) {
+  loginAs(kZhang);
+  auto* holder = new BaseViewController;
+  showInStack(holder);
+  MyRequest* order = holder->makeRequest(MyRequest::interfaceUrl("ZaqChOrder"), [](MyRequest*) {}, [](MyRequest*) {});
+  const QList<QPair<QString, QString>> fields = {{"amount", "5000"},         {"tenor", "6"},
+                                                 {"buz_type", "B001"},       {"city_code", "310100"},
+                                                 {"area_code", "310104"},    {"order_time", "2026-12-28"},
+                                                 {"buypassword", GloablConfig::md5("123456")}};
+  for (const auto& f : fields) order->addPostValue_forKey(f.second, f.first);
+  order->startAsynchronous();
+  ASSERT_TRUE(settled(holder));
+  const QStringList ids = server().applicationIds(kZhang);
+  ASSERT_EQ(ids.size(), 19);
+  openList();
+  ASSERT_FALSE(list->fakeData.isEmpty());
+  const JsonValue& first = list->fakeData.first();
+  EXPECT_EQ(first["order_id"].toText(), ids.first());
+  EXPECT_EQ(first["status"].toText(), "A1");
+  EXPECT_EQ(first["buz_name"].toText(), "Zaq金贷");
+  EXPECT_EQ(first["area_name"].toText(), "上海市徐汇区");
+  EXPECT_EQ(first["order_time"].toText(), "2026-12-28");
+  EXPECT_EQ(first["amount"].toText(), "5000");
+}
