@@ -11,6 +11,7 @@
 #include "core/ScreenFactory.h"
 #include "platform/ActionSheet.h"
 #include "platform/DiskCache.h"
+#include "platform/ImageLoader.h"
 #include "platform/ImageSource.h"
 #include "platform/Money.h"
 #include "platform/Reachability.h"
@@ -481,7 +482,11 @@ void QZMineViewController::imagePickerController_didFinishPicking(const QImage& 
     return;
   }
   request_headimage();
-  if (headView) headView->setImage(QPixmap::fromImage(picture));
+  if (headView) {
+    // A picture still loading from an address must not replace the chosen one.
+    ImageLoader::instance().cancel(headView);
+    headView->setImage(QPixmap::fromImage(picture));
+  }
 }
 
 void QZMineViewController::request_headimage() {
