@@ -4,7 +4,7 @@
 #include "loans/QZCancelreasonViewController.h"
 
 using namespace lumo;
-using applications::addDetailRow;
+using namespace applications;
 
 QZAlreadyRecordViewController::QZAlreadyRecordViewController() {
   setObjectName(QStringLiteral("QZAlreadyRecordViewController"));
@@ -15,37 +15,14 @@ void QZAlreadyRecordViewController::viewDidLoad() {
   buildBar(QStringLiteral("详情"));
   const double W = screen::width(), H = view()->height();
   view()->setBackgroundColor(rgb(240, 239, 237));
-  auto* t = new Label(QRectF(15, 74, W - 30, 40), view());
-  t->setNumberOfLines(2);
-  t->setWrapByCharacter(true);
-  t->setFont(fonts::system(14));
-  t->setTextColor(rgb(255, 140, 0));
-  titlelbel = t;
-  auto* first = new View(QRectF(0, 120, W, 88), view());
-  regionlabel = addDetailRow(first, 0, QStringLiteral("预约区域"));
-  datelabel = addDetailRow(first, 44, QStringLiteral("预约日期"));
-  auto* second = new View(QRectF(0, 218, W, 88), view());
-  moneylabel = addDetailRow(second, 0, QStringLiteral("申请金额"));
-  qilabel = addDetailRow(second, 44, QStringLiteral("分期期数"));
-  secondView = second;
-  auto refusal = [this, W](const QString& text) {
-    auto* l = new Label(QRectF(15, 74, W - 30, 40), view());
-    l->setNumberOfLines(2);
-    l->setWrapByCharacter(true);
-    l->setFont(fonts::system(14));
-    l->setTextColor(rgb(255, 0, 0));
-    l->setText(text);
-    return l;
-  };
-  refuselabel = refusal(QStringLiteral("很抱歉，您的申请未通过审核，欢迎您再次申请"));
-  refuselabel0 = refusal(QStringLiteral("很抱歉，您的Vurav申请未通过审核，欢迎您到合作门店再次申请"));
-  auto* b = new Button(QRectF(15, H - 60, W - 30, 44), view());
-  b->setTitle(QStringLiteral("取消预约"));
-  b->setTitleColor(Qt::white);
-  b->setBackgroundColor(themeRed());
-  b->setCornerRadius(4);
-  b->setOnTap([this](Button*) { sure(); });
-  surebtn = b;
+  const QRectF notice(15, 74, W - 30, 40);
+  titlelbel = addNotice(view(), notice, rgb(255, 140, 0));
+  addRowPair(view(), 120, QStringLiteral("预约区域"), regionlabel, QStringLiteral("预约日期"), datelabel);
+  secondView = addRowPair(view(), 218, QStringLiteral("申请金额"), moneylabel, QStringLiteral("分期期数"), qilabel);
+  refuselabel = addNotice(view(), notice, rgb(255, 0, 0), QStringLiteral("很抱歉，您的申请未通过审核，欢迎您再次申请"));
+  refuselabel0 = addNotice(view(), notice, rgb(255, 0, 0),
+                           QStringLiteral("很抱歉，您的Vurav申请未通过审核，欢迎您到合作门店再次申请"));
+  surebtn = addMainButton(view(), QRectF(15, H - 60, W - 30, 44), QStringLiteral("取消预约"), [this] { sure(); });
 }
 
 void QZAlreadyRecordViewController::viewWillAppear(bool animated) {

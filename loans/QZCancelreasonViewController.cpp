@@ -1,6 +1,7 @@
 #include "loans/QZCancelreasonViewController.h"
 
 #include "core/SSWaitView.h"
+#include "loans/ApplicationDetailRows.h"
 #include "core/ScreenFactory.h"
 #include "platform/Scheduler.h"
 #include "platform/TextField.h"
@@ -64,13 +65,8 @@ void QZCancelreasonViewController::viewDidLoad() {
   placeholder->setText(QStringLiteral("请输入其他原因（选填）"));
   placeholder->setUserInteractionEnabled(false);
   label = placeholder;
-  auto* s = new Button(QRectF(15, 370, W - 30, 44), white);
-  s->setTitle(QStringLiteral("确认取消"));
-  s->setTitleColor(Qt::white);
-  s->setBackgroundColor(themeRed());
-  s->setCornerRadius(4);
-  s->setOnTap([this](Button*) { sure(); });
-  surebtn = s;
+  surebtn = applications::addMainButton(white, QRectF(15, 370, W - 30, 44), QStringLiteral("确认取消"),
+                                        [this] { sure(); });
 
   btn1->setSelected(true);
   chosenReason = reasons.value(QStringLiteral("1"));

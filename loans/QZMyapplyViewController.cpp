@@ -19,6 +19,14 @@ constexpr double kListTop = 115;
 const QColor kStatusDesigned = rgb(255, 140, 0);
 const QColor kPanelGrey = rgb(245, 245, 245);
 
+void addTaggedLabel(QWidget* cell, int tag, const QRectF& r, double size, const QColor& color, Qt::Alignment a) {
+  auto* l = new Label(r, cell);
+  l->setTag(tag);
+  l->setFont(fonts::system(size));
+  l->setTextColor(color);
+  l->setAlignment(a | Qt::AlignVCenter);
+}
+
 QString money(const JsonValue& v) {
   const auto m = Money::fromJson(v);
   return m ? QStringLiteral("￥") + m->toString() : QString();
@@ -40,32 +48,18 @@ void QZMyapplyViewController::viewDidLoad() {
   t->setBackgroundColor(Qt::white);
   t->setTableFooterView(new View(QRectF(0, 0, W, 0), nullptr));
   t->registerCell(QStringLiteral("applyCell"), [W](TableViewCell* c) {
-    auto add = [c](int tag, const QRectF& r, double size, const QColor& color, Qt::Alignment a) {
-      auto* l = new Label(r, c);
-      l->setTag(tag);
-      l->setFont(fonts::system(size));
-      l->setTextColor(color);
-      l->setAlignment(a | Qt::AlignVCenter);
-    };
-    add(1000, QRectF(15, 10, W - 120, 22), 16, Qt::black, Qt::AlignLeft);
-    add(1001, QRectF(15, 38, W / 2 - 15, 20), 13, rgb(120, 120, 120), Qt::AlignLeft);
-    add(1002, QRectF(W / 2, 38, W / 2 - 15, 20), 13, rgb(120, 120, 120), Qt::AlignRight);
-    add(1003, QRectF(W - 105, 10, 90, 22), 14, kStatusDesigned, Qt::AlignRight);
+    addTaggedLabel(c, 1000, QRectF(15, 10, W - 120, 22), 16, Qt::black, Qt::AlignLeft);
+    addTaggedLabel(c, 1001, QRectF(15, 38, W / 2 - 15, 20), 13, rgb(120, 120, 120), Qt::AlignLeft);
+    addTaggedLabel(c, 1002, QRectF(W / 2, 38, W / 2 - 15, 20), 13, rgb(120, 120, 120), Qt::AlignRight);
+    addTaggedLabel(c, 1003, QRectF(W - 105, 10, 90, 22), 14, kStatusDesigned, Qt::AlignRight);
   });
   t->registerCell(QStringLiteral("applybystages"), [W](TableViewCell* c) {
-    auto add = [c](int tag, const QRectF& r, double size, const QColor& color, Qt::Alignment a) {
-      auto* l = new Label(r, c);
-      l->setTag(tag);
-      l->setFont(fonts::system(size));
-      l->setTextColor(color);
-      l->setAlignment(a | Qt::AlignVCenter);
-    };
-    add(2000, QRectF(15, 10, W - 120, 22), 16, Qt::black, Qt::AlignLeft);
-    add(2001, QRectF(15, 36, W - 30, 18), 12, rgb(120, 120, 120), Qt::AlignLeft);
-    add(2002, QRectF(15, 60, W / 2 - 15, 20), 14, Qt::black, Qt::AlignLeft);
-    add(2003, QRectF(W / 2 - 30, 60, 70, 20), 12, rgb(120, 120, 120), Qt::AlignRight);
-    add(2004, QRectF(W / 2 + 45, 60, W / 2 - 60, 20), 14, Qt::black, Qt::AlignRight);
-    add(2005, QRectF(W - 105, 10, 90, 22), 14, kStatusDesigned, Qt::AlignRight);
+    addTaggedLabel(c, 2000, QRectF(15, 10, W - 120, 22), 16, Qt::black, Qt::AlignLeft);
+    addTaggedLabel(c, 2001, QRectF(15, 36, W - 30, 18), 12, rgb(120, 120, 120), Qt::AlignLeft);
+    addTaggedLabel(c, 2002, QRectF(15, 60, W / 2 - 15, 20), 14, Qt::black, Qt::AlignLeft);
+    addTaggedLabel(c, 2003, QRectF(W / 2 - 30, 60, 70, 20), 12, rgb(120, 120, 120), Qt::AlignRight);
+    addTaggedLabel(c, 2004, QRectF(W / 2 + 45, 60, W / 2 - 60, 20), 14, Qt::black, Qt::AlignRight);
+    addTaggedLabel(c, 2005, QRectF(W - 105, 10, 90, 22), 14, kStatusDesigned, Qt::AlignRight);
   });
   t->registerCell(QStringLiteral("FinishedCell"), [W](TableViewCell* c) {
     auto* l = new Label(QRectF(0, 0, W, kFinishedRowHeight), c);

@@ -1,6 +1,7 @@
 #include "loans/QZRepayingViewController.h"
 
 #include "core/SSWaitView.h"
+#include "loans/ApplicationDetailRows.h"
 #include "core/ScreenFactory.h"
 #include "platform/Money.h"
 
@@ -80,12 +81,8 @@ void QZRepayingViewController::viewDidLoad() {
     return c;
   });
 
-  auto* b = new Button(QRectF(15, H - 55, W - 30, 44), view());
-  b->setBackgroundColor(themeRed());
-  b->setCornerRadius(4);
-  b->setTitleColor(Qt::white);
-  b->setTitle(QStringLiteral("查看我的账单"));
-  b->setOnTap([this](Button*) { btnPressed(); });
+  auto* b = applications::addMainButton(view(), QRectF(15, H - 55, W - 30, 44), QStringLiteral("查看我的账单"),
+                                        [this] { btnPressed(); });
   btn = b;
   if (listType == 1) {
     b->setBackgroundColor(rgb(200, 200, 200));
