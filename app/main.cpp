@@ -6,6 +6,7 @@
 #include "core/AppDelegate.h"
 #include "loans/ApplicationScreens.h"
 #include "loans/LoanScreens.h"
+#include "loans/ProductScreens.h"
 #include "platform/FirstFrame.h"
 #include "platform/View.h"
 #include "platform/WebEnginePlugin.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   registerAccountScreens();
   registerLoanScreens();
   registerApplicationScreens();
+  registerProductScreens();
   AppDelegate delegate;
   delegate.application_didFinishLaunchingWithOptions();
   return app.exec();

@@ -205,6 +205,11 @@ class SandboxServer : public QObject {
   void seedApplications();
   // A customer's applications, newest first: bookings, then the seeded history.
   QList<ApplicationRecord> applicationsOf(int customerId) const;
+  // Loan products (SandboxProducts.cpp).
+  QByteArray answerZaqChInto(const Recorded& rec) const;
+  QByteArray answerTenorList(const Recorded& rec) const;
+  QByteArray answerZaqchCalculator(const Recorded& rec) const;
+  QByteArray answerTenorCalculator(const Recorded& rec) const;
 
   Customer* customerByMobile(const QString& mobile);
   const Customer* customerByMobile(const QString& mobile) const;

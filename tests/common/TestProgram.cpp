@@ -6,6 +6,7 @@
 #include "account/AccountScreens.h"
 #include "loans/ApplicationScreens.h"
 #include "loans/LoanScreens.h"
+#include "loans/ProductScreens.h"
 #include "platform/Settings.h"
 
 int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>& body) {
@@ -18,5 +19,6 @@ int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   registerAccountScreens();
   registerLoanScreens();
   registerApplicationScreens();
+  registerProductScreens();
   return body(argc, argv);
 }
