@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "account/AccountScreens.h"
+#include "bills/BillsScreens.h"
 #include "core/AppDelegate.h"
 #include "loans/ApplicationScreens.h"
 #include "loans/LoanScreens.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   registerAccountScreens();
   registerLoanScreens();
   registerApplicationScreens();
+  registerBillsScreens();
   registerProductScreens();
   AppDelegate delegate;
   delegate.application_didFinishLaunchingWithOptions();

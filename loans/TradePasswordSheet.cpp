@@ -1,8 +1,8 @@
 #include "loans/TradePasswordSheet.h"
 
-#include <QPainter>
 #include <QtMath>
 
+#include "account/QZPasswordViewController.h"
 #include "core/BaseViewController.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
@@ -11,31 +11,15 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
-#include "platform/Settings.h"
 #include "platform/TextField.h"
 
 using namespace lumo;
 
 namespace {
 constexpr double kCell = 40;
-constexpr double kDot = 12;
+constexpr double kDot = 12;  // the set screen's dot
 constexpr double kBoxHeight = 250;
 const QColor kGreen = rgb(46, 170, 76);
-
-QPixmap dotPicture() {
-  const int scale = Settings::instance().screen().scale;
-  QPixmap pm(QSize(int(kDot * scale), int(kDot * scale)));
-  pm.fill(Qt::transparent);
-  {
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(rgb(51, 51, 51));
-    p.drawEllipse(QRectF(0, 0, kDot * scale, kDot * scale));
-  }
-  pm.setDevicePixelRatio(scale);
-  return pm;
-}
 
 // The drawing area is 50 x 50 points; the view around it is 4 points larger on
 // each side so that the 4-point stroke on its edge is not cut off.
@@ -108,7 +92,7 @@ void TradePasswordSheet::build() {
     auto* line = new View(QRectF(i * kCell, 0, 1, kCell), entry);
     line->setBackgroundColor(rgb(220, 220, 220));
   }
-  const QPixmap dot = dotPicture();
+  const QPixmap dot = QZPasswordViewController::dotPicture();
   QPointer<ImageView>* cells[] = {&image1, &image2, &image3, &image4, &image5, &image6};
   for (int i = 0; i < kLength; ++i) {
     auto* iv = new ImageView(QRectF(i * kCell + (kCell - kDot) / 2, (kCell - kDot) / 2, kDot, kDot), entry);
@@ -224,9 +208,9 @@ bool TradePasswordSheet::shouldChange(int start, int length, const QString& repl
 
 void TradePasswordSheet::showDots(int n) {
   if (n > kLength) n = 0;
-  const ImageView* list[] = {image1, image2, image3, image4, image5, image6};
+  ImageView* list[] = {image1, image2, image3, image4, image5, image6};
   for (int i = 0; i < kLength; ++i)
-    if (list[i]) const_cast<ImageView*>(list[i])->setHidden(i >= n);
+    if (list[i]) list[i]->setHidden(i >= n);
 }
 
 int TradePasswordSheet::shownDotCount() const {

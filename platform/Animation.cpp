@@ -74,32 +74,45 @@ void run(QObject* owner, const char* key, qint64 ms, Curve curve, std::function<
   });
 }
 
-void frame(View* view, const QRectF& target, qint64 ms, Curve curve, Completion done) {
-  if (!view) return;
-  const QRectF from = view->frame();
-  QPointer<View> v(view);
-  run(view, "frame", ms, curve,
-      [v, from, target](double p) {
-        if (!v) return;
-        if (p >= 1.0) {
-          v->setFrame(target);
-          return;
-        }
-        v->setFrame(QRectF(from.topLeft() + (target.topLeft() - from.topLeft()) * p,
-                           from.size() + (target.size() - from.size()) * p));
+namespace {
+// Moves a value of a view from where it is to target; the last step sets the
+// target itself, so rounding never leaves the value short of it.
+template <typename V, typename T>
+void animateValue(V* view, const char* key, const T& from, const T& target, qint64 ms, Curve curve,
+                  std::function<void(V*, const T&)> set, Completion done) {
+  QPointer<V> v(view);
+  run(view, key, ms, curve,
+      [v, from, target, set](double p) {
+        if (v) set(v, p >= 1.0 ? target : from + (target - from) * p);
       },
       std::move(done));
+}
+}  // namespace
+
+void frame(View* view, const QRectF& target, qint64 ms, Curve curve, Completion done) {
+  if (!view) return;
+  // A frame moves as its two corners.
+  const QRectF from = view->frame();
+  struct Lerp {
+    QPointF a, b;
+    Lerp operator-(const Lerp& o) const { return {a - o.a, b - o.b}; }
+    Lerp operator*(double p) const { return {a * p, b * p}; }
+    Lerp operator+(const Lerp& o) const { return {a + o.a, b + o.b}; }
+  };
+  animateValue<View, Lerp>(view, "frame", {from.topLeft(), from.bottomRight()},
+                           {target.topLeft(), target.bottomRight()}, ms, curve,
+                           [target](View* v, const Lerp& c) {
+                             v->setFrame(c.a == target.topLeft() && c.b == target.bottomRight() ? target
+                                                                                               : QRectF(c.a, c.b));
+                           },
+                           std::move(done));
 }
 
 void contentOffset(ScrollView* view, const QPointF& target, qint64 ms, Curve curve, Completion done) {
   if (!view) return;
-  const QPointF from = view->contentOffset();
-  QPointer<ScrollView> v(view);
-  run(view, "contentOffset", ms, curve,
-      [v, from, target](double p) {
-        if (v) v->setContentOffset(p >= 1.0 ? target : from + (target - from) * p, false);
-      },
-      std::move(done));
+  animateValue<ScrollView, QPointF>(view, "contentOffset", view->contentOffset(), target, ms, curve,
+                                    [](ScrollView* v, const QPointF& p) { v->setContentOffset(p, false); },
+                                    std::move(done));
 }
 
 }  // namespace lumo::animation

@@ -7,8 +7,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "sandbox/SandboxLoans.h"
 #include "sandbox/SandboxAnswers.h"
+#include "sandbox/SandboxLoans.h"
 #include "sandbox/SandboxPages.h"
 #include "sandbox/SandboxServer.h"
 #include "sandbox/SandboxWire.h"
@@ -121,6 +121,7 @@ void SandboxServer::seed() {
 void SandboxServer::resetState() {
   seed();
   m_uploads.clear();
+  m_bills.reset();
 }
 
 SandboxServer::Customer* SandboxServer::customerByMobile(const QString& mobile) {
@@ -212,6 +213,12 @@ SandboxServer::Reply SandboxServer::interfaceAnswer(const Recorded& rec) {
       {QStringLiteral("BusinessArea"), &loans::answerBusinessArea},
       {QStringLiteral("ZaqEOrder"), &loans::answerZaqEOrder},
       {QStringLiteral("ZaqChOrder"), &loans::answerZaqChOrder},
+      {QStringLiteral("MeContractBillV1"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QStringLiteral("MePlanBillV1"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QStringLiteral("RepaymentInto"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QStringLiteral("BankList"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QStringLiteral("MeBankCardInfoAdd"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QString::fromLatin1(kKitNoticeInterface), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
       {QStringLiteral("ZaqChInto"), [](SandboxServer* s, const Recorded& r) { return s->answerZaqChInto(r); }},
       {QStringLiteral("TenorList"), [](SandboxServer* s, const Recorded& r) { return s->answerTenorList(r); }},
       {QStringLiteral("ZaqchCalculator"), [](SandboxServer* s, const Recorded& r) { return s->answerZaqchCalculator(r); }},

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include "sandbox/SandboxAnswers.h"
+
 namespace sandbox {
 
 // The customer's mobile number for a `ui`; empty when unknown.
@@ -42,18 +44,6 @@ Unread seededUnread(const QString& userId) {
   if (userId == QLatin1String("10086")) return {2, 1};
   if (userId == QLatin1String("10087")) return {0, 0};
   return {0, 1};
-}
-
-QByteArray toBody(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
-
-QByteArray ok(const QString& message, QJsonObject extra = {}) {
-  extra.insert(QStringLiteral("result"), 0);
-  extra.insert(QStringLiteral("message"), message);
-  return toBody(extra);
-}
-
-QByteArray fail(const QString& message, int result = SandboxServer::kResultFailed) {
-  return toBody({{QStringLiteral("result"), result}, {QStringLiteral("message"), message}});
 }
 
 // ---------------------------------------------------------------- areas
@@ -274,8 +264,7 @@ namespace {
 QByteArray answerOrder(SandboxServer* s, const Recorded& rec, bool cashLoan) {
   const QString ui = rec.value(QStringLiteral("ui"));
   const QString mobile = s->mobileOfUserId(ui);
-  if (mobile.isEmpty())
-    return fail(QStringLiteral("登录已失效，请重新登录"), SandboxServer::kResultNotLoggedIn);
+  if (mobile.isEmpty()) return notLoggedIn();
   const QString buz = rec.value(QStringLiteral("buz_type"));
   const bool buzFits = cashLoan ? buz == QLatin1String("B001")
                                 : (buz == QLatin1String("A001") || buz == QLatin1String("E001"));

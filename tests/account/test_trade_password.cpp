@@ -49,22 +49,6 @@ class TradePasswordTest : public ScreenTest {
   }
   QZPasswordViewController* top() { return qobject_cast<QZPasswordViewController*>(nav->topViewController()); }
 
-  // Typing as the keyboard delivers it: key events to the window, which hands
-  // them to whatever holds the keyboard.
-  void keys(const QString& text) {
-    for (QChar c : text) QTest::keyClick(window().windowHandle(), c.toLatin1());
-    QCoreApplication::processEvents();
-  }
-  void backspace() {
-    QTest::keyClick(window().windowHandle(), Qt::Key_Backspace);
-    QCoreApplication::processEvents();
-  }
-  void paste(const QString& text) {
-    QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(window().windowHandle(), Qt::Key_V, Qt::ControlModifier);
-    QCoreApplication::processEvents();
-  }
-
   NavigationController* nav = nullptr;
 };
 

@@ -5,6 +5,7 @@
 
 #include "account/AccountScreens.h"
 #include "loans/ApplicationScreens.h"
+#include "bills/BillsScreens.h"
 #include "loans/LoanScreens.h"
 #include "loans/ProductScreens.h"
 #include "platform/Settings.h"
@@ -19,6 +20,7 @@ int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   registerAccountScreens();
   registerLoanScreens();
   registerApplicationScreens();
+  registerBillsScreens();
   registerProductScreens();
   return body(argc, argv);
 }

@@ -67,15 +67,6 @@ class BookingTest : public ScreenTest {
     return b->sheet && b->sheet->isOpen() ? b->sheet : nullptr;
   }
 
-  // Typing as the keyboard delivers it: key events to the window.
-  void keys(const QString& text) {
-    for (QChar c : text) QTest::keyClick(window().windowHandle(), c.toLatin1());
-    QCoreApplication::processEvents();
-  }
-  void backspace() {
-    QTest::keyClick(window().windowHandle(), Qt::Key_Backspace);
-    QCoreApplication::processEvents();
-  }
 
   // The fields of the last request to an interface, in order, without the common ones.
   QStringList ownFieldNames(const QString& iface) {

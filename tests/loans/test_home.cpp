@@ -10,6 +10,7 @@
 #include "platform/Reachability.h"
 #include "platform/RepeatingTimer.h"
 #include "platform/ScrollView.h"
+#include "platform/Settings.h"
 #include "platform/TableView.h"
 #include "sandbox/SandboxLoans.h"
 #include "tests/common/ScreenTest.h"
@@ -218,14 +219,16 @@ TEST_F(HomeTest, TheCarouselTurnsEveryThreeSecondsRestsOnTheFirstPageAndPausesWh
   advance(3000);
   EXPECT_EQ(offset(), w);
   // Covered by a push: paused, back on the first page.
-  home->btn1();
+  homeNav()->pushViewController(screens::create("QZOtherViewController"), false);
   EXPECT_TRUE(home->timer->isPaused());
   EXPECT_EQ(offset(), 0);
   advance(9000);
   EXPECT_EQ(offset(), 0);
+  const int asked = server().countFor("Launcher");
   homeNav()->popViewControllerAnimated(false);
   advance(800);
   EXPECT_EQ(offset(), w);
+  ASSERT_TRUE(waitForRequests("Launcher", asked + 1));  // the appearance's counters
   // One banner does not slide.
   server().answerJson("Launcher",
                       launcher(QStringLiteral(R"("banners":[{"banner_url":"%1/pages/banner_1.png"}])")
@@ -281,4 +284,24 @@ TEST_F(HomeTest, EveryButtonOpensItsScreenAndTheGatedOnesNeedALogin) {
   window().setRootViewController(delegate().tabbar);
   home->btn3();
   EXPECT_TRUE(screens::isOfClass(homeNav()->topViewController(), "QZNewMybillViewController"));
+}
+
+TEST_F(HomeTest, OnA480PointScreenTheOuterContentHeightBecomes480AfterEachAppearance) {
+  ScreenProfile small;
+  small.widthPoints = 320;
+  small.heightPoints = 480;
+  small.scale = 2;
+  Settings::instance().setScreen(small);
+  openHome(false);
+  EXPECT_EQ(home->scrollview->contentSize().height(), 480 + 200);  // the root view at load + 200
+  advance(199);
+  EXPECT_NE(home->scrollview->contentSize().height(), 480);
+  advance(1);
+  EXPECT_EQ(home->scrollview->contentSize(), QSizeF(320, 480));
+  // Again after the next appearance.
+  home->scrollview->setContentSize(QSizeF(320, 900));
+  homeNav()->pushViewController(screens::create("QZOtherViewController"), false);
+  homeNav()->popViewControllerAnimated(false);
+  advance(200);
+  EXPECT_EQ(home->scrollview->contentSize(), QSizeF(320, 480));
 }

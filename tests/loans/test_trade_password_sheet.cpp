@@ -21,11 +21,6 @@ class SheetTest : public BookingTest {
     sheet = confirmToSheet(b);
     ASSERT_TRUE(sheet);
   }
-  void paste(const QString& text) {
-    QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(window().windowHandle(), Qt::Key_V, Qt::ControlModifier);
-    QCoreApplication::processEvents();
-  }
   QZZaqorderViewController* b = nullptr;
   TradePasswordSheet* sheet = nullptr;
 };

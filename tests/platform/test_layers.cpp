@@ -1,5 +1,5 @@
 // Layer animations, property animations and the pausable repeating timer, all
-// on the one clock.
+// on the one s.
 #include <gtest/gtest.h>
 
 #include <QtMath>
@@ -8,21 +8,11 @@
 #include "platform/Layer.h"
 #include "platform/RepeatingTimer.h"
 #include "platform/ScrollView.h"
+#include "tests/platform/ManualClock.h"
 
 using namespace lumo;
 
-class LayerClockTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Scheduler::instance().cancelAll();
-    Scheduler::instance().setManual(true);
-  }
-  void TearDown() override {
-    Scheduler::instance().cancelAll();
-    Scheduler::instance().setManual(false);
-  }
-  Scheduler& clock = Scheduler::instance();
-};
+class LayerClockTest : public ManualClockTest {};
 
 TEST_F(LayerClockTest, RotationRepeatsUntilRemovedByKey) {
   LayerView v(QRectF(0, 0, 50, 50), nullptr);
@@ -30,11 +20,11 @@ TEST_F(LayerClockTest, RotationRepeatsUntilRemovedByKey) {
   ring->strokeEnd = 0.8;
   v.addSublayer(ring);
   v.addAnimation("spin", LayerAnimation::rotation(0, 2 * M_PI, 1000, LayerAnimation::kForever));
-  clock.advance(250);
+  s.advance(250);
   EXPECT_NEAR(v.rotation(), M_PI / 2, 1e-9);
-  clock.advance(10'000);  // many turns later it still turns
+  s.advance(10'000);  // many turns later it still turns
   EXPECT_TRUE(v.hasAnimation("spin"));
-  clock.advance(250);
+  s.advance(250);
   EXPECT_NEAR(v.rotation(), M_PI, 1e-9);
   v.removeAnimation("spin");
   EXPECT_EQ(v.rotation(), 0);
@@ -49,10 +39,10 @@ TEST_F(LayerClockTest, StrokeEndRunsOnItsLayerAndEndsAtTheModelValue) {
   v.addSublayer(tick);
   v.addAnimation("a", LayerAnimation::strokeEnd(0, 1, 500), circle);
   v.addAnimation("b", LayerAnimation::strokeEnd(0, 1, 500), tick);
-  clock.advance(250);
+  s.advance(250);
   EXPECT_NEAR(v.presentedStrokeEnd(circle), 0.5, 1e-9);
   EXPECT_NEAR(v.presentedStrokeEnd(tick), 0.5, 1e-9);
-  clock.advance(300);
+  s.advance(300);
   EXPECT_TRUE(v.animationKeys().isEmpty());  // finished ones are gone
   EXPECT_EQ(v.presentedStrokeEnd(tick), 1.0);
   // Removing the sublayers drops animations that ran on them.
@@ -68,27 +58,27 @@ TEST_F(LayerClockTest, FrameAndOffsetAnimationsEndExactlyAtTheirTarget) {
   View v(QRectF(0, 568, 320, 568), nullptr);
   bool finished = false;
   animation::frame(&v, QRectF(0, 0, 320, 568), 250, animation::Curve::EaseOut, [&](bool f) { finished = f; });
-  clock.advance(100);
+  s.advance(100);
   EXPECT_GT(v.frame().top(), 0);
   EXPECT_LT(v.frame().top(), 568);
-  clock.advance(10'000);  // a jump far past the end
+  s.advance(10'000);  // a jump far past the end
   EXPECT_EQ(v.frame(), QRectF(0, 0, 320, 568));
   EXPECT_TRUE(finished);
 
-  ScrollView s(QRectF(0, 0, 320, 150), nullptr);
-  s.setContentSize(QSizeF(960, 0));
-  animation::contentOffset(&s, QPointF(320, 0), 800);
-  clock.advance(799);
-  EXPECT_LT(s.contentOffset().x(), 320);
-  clock.advance(20);
-  EXPECT_EQ(s.contentOffset(), QPointF(320, 0));
+  ScrollView sv(QRectF(0, 0, 320, 150), nullptr);
+  sv.setContentSize(QSizeF(960, 0));
+  animation::contentOffset(&sv, QPointF(320, 0), 800);
+  s.advance(799);
+  EXPECT_LT(sv.contentOffset().x(), 320);
+  s.advance(20);
+  EXPECT_EQ(sv.contentOffset(), QPointF(320, 0));
 
   // A new animation of the property replaces the running one, which is told so.
   bool first = true;
   animation::frame(&v, QRectF(0, 300, 320, 568), 250, animation::Curve::Linear, [&](bool f) { first = f; });
   animation::frame(&v, QRectF(0, 100, 320, 568), 250);
   EXPECT_FALSE(first);
-  clock.advance(300);
+  s.advance(300);
   EXPECT_EQ(v.frame().top(), 100);
 }
 
@@ -96,23 +86,23 @@ TEST_F(LayerClockTest, RepeatingTimerPausesAndResumesWithAnImmediateTick) {
   QObject owner;
   int ticks = 0;
   auto* t = new RepeatingTimer(3000, &owner, [&] { ++ticks; });
-  clock.advance(2999);
+  s.advance(2999);
   EXPECT_EQ(ticks, 0);
-  clock.advance(1);
+  s.advance(1);
   EXPECT_EQ(ticks, 1);
   t->pause();
-  clock.advance(30'000);
+  s.advance(30'000);
   EXPECT_EQ(ticks, 1);
   t->resume();
-  clock.runDue();
+  s.runDue();
   EXPECT_EQ(ticks, 2);  // at once
-  clock.advance(3000);
+  s.advance(3000);
   EXPECT_EQ(ticks, 3);
   // Gone with its owner: nothing runs afterwards.
   auto* other = new QObject;
   int late = 0;
   new RepeatingTimer(100, other, [&] { ++late; });
   delete other;
-  clock.advance(1000);
+  s.advance(1000);
   EXPECT_EQ(late, 0);
 }

@@ -46,12 +46,6 @@ void chooseAndConfirm(tour::Stage& st, QZZaqorderViewController* b) {
   st.tap(b->timeView->sureButton);
 }
 
-void keys(tour::Stage& st, QZZaqorderViewController* b, const QString& text) {
-  for (QChar c : text) QTest::keyClick(st.window().windowHandle(), c.toLatin1());
-  QCoreApplication::processEvents();
-  Q_UNUSED(b);
-}
-
 const tour::Scene bookingTab(QStringLiteral("QZZaqorderViewController"),
                              {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")}, [](tour::Stage& st) {
                                loginZhang(st);
@@ -79,36 +73,27 @@ const tour::Scene bookingTab(QStringLiteral("QZZaqorderViewController"),
 
 const tour::Scene bookingPushed(QStringLiteral("QZZaqorderViewController"), {}, [](tour::Stage& st) {
   loginZhang(st);
-  auto* car = pushBooking(st, {{"isCAR", true}});
-  car->cityButton->tap();
-  st.shot(QStringLiteral("driving-area-picker"));
-  st.tap(car->cityView->sureButton);
-  car->timeButton->tap();
-  st.shot(QStringLiteral("driving-date-picker"));
-  st.tap(car->timeView->sureButton);
-  st.tap(car->sureButton);
-  st.shot(QStringLiteral("driving-summary"));
-
-  auto* cash = pushBooking(st, {{"ZaqMoney", QStringLiteral("5000")}, {"ZaqQi", QStringLiteral("12")}});
-  st.shot(QStringLiteral("cash-empty"));
-  cash->cityButton->tap();
-  st.shot(QStringLiteral("cash-area-picker"));
-  st.tap(cash->cityView->sureButton);
-  cash->timeButton->tap();
-  st.shot(QStringLiteral("cash-date-picker"));
-  st.tap(cash->timeView->sureButton);
-  st.tap(cash->sureButton);
-  st.shot(QStringLiteral("cash-summary"));
-
-  auto* pos = pushBooking(st, {{"isPOS", true}});
-  pos->cityButton->tap();
-  st.shot(QStringLiteral("eloan-pushed-area-picker"));
-  st.tap(pos->cityView->sureButton);
-  pos->timeButton->tap();
-  st.shot(QStringLiteral("eloan-pushed-date-picker"));
-  st.tap(pos->timeView->sureButton);
-  st.tap(pos->sureButton);
-  st.shot(QStringLiteral("eloan-pushed-summary"));
+  const struct {
+    const char* name;
+    QVariantMap props;
+  } modes[] = {
+      {"driving", {{"isCAR", true}}},
+      {"cash", {{"ZaqMoney", QStringLiteral("5000")}, {"ZaqQi", QStringLiteral("12")}}},
+      {"eloan-pushed", {{"isPOS", true}}},
+  };
+  for (const auto& m : modes) {
+    const QString mode = QString::fromLatin1(m.name);
+    auto* b = pushBooking(st, m.props);
+    st.shot(mode + QStringLiteral("-empty"));
+    b->cityButton->tap();
+    st.shot(mode + QStringLiteral("-area-picker"));
+    st.tap(b->cityView->sureButton);
+    b->timeButton->tap();
+    st.shot(mode + QStringLiteral("-date-picker"));
+    st.tap(b->timeView->sureButton);
+    st.tap(b->sureButton);
+    st.shot(mode + QStringLiteral("-summary"));
+  }
 });
 
 const tour::Scene sheet(QStringLiteral("TradePasswordSheet"), {QStringLiteral("320x568@2")}, [](tour::Stage& st) {
@@ -118,9 +103,9 @@ const tour::Scene sheet(QStringLiteral("TradePasswordSheet"), {QStringLiteral("3
   st.tap(b->sureButton);
   st.tap(findButton(b->bottom, QStringLiteral("确定")));
   st.shot(QStringLiteral("empty"));
-  keys(st, b, QStringLiteral("123"));
+  st.keys(QStringLiteral("123"));
   st.shot(QStringLiteral("three-dots"));
-  keys(st, b, QStringLiteral("456"));
+  st.keys(QStringLiteral("456"));
   st.advance(300);
   st.shot(QStringLiteral("checking-ring"));
   st.advance(700);
@@ -129,12 +114,11 @@ const tour::Scene sheet(QStringLiteral("TradePasswordSheet"), {QStringLiteral("3
   st.advance(600);
   st.shot(QStringLiteral("tick"));
   st.advance(200);
-  st.delegate();
   // A wrong password: the dialog.
   auto* again = pushBooking(st, {{"isPOS", true}});
   chooseAndConfirm(st, again);
   again->promptBtnHandler();
-  keys(st, again, QStringLiteral("000000"));
+  st.keys(QStringLiteral("000000"));
   st.advance(1000);
   st.waitForRequests(QStringLiteral("ZaqEOrder"), 2);
   st.waitUntil([again] { return bool(again->myAlertView); });
