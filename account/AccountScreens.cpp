@@ -19,6 +19,7 @@
 #include "account/QZSafesetViewController.h"
 #include "account/QZSetViewController.h"
 #include "account/VeryfyViewController.h"
+#include "core/ScreenFactory.h"
 
 void registerAccountScreens() {
   screens::registerFactory(QStringLiteral("QZMineViewController"), [] { return new QZMineViewController; });

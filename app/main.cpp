@@ -5,6 +5,7 @@
 #include "account/AccountScreens.h"
 #include "bills/BillsScreens.h"
 #include "core/AppDelegate.h"
+#include "loans/ApplicationScreens.h"
 #include "loans/LoanScreens.h"
 #include "loans/ProductScreens.h"
 #include "platform/FirstFrame.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   lumo::afterFirstFrame([] { QApplication::setWindowIcon(QIcon(lumo::images::named(QStringLiteral("app_icon")))); });
   registerAccountScreens();
   registerLoanScreens();
+  registerApplicationScreens();
   registerBillsScreens();
   registerProductScreens();
   AppDelegate delegate;

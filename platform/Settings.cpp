@@ -49,6 +49,7 @@ void Settings::reload() {
   m_mapKey = value("map_key", "LUMO_MAP_KEY", QString());
   m_storeTableId = value("store_table_id", "LUMO_STORE_TABLE_ID", QString());
   m_keyboardHeight = value("keyboard_height", "LUMO_KEYBOARD_HEIGHT", QStringLiteral("216")).toInt();
+  m_hasCamera = value("camera", "LUMO_CAMERA", QStringLiteral("0")).trimmed() == QLatin1String("1");
   bool ok = false;
   ScreenProfile p = ScreenProfile::parse(value("screen", "LUMO_SCREEN", QStringLiteral("320x568@2")), &ok);
   m_screen = ok ? p : ScreenProfile{};

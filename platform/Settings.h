@@ -29,6 +29,7 @@ class Settings {
   QString mapKey() const { return m_mapKey; }              // LUMO_MAP_KEY
   QString storeTableId() const { return m_storeTableId; }  // LUMO_STORE_TABLE_ID
   int keyboardHeight() const { return m_keyboardHeight; }  // LUMO_KEYBOARD_HEIGHT
+  bool hasCamera() const { return m_hasCamera; }            // LUMO_CAMERA ("1": the image source offers a camera)
   QString home() const { return m_home; }                  // LUMO_HOME
 
   // Tests change settings in-process.
@@ -37,6 +38,7 @@ class Settings {
   void setDeviceModel(const QString& v) { m_deviceModel = v; }
   void setAppStoreId(const QString& v) { m_appStoreId = v; }
   void setHome(const QString& v) { m_home = v; }
+  void setHasCamera(bool on) { m_hasCamera = on; }
   // Reads the file and the environment again.
   void reload();
 
@@ -46,6 +48,7 @@ class Settings {
       m_mapKey, m_storeTableId, m_home;
   ScreenProfile m_screen;
   int m_keyboardHeight = 216;
+  bool m_hasCamera = false;
 };
 
 // The application's folders under one home (LUMO_HOME).

@@ -115,6 +115,7 @@ void SandboxServer::seed() {
   wang.familyAddress = QStringLiteral("广东省深圳市南山区科技园南区高新南七道12号");
   wang.contacts = {{wang.mobile, 0}};
   m_customers.insert(wang.mobile, wang);
+  seedApplications();
 }
 
 void SandboxServer::resetState() {
@@ -205,6 +206,13 @@ SandboxServer::Reply SandboxServer::interfaceAnswer(const Recorded& rec) {
       {QStringLiteral("AddCustomerAddress"), [](SandboxServer* s, const Recorded& r) { return s->answerAddCustomerAddress(r); }},
       {QStringLiteral("About"), [](SandboxServer* s, const Recorded& r) { return s->answerAbout(r); }},
       {QString::fromLatin1(kUploadInterface), [](SandboxServer* s, const Recorded& r) { return s->answerUpload(r); }},
+      {QStringLiteral("MeApply"), [](SandboxServer* s, const Recorded& r) { return s->answerMeApply(r); }},
+      {QStringLiteral("MeApplyDetail"), [](SandboxServer* s, const Recorded& r) { return s->answerMeApplyDetail(r); }},
+      {QStringLiteral("MeApplyCancel"), [](SandboxServer* s, const Recorded& r) { return s->answerMeApplyCancel(r); }},
+      {QStringLiteral("Launcher"), &loans::answerLauncher},
+      {QStringLiteral("BusinessArea"), &loans::answerBusinessArea},
+      {QStringLiteral("ZaqEOrder"), &loans::answerZaqEOrder},
+      {QStringLiteral("ZaqChOrder"), &loans::answerZaqChOrder},
       {QStringLiteral("MeContractBillV1"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
       {QStringLiteral("MePlanBillV1"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
       {QStringLiteral("RepaymentInto"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
@@ -218,10 +226,6 @@ SandboxServer::Reply SandboxServer::interfaceAnswer(const Recorded& rec) {
       {QStringLiteral("TenorList"), [](SandboxServer* s, const Recorded& r) { return s->answerTenorList(r); }},
       {QStringLiteral("ZaqchCalculator"), [](SandboxServer* s, const Recorded& r) { return s->answerZaqchCalculator(r); }},
       {QStringLiteral("TenorCalculator"), [](SandboxServer* s, const Recorded& r) { return s->answerTenorCalculator(r); }},
-      {QStringLiteral("Launcher"), &loans::answerLauncher},
-      {QStringLiteral("BusinessArea"), &loans::answerBusinessArea},
-      {QStringLiteral("ZaqEOrder"), &loans::answerZaqEOrder},
-      {QStringLiteral("ZaqChOrder"), &loans::answerZaqChOrder},
   };
   const auto it = handlers.constFind(rec.interface);
   if (it == handlers.constEnd())
@@ -336,17 +340,25 @@ QByteArray SandboxServer::answerBuyPasswordReset(const Recorded& rec) {
   return ok(QStringLiteral("交易密码重置成功"));
 }
 
+// Three shapes of the answer, as the server gives them:
+// - a confirmed customer with an avatar: every member, `headimage` an address;
+// - a confirmed customer without one: `headimage` "" (no picture yet);
+// - a customer whose identity is not confirmed: `mask_realname`,
+//   `headimage` and the amounts JSON null, `card_bind` left out unless a card
+//   is bound.
 QByteArray SandboxServer::answerMe(const Recorded& rec) const {
   const Customer* c = customerByUi(rec);
   if (!c) return notLoggedIn();
-  QJsonObject o{{QStringLiteral("mask_realname"), maskName(c->realname)},
+  QJsonObject o{{QStringLiteral("mask_realname"), c->authIdentity ? QJsonValue(maskName(c->realname)) : QJsonValue()},
                 {QStringLiteral("mask_mobile"), maskMobile(c->mobile)},
                 {QStringLiteral("credit_limit"), textOrNull(c->creditLimit)},
                 {QStringLiteral("month_repay"), textOrNull(c->monthRepay)},
-                {QStringLiteral("authidentity"), c->authIdentity},
-                {QStringLiteral("card_bind"), c->cardBind}};
+                {QStringLiteral("authidentity"), c->authIdentity}};
+  if (c->authIdentity || c->cardBind) o.insert(QStringLiteral("card_bind"), c->cardBind);
   if (!c->headimage.isEmpty())
     o.insert(QStringLiteral("headimage"), baseUrl() + QStringLiteral("/pages/") + c->headimage);
+  else
+    o.insert(QStringLiteral("headimage"), c->authIdentity ? QJsonValue(QString()) : QJsonValue());
   return ok(QStringLiteral("成功"), o);
 }
 

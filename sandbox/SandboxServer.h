@@ -38,6 +38,8 @@ struct Recorded {
 };
 
 class SandboxHttpFront;
+struct ApplicationBook;
+struct ApplicationRecord;
 
 class SandboxServer : public QObject {
   Q_OBJECT
@@ -116,6 +118,15 @@ class SandboxServer : public QObject {
   // Back to the seeded customers (overrides and records are kept).
   void resetState();
 
+  // ---- loan applications (SandboxApplications.cpp) ----
+  // `MeApply` answers pages of this many applications.
+  static constexpr int kApplicationPageSize = 7;
+  // The status of an order ("" when there is none) and the reason texts
+  // of its cancellation.
+  QString applicationStatus(const QString& orderId) const;
+  QStringList cancelReasonOf(const QString& orderId) const;
+  // Order ids of a customer's applications, newest first.
+  QStringList applicationIds(const QString& mobile) const;
   // ---- bills, cards and payments (SandboxBills.cpp) ----
   // The path of the payment provider's notice ("the order was paid"), which the
   // payment kit posts unsigned, and the name it is recorded and overridden under.
@@ -211,6 +222,12 @@ class SandboxServer : public QObject {
   QByteArray answerAddCustomerAddress(const Recorded& rec);
   QByteArray answerAbout(const Recorded& rec) const;
   QByteArray answerUpload(const Recorded& rec);
+  QByteArray answerMeApply(const Recorded& rec) const;
+  QByteArray answerMeApplyDetail(const Recorded& rec) const;
+  QByteArray answerMeApplyCancel(const Recorded& rec);
+  void seedApplications();
+  // A customer's applications, newest first: bookings, then the seeded history.
+  QList<ApplicationRecord> applicationsOf(int customerId) const;
   // Loan products (SandboxProducts.cpp).
   QByteArray answerZaqChInto(const Recorded& rec) const;
   QByteArray answerTenorList(const Recorded& rec) const;
@@ -238,6 +255,7 @@ class SandboxServer : public QObject {
   int m_nextId = 10100;
   int m_uploadCount = 0;
   QHash<QString, QPair<QByteArray, QByteArray>> m_uploads;  // page name -> (mime type, bytes)
+  std::shared_ptr<ApplicationBook> m_applications;
 };
 
 }  // namespace sandbox

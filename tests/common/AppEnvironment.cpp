@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 
 #include "core/HintView.h"
+#include "platform/Dialer.h"
 #include "platform/HttpClient.h"
+#include "platform/ImageSource.h"
 #include "platform/ImageLoader.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
@@ -20,6 +22,11 @@ bool AppEnvironment::start() {
   lumo::Scheduler::instance().cancelAll();
   lumo::Scheduler::instance().setManual(true);
   lumo::Reachability::forceStatus(2);
+  // Calls are only recorded and pictures come from the test.
+  lumo::Dialer::instance().setHandler(nullptr);
+  lumo::Dialer::instance().clearRecord();
+  lumo::ImageSource::instance().cancel();
+  lumo::ImageSource::instance().setScripted(true);
   m_server = std::make_unique<sandbox::SandboxServer>();
   if (m_server->listen(0) == 0) return false;
   lumo::Settings::instance().setApiBase(m_server->baseUrl());
@@ -90,6 +97,25 @@ void AppEnvironment::advance(qint64 ms) {
     QCoreApplication::processEvents();
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void AppEnvironment::loginAs(const QString& mobile, QVariantMap extraStore) {
+  GloablConfig::shared()->isLogin = true;
+  GloablConfig::shared()->userId = m_server->userIdOf(mobile);
+  extraStore.insert(QStringLiteral("username"), mobile);
+  extraStore.insert(QStringLiteral("userId"), GloablConfig::shared()->userId);
+  extraStore.insert(QStringLiteral("isLogin"), QStringLiteral("1"));
+  setStore(extraStore);
+}
+
+bool AppEnvironment::settled(BaseViewController* screen) {
+  QPointer<BaseViewController> vc(screen);
+  return waitUntil([vc] {
+    if (!vc) return true;
+    for (const auto& r : vc->arrayRequest)
+      if (r && r->isStarted() && !r->isFinished() && !r->isCancelled()) return false;
+    return true;
+  });
 }
 
 void AppEnvironment::tap(QWidget* w) {

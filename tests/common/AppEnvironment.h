@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/AppDelegate.h"
+#include "core/BaseViewController.h"
 #include "core/GloablConfig.h"
 #include "platform/AlertView.h"
 #include "platform/Scheduler.h"
@@ -43,6 +44,11 @@ class AppEnvironment {
   bool waitForRequests(const QString& iface, int n = 1);
   // Lets pending network answers and events run for a short real time.
   void settle(int ms = 50);
+  // A sandbox customer logged in, in the session and the config store
+  // (`extraStore` is written into the store too).
+  void loginAs(const QString& mobile, QVariantMap extraStore = {});
+  // Waits until every request a screen has started has ended.
+  bool settled(BaseViewController* screen);
   // Moves the one clock forward and lets events run.
   void advance(qint64 ms);
 

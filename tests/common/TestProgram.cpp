@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "account/AccountScreens.h"
+#include "loans/ApplicationScreens.h"
 #include "bills/BillsScreens.h"
 #include "loans/LoanScreens.h"
 #include "loans/ProductScreens.h"
@@ -18,6 +19,7 @@ int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   lumo::Settings::instance().reload();
   registerAccountScreens();
   registerLoanScreens();
+  registerApplicationScreens();
   registerBillsScreens();
   registerProductScreens();
   return body(argc, argv);

@@ -1,0 +1,19 @@
+#pragma once
+// The pieces the application details share: rows of caption and value, the
+// two-line notice under the bar and the red main button.
+#include <QPointer>
+#include <functional>
+
+#include "platform/View.h"
+
+namespace applications {
+// A white row at y with a caption on the left; answers the value label.
+lumo::Label* addDetailRow(QWidget* parent, double y, const QString& caption);
+// Two rows in a view of their own at y (so that the pair can be hidden).
+lumo::View* addRowPair(QWidget* parent, double y, const QString& caption1, QPointer<lumo::Label>& value1,
+                       const QString& caption2, QPointer<lumo::Label>& value2);
+// A two-line 14-point text wrapped by character.
+lumo::Label* addNotice(QWidget* parent, const QRectF& frame, const QColor& color, const QString& text = QString());
+// The theme-red button with white title.
+lumo::Button* addMainButton(QWidget* parent, const QRectF& frame, const QString& title, std::function<void()> tap);
+}  // namespace applications

@@ -1,0 +1,4 @@
+#pragma once
+// Registers my applications and the application details, which other
+// screens create by name.
+void registerApplicationScreens();

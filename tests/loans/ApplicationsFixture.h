@@ -1,0 +1,23 @@
+#pragma once
+// A logged-in customer of the sandbox and my applications on a stack.
+#include "loans/QZMyapplyViewController.h"
+#include "tests/common/ScreenTest.h"
+
+class ApplicationsTest : public ScreenTest {
+ protected:
+  QZMyapplyViewController* openList(const QString& mobile = QStringLiteral("13800138000")) {
+    loginAs(mobile);
+    list = new QZMyapplyViewController;
+    nav = showInStack(new BaseViewController);
+    nav->pushViewController(list, false);
+    EXPECT_TRUE(settled(list));
+    return list;
+  }
+  QStringList orderIds() const {
+    QStringList ids;
+    for (const auto& r : list->fakeData) ids << r["order_id"].toText();
+    return ids;
+  }
+  lumo::NavigationController* nav = nullptr;
+  QZMyapplyViewController* list = nullptr;
+};

@@ -1,0 +1,167 @@
+// Tour scenes: my applications, the application details and the cancellation.
+#include "core/ScreenFactory.h"
+#include "loans/QZAlreadyRecordViewController.h"
+#include "loans/QZAuditingViewController.h"
+#include "loans/QZCancelreasonViewController.h"
+#include "loans/QZMyapplyViewController.h"
+#include "loans/QZRepayingViewController.h"
+#include "tests/tour/Tour.h"
+
+using namespace lumo;
+
+namespace {
+
+const QString kZhang = QStringLiteral("13800138000");
+
+// My applications pushed over a root screen, loaded.
+QZMyapplyViewController* openList(tour::Stage& st, const QString& mobile) {
+  st.loginAs(mobile);
+  auto* nav = st.showInStack(new NamedScreen(QStringLiteral("Root"), QStringLiteral("我的账户")));
+  auto* list = new QZMyapplyViewController;
+  nav->pushViewController(list, false);
+  st.settled(list);
+  return list;
+}
+
+// The record of the first application of Zhang's with this status and product.
+JsonValue recordOf(tour::Stage& st, const QString& status, const QString& product) {
+  st.loginAs(kZhang);
+  auto* list = new QZMyapplyViewController;
+  st.showInStack(list);
+  for (int page = 1; page <= 3; ++page) {
+    st.settled(list);
+    for (const JsonValue& r : list->fakeData)
+      if (r["status"].toText() == status && r["buz_type"].toText() == product) return r;
+    list->footerRereshing();
+  }
+  return {};
+}
+
+template <typename T>
+T* showDetail(tour::Stage& st, const QString& status, const QString& product) {
+  const JsonValue r = recordOf(st, status, product);
+  auto* nav = st.showInStack(new NamedScreen(QStringLiteral("QZMyapplyViewController"), QStringLiteral("我的申请")));
+  auto* vc = new T;
+  vc->dic = r;
+  vc->isPOS = product == QLatin1String("A001");
+  vc->isCAR = product == QLatin1String("E001");
+  if constexpr (std::is_same_v<T, QZRepayingViewController>) {
+    vc->listType = status == QLatin1String("A6") ? 1 : 0;
+    vc->isThird = r["account_status"].toText() == QLatin1String("3");
+  }
+  if constexpr (std::is_same_v<T, QZAlreadyRecordViewController>)
+    vc->listType = status == QLatin1String("A1") ? 1 : status == QLatin1String("A2") ? 0 : 2;
+  nav->pushViewController(vc, false);
+  st.settled(vc);
+  st.advance(300);
+  return vc;
+}
+
+const QStringList kProducts = {QStringLiteral("A001"), QStringLiteral("E001"), QStringLiteral("B001")};
+const QStringList kProductNames = {QStringLiteral("eloan"), QStringLiteral("driving"), QStringLiteral("cash")};
+
+const tour::Scene list(QStringLiteral("QZMyapplyViewController"), {QStringLiteral("320x568@2"), QStringLiteral("375x667@2")},
+                       [](tour::Stage& st) {
+                         auto* vc = openList(st, kZhang);
+                         st.shot(QStringLiteral("all-first-page"));
+                         vc->btn();
+                         st.advance(400);
+                         st.shot(QStringLiteral("filter-panel"));
+                         const QStringList names = {QStringLiteral("all"), QStringLiteral("repaying"),
+                                                    QStringLiteral("refused"), QStringLiteral("paid-off"),
+                                                    QStringLiteral("other")};
+                         for (int i = 1; i <= 4; ++i) {
+                           vc->btn();
+                           st.advance(400);
+                           if (auto* b = qobject_cast<Button*>(View::viewWithTag(vc->TishiView, 1000 + i))) st.tap(b);
+                           st.settled(vc);
+                           st.advance(400);
+                           st.shot(QStringLiteral("filter-") + names[i]);
+                         }
+                       });
+
+const tour::Scene paging(QStringLiteral("QZMyapplyViewController"), {}, [](tour::Stage& st) {
+  auto* vc = openList(st, kZhang);
+  st.server().delayAnswer(QStringLiteral("MeApply"), 400, 1);
+  vc->header->customerPull();
+  st.settle(100);
+  st.shot(QStringLiteral("pull-down-refreshing"));
+  st.settled(vc);
+  vc->tableView->scrollToRow({0, int(vc->fakeData.size()) - 1}, TableView::ScrollPosition::Bottom);
+  st.server().delayAnswer(QStringLiteral("MeApply"), 400, 1);
+  vc->footer->customerPull();
+  st.settle(100);
+  st.shot(QStringLiteral("pull-up-loading"));
+  st.settled(vc);
+  vc->footer->customerPull();
+  st.settled(vc);
+  vc->footer->customerPull();  // past the last page
+  st.settle(100);
+  vc->tableView->scrollToRow({0, vc->tableView->numberOfRows(0) - 1}, TableView::ScrollPosition::Bottom);
+  st.shot(QStringLiteral("end-of-list"));
+});
+
+const tour::Scene empty(QStringLiteral("QZMyapplyViewController"), {}, [](tour::Stage& st) {
+  openList(st, QStringLiteral("13700137000"));
+  st.shot(QStringLiteral("no-application"));
+  auto* vc = openList(st, QStringLiteral("13900139000"));
+  vc->btn();
+  st.advance(400);
+  if (auto* b = qobject_cast<Button*>(View::viewWithTag(vc->TishiView, 1002))) st.tap(b);
+  st.settled(vc);
+  st.advance(400);
+  st.shot(QStringLiteral("empty-filter"));
+  st.server().dropConnection(QStringLiteral("MeApply"), 1);
+  vc->header->customerPull();
+  st.settled(vc);
+  st.shot(QStringLiteral("network-error"));
+});
+
+const tour::Scene repaying(QStringLiteral("QZRepayingViewController"), {}, [](tour::Stage& st) {
+  for (int i = 0; i < kProducts.size(); ++i) {
+    showDetail<QZRepayingViewController>(st, QStringLiteral("A5"), kProducts[i]);
+    st.shot(QStringLiteral("repaying-") + kProductNames[i]);
+  }
+  showDetail<QZRepayingViewController>(st, QStringLiteral("A6"), QStringLiteral("A001"));
+  st.shot(QStringLiteral("paid-off-early"));
+  showDetail<QZRepayingViewController>(st, QStringLiteral("A6"), QStringLiteral("E001"));
+  st.shot(QStringLiteral("paid-off"));
+});
+
+const tour::Scene auditing(QStringLiteral("QZAuditingViewController"), {}, [](tour::Stage& st) {
+  for (int i = 0; i < kProducts.size(); ++i) {
+    auto* vc = showDetail<QZAuditingViewController>(st, QStringLiteral("A3"), kProducts[i]);
+    st.shot(QStringLiteral("review-") + kProductNames[i]);
+    if (i == 2) {
+      vc->phonebtn();
+      st.shot(QStringLiteral("call-confirmation"));
+    }
+  }
+});
+
+const tour::Scene booked(QStringLiteral("QZAlreadyRecordViewController"), {}, [](tour::Stage& st) {
+  const QStringList statuses = {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A4")};
+  const QStringList states = {QStringLiteral("booked"), QStringLiteral("cancelled"), QStringLiteral("refused")};
+  for (int s = 0; s < statuses.size(); ++s)
+    for (int i = 0; i < kProducts.size(); ++i) {
+      showDetail<QZAlreadyRecordViewController>(st, statuses[s], kProducts[i]);
+      st.shot(states[s] + QLatin1Char('-') + kProductNames[i]);
+    }
+  auto* vc = showDetail<QZAlreadyRecordViewController>(st, QStringLiteral("A1"), QStringLiteral("B001"));
+  vc->sure();
+  st.shot(QStringLiteral("cancel-question"));
+});
+
+const tour::Scene cancel(QStringLiteral("QZCancelreasonViewController"), {QStringLiteral("320x480@2"), QStringLiteral("320x568@2")},
+                         [](tour::Stage& st) {
+                           auto* vc = showDetail<QZCancelreasonViewController>(st, QStringLiteral("A1"),
+                                                                               QStringLiteral("B001"));
+                           st.shot(QStringLiteral("reasons"));
+                           st.tap(vc->btn4);
+                           vc->textView->becomeFirstResponder();
+                           vc->textView->customerType(QStringLiteral("门店离家太远"));
+                           st.advance(300);
+                           st.shot(QStringLiteral("keyboard-up"));
+                         });
+
+}  // namespace

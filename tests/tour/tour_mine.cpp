@@ -1,0 +1,59 @@
+// Tour scenes: the my-account page.
+#include "account/QZMineViewController.h"
+#include "platform/ActionSheet.h"
+#include "platform/Reachability.h"
+#include "tests/tour/Tour.h"
+
+using namespace lumo;
+
+namespace {
+
+// The page as the third tab of the tab bar, for a logged-in customer.
+QZMineViewController* mineTab(tour::Stage& st, const QString& mobile) {
+  st.loginAs(mobile);
+  st.delegate().inittabar();
+  st.advance(600);
+  TabBarController* tabs = st.delegate().tabbar;
+  tabs->tapItem(2);
+  auto* nav = qobject_cast<NavigationController*>(tabs->selectedViewController());
+  auto* mine = nav ? dynamic_cast<QZMineViewController*>(nav->rootViewController()) : nullptr;
+  if (mine) st.settled(mine);
+  st.settle(300);  // the avatar picture
+  st.advance(600);
+  return mine;
+}
+
+const tour::Scene mine(QStringLiteral("QZMineViewController"), {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")},
+                       [](tour::Stage& st) {
+                         QZMineViewController* vc = mineTab(st, QStringLiteral("13800138000"));
+                         if (!vc) return;
+                         st.shot(QStringLiteral("avatar"));
+                         vc->clickImageView();
+                         st.advance(600);
+                         st.shot(QStringLiteral("avatar-sheet"));
+                         if (auto* sheet = ActionSheet::topSheet()) sheet->clickButton(1);
+                         st.advance(600);
+                         vc->tableView->tapRow({0, 0});
+                         st.shot(QStringLiteral("identity-check"));
+                         vc->cardIdtextField->becomeFirstResponder();
+                         st.shot(QStringLiteral("identity-check-keyboard"));
+                       });
+
+const tour::Scene mineWithout(QStringLiteral("QZMineViewController"), {}, [](tour::Stage& st) {
+  mineTab(st, QStringLiteral("13700137000"));
+  st.shot(QStringLiteral("no-avatar-unconfirmed"));
+});
+
+const tour::Scene mineOffline(QStringLiteral("QZMineViewController"), {}, [](tour::Stage& st) {
+  // A cached answer from an earlier visit, then the network goes.
+  QZMineViewController* vc = mineTab(st, QStringLiteral("13900139000"));
+  if (!vc) return;
+  st.server().dropConnection(QStringLiteral("Me"));
+  Reachability::forceStatus(0);
+  st.delegate().inittabar();
+  st.advance(600);
+  vc = mineTab(st, QStringLiteral("13900139000"));
+  st.shot(QStringLiteral("offline-from-cache"));
+});
+
+}  // namespace
