@@ -1,8 +1,12 @@
 // JSON reading with the platform's coercions, and exact money.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "platform/Json.h"
 #include "platform/Money.h"
+#include "platform/Settings.h"
 
 using namespace lumo;
 
@@ -84,4 +88,40 @@ TEST(Money, ParsesSumsAndFormatsExactly) {
   EXPECT_FALSE(Money::fromJson(JsonValue::null()));
   EXPECT_EQ(Money::fromJson(*JsonValue::parse("33.3"))->toString(), "33.30");
   EXPECT_EQ(Money::fromJson(*JsonValue::parse("\"33.30\""))->cents(), 3330);
+}
+
+// The settings file: each value is its whole text; the shipped file gives the
+// documented defaults.
+TEST(Settings, ValuesAreReadAsTheirWholeText) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("settings.ini");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("; comment\n[other]\ndevice_model=wrong\n[lumo]\n"
+          "  device_model = iPhone8,1  \n"
+          "map_key=a;b#c\n"
+          "store_table_id=\"quoted, with comma\"\n"
+          "app_store_id=9=0\n"
+          "# system_version=1\n");
+  f.close();
+  qputenv("LUMO_SETTINGS", path.toUtf8());
+  Settings::instance().reload();
+  const Settings& s = Settings::instance();
+  EXPECT_EQ(s.deviceModel(), "iPhone8,1");
+  EXPECT_EQ(s.mapKey(), "a;b#c");
+  EXPECT_EQ(s.storeTableId(), "\"quoted, with comma\"");
+  EXPECT_EQ(s.appStoreId(), "9=0");
+  EXPECT_EQ(s.systemVersion(), "9.3.2");  // commented out: the default
+
+  // The shipped file, and the environment over it.
+  qunsetenv("LUMO_SETTINGS");
+  Settings::instance().reload();
+  EXPECT_EQ(s.deviceModel(), "iPhone8,1");
+  EXPECT_EQ(s.appStoreId(), "906723312");
+  EXPECT_EQ(s.storeTableId(), "55d2b3c5e4b0a1f2c3d4e5f6");
+  qputenv("LUMO_DEVICE_MODEL", "iPad5,3");
+  Settings::instance().reload();
+  EXPECT_EQ(s.deviceModel(), "iPad5,3");
+  qunsetenv("LUMO_DEVICE_MODEL");
+  Settings::instance().reload();
 }
