@@ -35,6 +35,43 @@ TEST(Json, DocumentsAndFragments) {
   EXPECT_EQ(JsonValue::parse("\"\\u4e2d\\u6587\"")->toText(), QStringLiteral("中文"));
 }
 
+TEST(Json, EveryCharacterIsKeptAndOnlyUtf8IsJson) {
+  const QString bom(QChar(0xFEFF));
+  struct Case {
+    QByteArray text;
+    QString expect;
+  } kept[] = {
+      {"\xEF\xBB\xBF\"a\"", "a"},                         // the document's own mark goes
+      {"\"\xEF\xBB\xBF" "a\"", bom + "a"},                    // at the start of a text
+      {"\"x\\n\xEF\xBB\xBFy\"", "x\n" + bom + "y"},         // right after an escape
+      {"\"\\uFEFFa\"", bom + "a"},                         // written as an escape
+      {"\"\xEF\xBB\xBF\xEF\xBB\xBF\"", bom + bom},
+  };
+  for (const auto& c : kept) {
+    auto v = JsonValue::parse(c.text);
+    ASSERT_TRUE(v) << c.text.toHex().constData();
+    EXPECT_EQ(v->toText(), c.expect) << c.text.toHex().constData();
+  }
+  auto obj = JsonValue::parse("{\"\xEF\xBB\xBFresult\":0,\"result\":3}");
+  ASSERT_TRUE(obj);
+  EXPECT_EQ((*obj)["result"].toInteger(), 3);
+  EXPECT_EQ(obj->keys(), (QStringList{bom + "result", "result"}));
+  for (const QByteArray bad : {QByteArray("\"\xFF\""), QByteArray("\"\xC3\""), QByteArray("\"\xED\xA0\x80\""),
+                               QByteArray("{\"a\":1,\"b\":\"\xC0\xAF\"}")})
+    EXPECT_FALSE(JsonValue::parse(bad)) << bad.toHex().constData();
+}
+
+TEST(Json, ReadableIntegerRefusesWhatIsNoNumber) {
+  struct Case {
+    const char* json;
+    std::optional<qint64> expect;
+  } cases[] = {{"7", 7},        {"\"abc\"", 0},          {"null", 0},          {"true", 1},
+               {"[]", std::nullopt}, {"{}", std::nullopt}, {"1e999", std::nullopt}, {"-1e999", std::nullopt},
+               {"1e300", std::numeric_limits<qint64>::max()}};
+  for (const auto& c : cases) EXPECT_EQ(JsonValue::parse(c.json)->readableInteger(), c.expect) << c.json;
+  EXPECT_EQ(JsonValue()["result"].readableInteger(), 0);  // missing
+}
+
 TEST(Json, IntegerCoercion) {
   struct Case {
     const char* json;
