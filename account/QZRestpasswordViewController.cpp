@@ -135,7 +135,7 @@ void QZRestpasswordViewController::request_BuyPasswordReset() {
 }
 
 void QZRestpasswordViewController::request_BuyPasswordReset_Completed(MyRequest* request) {
-  auto env = successfulAnswer(request, ErrorPanel::Keep);
+  auto env = successfulAnswer(request);
   if (!env) return;
   HintView::show(QStringLiteral("重置成功"), QStringLiteral("pop_r01"), {});
   NotificationCenter::defaultCenter().post(QStringLiteral("name"), this);

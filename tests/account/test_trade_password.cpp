@@ -356,6 +356,24 @@ TEST_F(TradeResetTest, RefusedCodeShowsTheServerMessageAndStays) {
   EXPECT_EQ(vc->passwordField->text(), "654321");
 }
 
+TEST_F(TradeResetTest, AnAnswerToTheRetryRemovesThePanel) {
+  login(kWithTrade);
+  auto* vc = openReset();
+  type(vc->vifyField, "111111");  // a wrong code: refused
+  type(vc->passwordField, "654321");
+  server().dropConnection("BuyPasswordReset", 1);
+  tap(vc->sureButton);
+  ASSERT_TRUE(waitUntil([&] { return vc->requestErrorView; }));
+  tap(vc->requestErrorView);
+  advance(100);
+  ASSERT_TRUE(waitForRequests("BuyPasswordReset", 2));
+  ASSERT_TRUE(topAlert());
+  EXPECT_EQ(topAlert()->message(), "验证码错误");
+  EXPECT_FALSE(vc->requestErrorView);
+  topAlert()->clickButton(0);
+  EXPECT_EQ(vc->passwordField->text(), "654321");
+}
+
 // The older reset screen draws only its bar; back returns to the opener.
 TEST_F(TradeResetTest, OlderResetScreenIsOnlyABarWithBack) {
   auto* older = screens::create("QZResettradecodeViewController");
