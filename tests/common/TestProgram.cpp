@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "account/AccountScreens.h"
+#include "core/GloablConfig.h"
 #include "loans/LoanScreens.h"
 #include "platform/Settings.h"
 
@@ -16,5 +17,7 @@ int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   lumo::Settings::instance().reload();
   registerAccountScreens();
   registerLoanScreens();
-  return body(argc, argv);
+  const int status = body(argc, argv);
+  GloablConfig::resetShared();
+  return status;
 }
