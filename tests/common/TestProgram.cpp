@@ -6,6 +6,7 @@
 #include "account/AccountScreens.h"
 #include "core/GloablConfig.h"
 #include "loans/LoanScreens.h"
+#include "loans/ProductScreens.h"
 #include "platform/Settings.h"
 
 int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>& body) {
@@ -17,6 +18,7 @@ int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   lumo::Settings::instance().reload();
   registerAccountScreens();
   registerLoanScreens();
+  registerProductScreens();
   const int status = body(argc, argv);
   GloablConfig::resetShared();
   return status;
