@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "account/AccountScreens.h"
+#include "bills/BillsScreens.h"
 #include "core/GloablConfig.h"
 #include "loans/LoanScreens.h"
 #include "loans/ProductScreens.h"
@@ -18,6 +19,7 @@ int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   lumo::Settings::instance().reload();
   registerAccountScreens();
   registerLoanScreens();
+  registerBillsScreens();
   registerProductScreens();
   const int status = body(argc, argv);
   GloablConfig::resetShared();
