@@ -6,6 +6,7 @@
 #include "account/AccountScreens.h"
 #include "loans/ApplicationScreens.h"
 #include "bills/BillsScreens.h"
+#include "core/GloablConfig.h"
 #include "loans/LoanScreens.h"
 #include "loans/ProductScreens.h"
 #include "platform/Settings.h"
@@ -22,5 +23,7 @@ int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   registerApplicationScreens();
   registerBillsScreens();
   registerProductScreens();
-  return body(argc, argv);
+  const int status = body(argc, argv);
+  GloablConfig::resetShared();
+  return status;
 }

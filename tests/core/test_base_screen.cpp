@@ -8,6 +8,7 @@
 #include "platform/HttpClient.h"
 #include "platform/ImageLoader.h"
 #include "platform/Screen.h"
+#include "platform/ScrollView.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
@@ -15,6 +16,9 @@ using namespace lumo;
 namespace {
 
 const QString kErrText = QStringLiteral("网络出问题了，请您查看网络设置,点击屏幕，重新加载");
+// A server message of a million characters without a space.
+const std::string kLongMessage(1'000'000, 'x');
+const std::string kLongBody = R"({"result":7,"message":")" + kLongMessage + R"("})";
 
 // A screen with one request trio, written as every screen writes it.
 class ProbeScreen : public BaseViewController {
@@ -100,6 +104,18 @@ TEST_F(BaseScreenTest, EnvelopeDecidesBetweenSuccessAlertAndNothing) {
       {R"({"result":" 7 apples","message":"seven"})", Alert, "seven"},
       {R"({"result":4294967296,"message":"large"})", Alert, "large"},
       {R"({"result":1})", Alert, ""},
+      // A very long message shows (the alert draws what its height holds).
+      {kLongBody.c_str(), Alert, kLongMessage.c_str()},
+      // A `result` that is no number is a failure, never a success.
+      {R"({"result":[],"message":"array"})", Alert, "array"},
+      {R"({"result":{"code":0},"message":"object"})", Alert, "object"},
+      {R"({"result":1e999,"message":"infinite"})", Alert, "infinite"},
+      {R"({"result":-1e999,"message":"minus infinite"})", Alert, "minus infinite"},
+      // A key that starts with U+FEFF is another key: it does not replace `result`.
+      {"{\"result\":5,\"message\":\"bom\",\"\xEF\xBB\xBFresult\":0}", Alert, "bom"},
+      // Bytes that are not UTF-8 are not JSON.
+      {"{\"result\":0,\"message\":\"\xFF\"}", Nothing, ""},
+      {"{\"result\":0,\"message\":\"\xC3\"}", Nothing, ""},
       {nullptr, Nothing, ""},
       {R"("x")", Nothing, ""},
       {"5", Nothing, ""},
@@ -108,7 +124,7 @@ TEST_F(BaseScreenTest, EnvelopeDecidesBetweenSuccessAlertAndNothing) {
   };
   auto* s = show();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.body ? c.body : "HTML page");
+    SCOPED_TRACE(c.body ? std::string(c.body).substr(0, 80) : "HTML page");
     if (c.body)
       server().answerJson("Probe", c.body, 1);
     else
@@ -124,6 +140,7 @@ TEST_F(BaseScreenTest, EnvelopeDecidesBetweenSuccessAlertAndNothing) {
       EXPECT_EQ(alerts[0]->title(), "提示");
       EXPECT_EQ(alerts[0]->message(), QString::fromUtf8(c.message));
       EXPECT_EQ(alerts[0]->buttonTitles(), QStringList{"确定"});
+      EXPECT_FALSE(window().grab().isNull());  // drawn on the screen
       alerts[0]->clickButton(0);
       settle(10);
     }
@@ -379,6 +396,25 @@ TEST_F(BaseScreenTest, BackgroundButtonClosesTheKeyboardDownToTheThirdLevel) {
   ASSERT_TRUE(text->hasFocus());
   tap(bg);
   EXPECT_FALSE(text->hasFocus());
+}
+
+// A scroll view's subviews are one level below it, as in any view: the
+// content view that carries them is no level of its own.
+TEST_F(BaseScreenTest, LevelsInsideAScrollViewAreCountedAsItsSubviews) {
+  auto* s = show();
+  QWidget* root = s->view();
+  auto* box = new View(QRectF(0, 80, 60, 200), root);                       // level 1
+  auto* scroll = new ScrollView(QRectF(0, 0, 60, 200), box);                // level 2
+  auto* third = new TextField(QRectF(0, 0, 40, 20), scroll->contentView()); // level 3
+  auto* inner = new ScrollView(QRectF(0, 30, 60, 100), scroll->contentView());  // level 3
+  auto* fourth = new TextField(QRectF(0, 0, 40, 20), inner->contentView());     // level 4
+  for (QWidget* w : std::initializer_list<QWidget*>{box, scroll, third, inner, fourth}) w->show();
+  ASSERT_TRUE(third->becomeFirstResponder());
+  s->bgBtnPressed();
+  EXPECT_FALSE(third->isFirstResponder());
+  ASSERT_TRUE(fourth->becomeFirstResponder());
+  s->bgBtnPressed();
+  EXPECT_TRUE(fourth->isFirstResponder());
 }
 
 TEST_F(BaseScreenTest, DownloadIntoAnImageViewNeedsAnAddressAndAView) {
