@@ -1,7 +1,9 @@
 #include "tests/common/AppEnvironment.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 #include "core/HintView.h"
 #include "platform/HttpClient.h"
@@ -9,6 +11,7 @@
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "tests/common/EventWait.h"
 
 bool AppEnvironment::start() {
   m_home = std::make_unique<QTemporaryDir>();
@@ -55,31 +58,31 @@ lumo::NavigationController* AppEnvironment::showInStack(lumo::ViewController* vc
   return nav;
 }
 
+namespace {
+
+// True while a request of the HTTP client waits for its answer.
+bool answerOnItsWay() {
+  for (auto* reply : lumo::sharedNetworkManager()->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+    if (reply->isRunning()) return true;
+  return false;
+}
+
+}  // namespace
+
 bool AppEnvironment::waitUntil(const std::function<bool()>& cond, int capMs) {
-  QElapsedTimer t;
-  t.start();
-  while (!cond()) {
-    if (t.elapsed() > capMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    lumo::Scheduler::instance().runDue();
-  }
-  return true;
+  return testwait::until(cond, capMs);
 }
 
 bool AppEnvironment::waitForRequests(const QString& iface, int n) {
   const bool ok = waitUntil([&] { return m_server->countFor(iface) >= n; });
-  settle();
+  // The answer (unless the sandbox holds it back) is on its way: wait for it,
+  // then let what its handling started run once more.
+  waitUntil([] { return !answerOnItsWay(); }, 50);
+  testwait::handleEventsUntil(QDeadlineTimer(0));
   return ok;
 }
 
-void AppEnvironment::settle(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    lumo::Scheduler::instance().runDue();
-  }
-}
+void AppEnvironment::settle(int ms) { testwait::during(ms); }
 
 void AppEnvironment::advance(qint64 ms) {
   // In steps, so that work started by a task (animations) follows the clock.
