@@ -122,6 +122,10 @@ void SandboxServer::dropConnection(const QString& iface, int times) {
   setOverride(iface, {Override::Drop, {}, times});
 }
 
+void SandboxServer::closeWithoutAnswer(const QString& iface, int times) {
+  setOverride(iface, {Override::Close, {}, times});
+}
+
 void SandboxServer::delayAnswer(const QString& iface, int ms, int times) {
   m_delays.insert(iface, {ms, times});
 }
@@ -202,6 +206,10 @@ SandboxServer::Reply SandboxServer::answerFor(const Recorded& rec) {
       case Override::Json: reply = {false, 200, kJsonType, o->body}; break;
       case Override::NonJson: reply = {false, 502, "text/html", o->body}; break;
       case Override::Drop: reply.drop = true; break;
+      case Override::Close:
+        reply.drop = true;
+        reply.silent = true;
+        break;
     }
     if (o->times > 0 && --o->times == 0) m_overrides.erase(o);
     return reply;
@@ -225,6 +233,10 @@ void SandboxServer::deliver(const Reply& reply, QTcpSocket* socket, int delayMs)
   QPointer<QTcpSocket> guard(socket);
   auto send = [guard, reply] {
     if (!guard || guard->state() != QAbstractSocket::ConnectedState) return;
+    if (reply.drop && reply.silent) {
+      guard->disconnectFromHost();
+      return;
+    }
     if (reply.drop) {
       // Headers that promise a body, then the end of the connection. A close
       // before any byte would make Qt's HTTP client quietly send the request a

@@ -89,6 +89,8 @@ class SandboxServer : public QObject {
   // QNetworkReply::RemoteHostClosedError). A close before any byte would make
   // Qt's HTTP client send the request again by itself.
   void dropConnection(const QString& iface, int times = kUntilCleared);
+  // The request is read and the connection closed without a byte of answer.
+  void closeWithoutAnswer(const QString& iface, int times = kUntilCleared);
   void clearOverride(const QString& iface);
   void clearOverrides();
 
@@ -144,7 +146,7 @@ class SandboxServer : public QObject {
     QList<Address> addresses;
   };
   struct Override {
-    enum Kind { Json, NonJson, Drop } kind = Json;
+    enum Kind { Json, NonJson, Drop, Close } kind = Json;
     QByteArray body;
     int times = kUntilCleared;
   };
@@ -157,6 +159,7 @@ class SandboxServer : public QObject {
     int status = 200;
     QByteArray contentType;
     QByteArray body;
+    bool silent = false;  // with drop: closed before any byte
   };
 
   void handle(const QHttpServerRequest& request, QTcpSocket* socket);

@@ -77,7 +77,12 @@ bool AppEnvironment::waitForRequests(const QString& iface, int n) {
   const bool ok = waitUntil([&] { return m_server->countFor(iface) >= n; });
   // The answer (unless the sandbox holds it back) is on its way: wait for it,
   // then let what its handling started run once more.
-  waitUntil([] { return !answerOnItsWay(); }, 50);
+  waitForAnswers(50);
+  return ok;
+}
+
+bool AppEnvironment::waitForAnswers(int capMs) {
+  const bool ok = waitUntil([] { return !answerOnItsWay(); }, capMs);
   testwait::handleEventsUntil(QDeadlineTimer(0));
   return ok;
 }

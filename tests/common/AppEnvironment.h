@@ -44,6 +44,9 @@ class AppEnvironment {
   // on its way, at most a short real time (an answer the sandbox delays is
   // not waited for).
   bool waitForRequests(const QString& iface, int n = 1);
+  // Waits until no request of the client waits for its answer (or fails) any
+  // more; false after the cap.
+  bool waitForAnswers(int capMs = 8000);
   // Lets pending network answers and events run for a short real time
   // (blocking between events, not spinning).
   void settle(int ms = 50);
