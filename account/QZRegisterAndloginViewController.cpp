@@ -98,8 +98,11 @@ void QZRegisterAndloginViewController::request_AccessIn_Completed(MyRequest* req
   auto env = successfulAnswer(request);
   if (!env) return;
   const JsonValue& action = env->body["action"];
-  if (action.isNull()) return;
-  const qint64 kind = action.toInteger();  // a missing action reads 0
+  // A missing action reads 0; null, and what is no number (an object, an
+  // array), does nothing.
+  const std::optional<qint64> read = action.isNull() ? std::nullopt : action.readableInteger();
+  if (!read) return;
+  const qint64 kind = *read;
   const QString number = phoneFeild ? phoneFeild->text() : QString();
   auto* nav = navigationController();
   if (kind == 0) {

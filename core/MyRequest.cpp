@@ -109,9 +109,13 @@ std::optional<Envelope> Envelope::read(const QByteArray& bytes, const QString& w
   }
   Envelope e;
   e.body = *doc;
-  // Clamped into int, so that a large value never wraps round to 0 (success).
-  e.result = static_cast<int>(std::clamp<qint64>((*doc)["result"].toInteger(), std::numeric_limits<int>::min(),
-                                                 std::numeric_limits<int>::max()));
+  // Clamped into int, so that a large value never wraps round to 0 (success);
+  // a `result` that is no number at all (an array, an object, 1e999) is a
+  // failure too.
+  const auto result = (*doc)["result"].readableInteger();
+  e.result = result ? static_cast<int>(std::clamp<qint64>(*result, std::numeric_limits<int>::min(),
+                                                          std::numeric_limits<int>::max()))
+                    : Envelope::kUnreadableResult;
   e.message = (*doc)["message"].toText();
   return e;
 }

@@ -3,6 +3,7 @@
 // adds, appends the common fields and `sign` when started, and posts the form.
 #include <QMap>
 #include <QPointer>
+#include <limits>
 #include <optional>
 
 #include "platform/HttpClient.h"
@@ -60,6 +61,8 @@ struct Envelope {
   int result = 0;
   QString message;
   bool ok() const { return result == 0; }
+  // The result of an answer whose `result` cannot be read as a number.
+  static constexpr int kUnreadableResult = std::numeric_limits<int>::min();
   // Nothing when the body is not JSON or not an object (a line goes to the log).
   static std::optional<Envelope> read(const QByteArray& bytes, const QString& what = QString());
   static std::optional<Envelope> read(const lumo::FormRequest* request);

@@ -1,5 +1,6 @@
 #include "platform/Json.h"
 
+#include <QStringDecoder>
 #include <cmath>
 
 namespace lumo {
@@ -99,9 +100,13 @@ class JsonParser {
     ++s;  // opening quote
     QByteArray raw;
     QString out;
+    // Every character is kept: a U+FEFF at the start of a piece is text, not
+    // a byte-order mark (the document's own mark went before parsing).
     auto flush = [&] {
       if (!raw.isEmpty()) {
-        out += QString::fromUtf8(raw);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                      QStringDecoder::Flag::ConvertInitialBom);
+        out += utf8.decode(raw);
         raw.clear();
       }
     };
@@ -236,6 +241,10 @@ JsonValue JsonValue::object(Members members) {
 std::optional<JsonValue> JsonValue::parse(const QByteArray& utf8) {
   QByteArray in = utf8;
   if (in.startsWith("\xEF\xBB\xBF")) in.remove(0, 3);
+  // Bytes that are not UTF-8 are not JSON.
+  QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString decoded = check.decode(in);
+  if (check.hasError()) return std::nullopt;
   return JsonParser(in).document();
 }
 
@@ -319,6 +328,16 @@ qint64 JsonValue::toInteger() const {
     }
     default: return 0;
   }
+}
+
+std::optional<qint64> JsonValue::readableInteger() const {
+  if (m_kind == Kind::Array || m_kind == Kind::Object) return std::nullopt;
+  if (m_kind == Kind::Number) {
+    bool ok = false;
+    const double d = m_text.toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return std::nullopt;
+  }
+  return toInteger();
 }
 
 bool JsonValue::toBool() const {

@@ -54,6 +54,10 @@ class JsonValue {
   // Coercions.
   qint64 toInteger() const;  // text: leading decimal number after spaces and sign, else 0
   int toInt() const { return static_cast<int>(toInteger()); }
+  // toInteger() for what can be read as a number (missing, null, booleans,
+  // texts, finite numbers); nothing for an array, an object or a number too
+  // large for a double (1e999).
+  std::optional<qint64> readableInteger() const;
   bool toBool() const;       // text: first significant character Y/y/T/t or 1-9
   double toDouble() const;
   // Text form: a text as is; an integral number its decimal digits, another

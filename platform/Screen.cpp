@@ -112,7 +112,11 @@ void NavigationController::loadView() {
 }
 
 bool NavigationController::eventFilter(QObject* o, QEvent* e) {
-  if (o == view() && e->type() == QEvent::Resize) layoutTop();
+  // The event first: the view's own destruction sends events through here
+  // (Destroy, and whatever its children send on their way out), and then the
+  // object is no longer a View: it is neither read as one nor laid out.
+  if (e->type() != QEvent::Resize || !isViewLoaded()) return false;
+  if (qobject_cast<View*>(o) && o == view()) layoutTop();
   return false;
 }
 
@@ -299,7 +303,9 @@ void TabBarController::loadView() {
 }
 
 bool TabBarController::eventFilter(QObject* o, QEvent* e) {
-  if (isViewLoaded() && o == view() && e->type() == QEvent::Resize) layoutChildren();
+  // As in the stack: the event first, and never a view that is going.
+  if (e->type() != QEvent::Resize || !isViewLoaded()) return false;
+  if (qobject_cast<View*>(o) && o == view()) layoutChildren();
   return false;
 }
 

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSettings>
+#include <QHash>
 #include <QStandardPaths>
 
 namespace lumo {
@@ -30,14 +30,38 @@ Settings& Settings::instance() {
 
 Settings::Settings() { reload(); }
 
+namespace {
+// The [lumo] section of the settings file: `key=value` lines, `;` and `#`
+// comment lines. A value is the whole text after the first `=`, trimmed:
+// commas, quotes and semicolons in it are part of it ("iPhone8,1").
+QHash<QString, QString> readSettingsFile(const QString& path) {
+  QHash<QString, QString> values;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return values;
+  const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+  bool inSection = false;
+  for (QString line : lines) {
+    line = line.trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) continue;
+    if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+      inSection = line.mid(1, line.size() - 2).trimmed() == QLatin1String("lumo");
+      continue;
+    }
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (!inSection || eq <= 0) continue;
+    values.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+  }
+  return values;
+}
+}  // namespace
+
 void Settings::reload() {
   const QString file = qEnvironmentVariable("LUMO_SETTINGS", QStringLiteral(":/data/settings.ini"));
-  QSettings ini(file, QSettings::IniFormat);
-  ini.beginGroup(QStringLiteral("lumo"));
+  const QHash<QString, QString> ini = readSettingsFile(file);
   auto value = [&](const char* key, const char* env, const QString& fallback) {
     const QByteArray e = qgetenv(env);
     if (!e.isEmpty()) return QString::fromUtf8(e);
-    return ini.value(QLatin1String(key), fallback).toString();
+    return ini.value(QLatin1String(key), fallback);
   };
   m_apiBase = value("api_base", "LUMO_API_BASE", QStringLiteral("http://127.0.0.1:8723"));
   while (m_apiBase.endsWith(QLatin1Char('/'))) m_apiBase.chop(1);

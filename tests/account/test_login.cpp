@@ -133,6 +133,9 @@ TEST_F(LoginTest, AccessInActionTable) {
       {R"({"result":0,"action":"1"})", "QZLoginViewController"},
       {R"({"result":0,"action":null})", "QZRegisterAndloginViewController"},
       {R"({"result":0,"action":2})", "QZRegisterAndloginViewController"},
+      {R"({"result":0,"action":{}})", "QZRegisterAndloginViewController"},
+      {R"({"result":0,"action":[0]})", "QZRegisterAndloginViewController"},
+      {R"({"result":0,"action":-1e999})", "QZRegisterAndloginViewController"},
   };
   for (const auto& c : cases) {
     server().clearRequests();

@@ -100,6 +100,16 @@ TEST_F(BaseScreenTest, EnvelopeDecidesBetweenSuccessAlertAndNothing) {
       {R"({"result":" 7 apples","message":"seven"})", Alert, "seven"},
       {R"({"result":4294967296,"message":"large"})", Alert, "large"},
       {R"({"result":1})", Alert, ""},
+      // A `result` that is no number is a failure, never a success.
+      {R"({"result":[],"message":"array"})", Alert, "array"},
+      {R"({"result":{"code":0},"message":"object"})", Alert, "object"},
+      {R"({"result":1e999,"message":"infinite"})", Alert, "infinite"},
+      {R"({"result":-1e999,"message":"minus infinite"})", Alert, "minus infinite"},
+      // A key that starts with U+FEFF is another key: it does not replace `result`.
+      {"{\"result\":5,\"message\":\"bom\",\"\xEF\xBB\xBFresult\":0}", Alert, "bom"},
+      // Bytes that are not UTF-8 are not JSON.
+      {"{\"result\":0,\"message\":\"\xFF\"}", Nothing, ""},
+      {"{\"result\":0,\"message\":\"\xC3\"}", Nothing, ""},
       {nullptr, Nothing, ""},
       {R"("x")", Nothing, ""},
       {"5", Nothing, ""},

@@ -21,9 +21,11 @@
 #include <QXmlStreamReader>
 
 #include "core/ConfigStore.h"
+#include "core/MyRequest.h"
 #include "platform/Digest.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "tests/common/ScreenTest.h"
 
 namespace {
 
@@ -376,3 +378,23 @@ TEST_F(ConfigStoreTest, ValuesNeverReachTheLog) {
 }
 
 }  // namespace
+
+// With the shipped settings file and no overrides, a launch keeps a store
+// written for the default store id and model, and requests carry the model.
+class ShippedSettingsTest : public ScreenTest {};
+
+TEST_F(ShippedSettingsTest, LaunchKeepsTheDefaultModelsStoreAndRequestsSendTheModel) {
+  ASSERT_TRUE(qEnvironmentVariableIsEmpty("LUMO_SETTINGS"));
+  ASSERT_TRUE(qEnvironmentVariableIsEmpty("LUMO_DEVICE_MODEL"));
+  ASSERT_TRUE(qEnvironmentVariableIsEmpty("LUMO_APP_STORE_ID"));
+  writeFile(ConfigStore::standard().filePath(), kFixture);
+  GloablConfig::resetShared();
+  launch();
+  EXPECT_EQ(store(), fixtureValues());
+
+  server().answerJson("Probe", R"({"result":0})");
+  MyRequest r(MyRequest::interfaceUrl("Probe"));
+  r.startAsynchronous();
+  ASSERT_TRUE(waitForRequests("Probe"));
+  EXPECT_EQ(lastField("Probe", "pm"), kModel);
+}

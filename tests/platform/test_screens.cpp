@@ -263,3 +263,27 @@ TEST_F(ScreensTest, ATapOnATabItemSelectsItsTabAndTheItemOutlivesItsOwnTap) {
   EXPECT_TRUE(item);
   EXPECT_EQ(tab->tabBar()->childAt(QPoint(int(screen::width() * 3 / 4), 25)), item.data());
 }
+
+// A stack whose view is destroyed under it (its host goes first) must not
+// take the events of the destruction for its own: a layout then would build
+// the top screen's view again inside the dying one.
+TEST_F(ScreensTest, AStackWhoseViewIsDestroyedBuildsNoNewView) {
+  // A child that, when it goes, tells its parent it changed size.
+  struct Noisy : QWidget {
+    using QWidget::QWidget;
+    ~Noisy() override {
+      QResizeEvent e(QSize(1, 1), QSize(2, 2));
+      if (parentWidget()) QCoreApplication::sendEvent(parentWidget(), &e);
+    }
+  };
+  auto* root = new Probe("root");
+  NavigationController nav(root);
+  auto* host = new QWidget;
+  nav.view()->setParent(host);
+  new Noisy(nav.view());  // after the root's view, so it goes after it
+  ASSERT_EQ(root->loads, 1);
+  delete host;
+  EXPECT_FALSE(nav.isViewLoaded());
+  EXPECT_FALSE(root->isViewLoaded());
+  EXPECT_EQ(root->loads, 1);
+}

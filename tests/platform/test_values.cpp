@@ -1,8 +1,12 @@
 // JSON reading with the platform's coercions, and exact money.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "platform/Json.h"
 #include "platform/Money.h"
+#include "platform/Settings.h"
 
 using namespace lumo;
 
@@ -29,6 +33,43 @@ TEST(Json, DocumentsAndFragments) {
                {"1 2", false},       {"\"\\u4e2d\\u6587\"", true}};
   for (const auto& c : cases) EXPECT_EQ(JsonValue::parse(c.text).has_value(), c.ok) << c.text;
   EXPECT_EQ(JsonValue::parse("\"\\u4e2d\\u6587\"")->toText(), QStringLiteral("中文"));
+}
+
+TEST(Json, EveryCharacterIsKeptAndOnlyUtf8IsJson) {
+  const QString bom(QChar(0xFEFF));
+  struct Case {
+    QByteArray text;
+    QString expect;
+  } kept[] = {
+      {"\xEF\xBB\xBF\"a\"", "a"},                         // the document's own mark goes
+      {"\"\xEF\xBB\xBF" "a\"", bom + "a"},                    // at the start of a text
+      {"\"x\\n\xEF\xBB\xBFy\"", "x\n" + bom + "y"},         // right after an escape
+      {"\"\\uFEFFa\"", bom + "a"},                         // written as an escape
+      {"\"\xEF\xBB\xBF\xEF\xBB\xBF\"", bom + bom},
+  };
+  for (const auto& c : kept) {
+    auto v = JsonValue::parse(c.text);
+    ASSERT_TRUE(v) << c.text.toHex().constData();
+    EXPECT_EQ(v->toText(), c.expect) << c.text.toHex().constData();
+  }
+  auto obj = JsonValue::parse("{\"\xEF\xBB\xBFresult\":0,\"result\":3}");
+  ASSERT_TRUE(obj);
+  EXPECT_EQ((*obj)["result"].toInteger(), 3);
+  EXPECT_EQ(obj->keys(), (QStringList{bom + "result", "result"}));
+  for (const QByteArray bad : {QByteArray("\"\xFF\""), QByteArray("\"\xC3\""), QByteArray("\"\xED\xA0\x80\""),
+                               QByteArray("{\"a\":1,\"b\":\"\xC0\xAF\"}")})
+    EXPECT_FALSE(JsonValue::parse(bad)) << bad.toHex().constData();
+}
+
+TEST(Json, ReadableIntegerRefusesWhatIsNoNumber) {
+  struct Case {
+    const char* json;
+    std::optional<qint64> expect;
+  } cases[] = {{"7", 7},        {"\"abc\"", 0},          {"null", 0},          {"true", 1},
+               {"[]", std::nullopt}, {"{}", std::nullopt}, {"1e999", std::nullopt}, {"-1e999", std::nullopt},
+               {"1e300", std::numeric_limits<qint64>::max()}};
+  for (const auto& c : cases) EXPECT_EQ(JsonValue::parse(c.json)->readableInteger(), c.expect) << c.json;
+  EXPECT_EQ(JsonValue()["result"].readableInteger(), 0);  // missing
 }
 
 TEST(Json, IntegerCoercion) {
@@ -84,4 +125,40 @@ TEST(Money, ParsesSumsAndFormatsExactly) {
   EXPECT_FALSE(Money::fromJson(JsonValue::null()));
   EXPECT_EQ(Money::fromJson(*JsonValue::parse("33.3"))->toString(), "33.30");
   EXPECT_EQ(Money::fromJson(*JsonValue::parse("\"33.30\""))->cents(), 3330);
+}
+
+// The settings file: each value is its whole text; the shipped file gives the
+// documented defaults.
+TEST(Settings, ValuesAreReadAsTheirWholeText) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("settings.ini");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("; comment\n[other]\ndevice_model=wrong\n[lumo]\n"
+          "  device_model = iPhone8,1  \n"
+          "map_key=a;b#c\n"
+          "store_table_id=\"quoted, with comma\"\n"
+          "app_store_id=9=0\n"
+          "# system_version=1\n");
+  f.close();
+  qputenv("LUMO_SETTINGS", path.toUtf8());
+  Settings::instance().reload();
+  const Settings& s = Settings::instance();
+  EXPECT_EQ(s.deviceModel(), "iPhone8,1");
+  EXPECT_EQ(s.mapKey(), "a;b#c");
+  EXPECT_EQ(s.storeTableId(), "\"quoted, with comma\"");
+  EXPECT_EQ(s.appStoreId(), "9=0");
+  EXPECT_EQ(s.systemVersion(), "9.3.2");  // commented out: the default
+
+  // The shipped file, and the environment over it.
+  qunsetenv("LUMO_SETTINGS");
+  Settings::instance().reload();
+  EXPECT_EQ(s.deviceModel(), "iPhone8,1");
+  EXPECT_EQ(s.appStoreId(), "906723312");
+  EXPECT_EQ(s.storeTableId(), "55d2b3c5e4b0a1f2c3d4e5f6");
+  qputenv("LUMO_DEVICE_MODEL", "iPad5,3");
+  Settings::instance().reload();
+  EXPECT_EQ(s.deviceModel(), "iPad5,3");
+  qunsetenv("LUMO_DEVICE_MODEL");
+  Settings::instance().reload();
 }
