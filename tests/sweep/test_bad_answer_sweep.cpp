@@ -500,7 +500,6 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
 // branch. Remove an entry when its mending lands.
 const QStringList& awaitingMending() {
   static const QStringList list = {
-      "result 1e999", "result an array", "result an object",  // read as success
       "closed before any answer",                             // the HTTP stack sends the form again
   };
   return list;
