@@ -32,12 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Form round trip: names and values as given, order and repeats kept.
   const auto fields = fuzz::fields(input);
   const sandbox::FieldList back = sandbox::decodeForm(lumo::FormRequest::encodeForm(fields));
-  QList<QPair<QString, QString>> expected;
-  for (const auto& f : fields)
-    if (!(f.first.isEmpty() && f.second.isEmpty())) expected.append(f);  // "=" alone is no field
-  if (back.size() != expected.size()) __builtin_trap();
+  if (back.size() != fields.size()) __builtin_trap();
   for (qsizetype i = 0; i < back.size(); ++i)
-    if (back[i].first != expected[i].first || back[i].second != expected[i].second) __builtin_trap();
+    if (back[i].first != fields[i].first || back[i].second != fields[i].second) __builtin_trap();
 
   // Multipart round trip: text fields, then the file part with any bytes.
   lumo::FormRequest request(QUrl(QStringLiteral("http://127.0.0.1/file/upload/headimage")));
