@@ -24,6 +24,7 @@ QPointF ScrollView::clamp(QPointF p) const {
 void ScrollView::applyOffset(const QPointF& p, bool notify) {
   m_offset = p;
   m_content->move((-p).toPoint());
+  emit contentOffsetChanged();
   if (notify && m_onScroll) m_onScroll();
 }
 

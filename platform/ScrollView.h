@@ -29,6 +29,11 @@ class ScrollView : public View {
   // A customer's drag by a distance in points, with the paging settle.
   void customerDrag(const QPointF& delta);
 
+ signals:
+  // Every change of the content offset, from code or from the customer
+  // (views built on the scroll view lay themselves out from it).
+  void contentOffsetChanged();
+
  protected:
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
