@@ -126,7 +126,9 @@ void QZPasswordViewController::showDots(int n) {
 bool QZPasswordViewController::textField_shouldChangeCharactersInRange_replacementString(TextField* field,
                                                                                         int start, int length,
                                                                                         const QString& replacement) {
-  return TextField::changeFitsLimit(field->text(), start, length, replacement, kLength);
+  // Six digits: no number pad holds the desktop's keyboard to them.
+  return TextField::onlyDigits(replacement) &&
+         TextField::changeFitsLimit(field->text(), start, length, replacement, kLength);
 }
 
 void QZPasswordViewController::textFieldDidChange() {

@@ -228,7 +228,7 @@ void QZRegiserViewController::request_Reg() {
 }
 
 void QZRegiserViewController::request_Reg_Completed(MyRequest* request) {
-  auto env = successfulAnswer(request, ErrorPanel::Keep);
+  auto env = successfulAnswer(request);
   if (!env) return;
   HintView::show(QStringLiteral("注册成功"), QStringLiteral("pop_r01"), {});
   if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);

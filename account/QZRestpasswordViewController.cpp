@@ -63,6 +63,9 @@ void QZRestpasswordViewController::viewDidLoad() {
   auto* pw = formrows::field(QRectF(90, 2 * kRow, w - 90 - 44, kRow), form, QStringLiteral("请输入6位数字交易密码"));
   pw->setKeyboardType(TextField::Keyboard::Number);
   pw->setSecureTextEntry(true);
+  pw->setShouldChange([this, pw](int s, int l, const QString& r) {
+    return textField_shouldChangeCharactersInRange_replacementString(pw, s, l, r);
+  });
   passwordField = pw;
 
   auto* hid = new Button(QRectF(w - 10 - 30, 2 * kRow + 7, 30, 30), form);
@@ -83,6 +86,9 @@ void QZRestpasswordViewController::viewDidLoad() {
 
 bool QZRestpasswordViewController::textField_shouldChangeCharactersInRange_replacementString(
     TextField* field, int start, int length, const QString& replacement) {
+  // The new trade password takes digits only (it is a six-digit code); its
+  // length is checked on submit.
+  if (field == passwordField) return TextField::onlyDigits(replacement);
   if (field != vifyField) return true;
   return TextField::changeFitsLimit(field->text(), start, length, replacement, kCodeLength);
 }
@@ -129,7 +135,7 @@ void QZRestpasswordViewController::request_BuyPasswordReset() {
 }
 
 void QZRestpasswordViewController::request_BuyPasswordReset_Completed(MyRequest* request) {
-  auto env = successfulAnswer(request, ErrorPanel::Keep);
+  auto env = successfulAnswer(request);
   if (!env) return;
   HintView::show(QStringLiteral("重置成功"), QStringLiteral("pop_r01"), {});
   NotificationCenter::defaultCenter().post(QStringLiteral("name"), this);

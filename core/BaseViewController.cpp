@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Reachability.h"
 #include "platform/Scheduler.h"
+#include "platform/ScrollView.h"
 #include "platform/Settings.h"
 #include "platform/TextField.h"
 
@@ -280,10 +281,17 @@ void BaseViewController::addBgBtnTo(QWidget* v) {
 
 void BaseViewController::bgBtnPressed() {
   if (!isViewLoaded()) return;
-  // Text inputs down to the third level below the root view give up the keyboard.
+  // Text inputs down to the third level below the root view give up the
+  // keyboard. Levels are those of the screen's view tree: a scroll view's
+  // subviews live in its content view, which is no level of its own.
   std::function<void(QWidget*, int)> walk = [&](QWidget* parent, int level) {
     if (level > 3) return;
-    for (QObject* o : parent->children()) {
+    QObjectList children = parent->children();
+    if (auto* scroll = qobject_cast<ScrollView*>(parent)) {
+      children.removeAll(scroll->contentView());
+      children = scroll->contentView()->children() + children;
+    }
+    for (QObject* o : children) {
       auto* w = qobject_cast<QWidget*>(o);
       if (!w) continue;
       if (auto* tf = qobject_cast<TextField*>(w)) tf->resignFirstResponder();

@@ -25,6 +25,7 @@ QString identifierForVendor() {
     paths::preferences();  // makes Library/
     QSaveFile out(path);
     if (out.open(QIODevice::WriteOnly)) {
+      out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
       out.write(id.toLatin1());
       out.commit();
     }

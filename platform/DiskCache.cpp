@@ -21,10 +21,10 @@ QString DiskCache::folder() const { return paths::caches() + QLatin1Char('/') + 
 QString DiskCache::filePath(const QString& key) const { return folder() + sha1Hex(key.toUtf8()); }
 
 bool DiskCache::setData(const QString& key, const QByteArray& bytes) {
-  QDir().mkpath(folder());
+  paths::ownerOnlyFolder(folder());
   QSaveFile file(filePath(key));
   if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(bytes) != bytes.size()) {
+  if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file.write(bytes) != bytes.size()) {
     file.cancelWriting();
     return false;
   }

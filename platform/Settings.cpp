@@ -83,14 +83,20 @@ void Settings::reload() {
 }
 
 namespace paths {
-static QString ensure(const QString& p) {
+QString ownerOnlyFolder(const QString& p) {
   QDir().mkpath(p);
+  constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  // Also a folder made by an earlier version with wider permissions.
+  const auto kAll = kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  if ((QFile::permissions(p) & kAll) != kOwnerOnly) QFile::setPermissions(p, kOwnerOnly);
   return p;
 }
-QString home() { return ensure(Settings::instance().home()); }
-QString documents() { return ensure(home() + QStringLiteral("/Documents")); }
-QString caches() { return ensure(home() + QStringLiteral("/Library/Caches")); }
-QString preferences() { return ensure(home() + QStringLiteral("/Library/Preferences")); }
+QString home() { return ownerOnlyFolder(Settings::instance().home()); }
+QString documents() { return ownerOnlyFolder(home() + QStringLiteral("/Documents")); }
+static QString library() { return ownerOnlyFolder(home() + QStringLiteral("/Library")); }
+QString caches() { return ownerOnlyFolder(library() + QStringLiteral("/Caches")); }
+QString preferences() { return ownerOnlyFolder(library() + QStringLiteral("/Preferences")); }
 }  // namespace paths
 
 }  // namespace lumo

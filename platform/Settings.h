@@ -48,12 +48,15 @@ class Settings {
   int m_keyboardHeight = 216;
 };
 
-// The application's folders under one home (LUMO_HOME).
+// The application's folders under one home (LUMO_HOME), made on use and
+// readable by their owner only (0700), as are the files in them (0600).
 namespace paths {
 QString home();
 QString documents();  // <home>/Documents
 QString caches();     // <home>/Library/Caches
 QString preferences();// <home>/Library/Preferences
+// Makes the folder (and the missing ones above it) and gives it mode 0700.
+QString ownerOnlyFolder(const QString& path);
 }  // namespace paths
 
 }  // namespace lumo

@@ -205,6 +205,12 @@ bool TextField::changeFitsLimit(const QString& current, int start, int length, c
   return int(current.size()) - length + int(replacement.size()) <= limit;
 }
 
+bool TextField::onlyDigits(const QString& replacement) {
+  for (const QChar c : replacement)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return true;
+}
+
 bool TextField::customerBackspace() {
   int s, l;
   selectionRange(&s, &l);

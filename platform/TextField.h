@@ -67,6 +67,8 @@ class TextField : public QLineEdit {
   // below the limit always passes.
   static bool changeFitsLimit(const QString& current, int start, int length, const QString& replacement,
                               int limit);
+  // Whether a change brings in nothing but the digits 0-9 (a deletion does).
+  static bool onlyDigits(const QString& replacement);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

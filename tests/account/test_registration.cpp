@@ -278,3 +278,25 @@ TEST_F(RegistrationTest, RefusalKeepsTheFormAndTransportFailureOffersARetry) {
   EXPECT_TRUE(server().isRegistered(kNewNumber));
   EXPECT_EQ(nav->viewControllers().size(), 1);
 }
+
+// A retry that the server refuses (or answers with no JSON) takes the panel
+// away: the form is back, with its contents, and the panel sends nothing more.
+TEST_F(RegistrationTest, AnAnswerToTheRetryRemovesThePanel) {
+  auto* vc = open(QStringLiteral("13800138000"));  // already registered: refused
+  fill(vc, "123456", "张伟", kValidId18, "abc123");
+  for (bool json : {true, false}) {
+    SCOPED_TRACE(json ? "refused" : "no JSON");
+    const int before = server().countFor("Reg");
+    server().dropConnection("Reg", 1);
+    tap(vc->btnButton);
+    ASSERT_TRUE(waitUntil([&] { return vc->requestErrorView; }));
+    if (!json) server().answerNonJson("Reg", 1);
+    tap(vc->requestErrorView);
+    advance(100);
+    ASSERT_TRUE(waitForRequests("Reg", before + 2));
+    EXPECT_FALSE(vc->requestErrorView);
+    EXPECT_EQ(topAlert() != nullptr, json);
+    if (topAlert()) topAlert()->clickButton(0);
+    EXPECT_EQ(vc->nameFeild->text(), "张伟");
+  }
+}

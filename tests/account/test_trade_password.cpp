@@ -136,6 +136,21 @@ TEST_F(TradePasswordTest, LengthIsHeldToSixForTypingAndPastes) {
   EXPECT_FALSE(confirm->textField_shouldChangeCharactersInRange_replacementString(confirm->passwordFeild, 6, 0, ""));
 }
 
+TEST_F(TradePasswordTest, OnlyDigitsAreTakenTypedOrPasted) {
+  auto* set = openSet("3");
+  keys("1a2 ");
+  paste("3x");
+  paste("３");  // a full-width digit is no digit here
+  EXPECT_EQ(set->passwordFeild->text(), "12");
+  EXPECT_EQ(set->shownDotCount(), 2);
+  paste("3456");
+  auto* confirm = top();
+  ASSERT_NE(confirm, set);
+  EXPECT_EQ(confirm->password, "123456");
+  keys("12345b");
+  EXPECT_EQ(confirm->passwordFeild->text(), "12345");
+}
+
 TEST_F(TradePasswordTest, MismatchToastsAndSendsNothingUntilCorrected) {
   openSet("3", {"QZSafesetViewController"});
   keys("246801");
@@ -315,6 +330,19 @@ TEST_F(TradeResetTest, CodeToTheStoredNumberThenResetPostsNameAndPopsOneLevel) {
   EXPECT_EQ(store().value("buyable").toString(), "0");  // not written by the reset
 }
 
+TEST_F(TradeResetTest, TheNewPasswordTakesDigitsOnlyTypedOrPasted) {
+  login(kWithTrade);
+  auto* vc = openReset();
+  type(vc->passwordField, "65a4-32 1");
+  EXPECT_EQ(vc->passwordField->text(), "654321");
+  vc->passwordField->clear();
+  EXPECT_FALSE(vc->passwordField->customerPaste("12345x"));
+  EXPECT_TRUE(vc->passwordField->customerPaste("123"));
+  EXPECT_EQ(vc->passwordField->text(), "123");
+  EXPECT_TRUE(vc->passwordField->customerBackspace());
+  EXPECT_EQ(vc->passwordField->text(), "12");
+}
+
 TEST_F(TradeResetTest, RefusedCodeShowsTheServerMessageAndStays) {
   login(kWithTrade);
   auto* vc = openReset();
@@ -325,6 +353,24 @@ TEST_F(TradeResetTest, RefusedCodeShowsTheServerMessageAndStays) {
   ASSERT_TRUE(topAlert());
   EXPECT_EQ(topAlert()->message(), "验证码错误");
   EXPECT_EQ(nav->topViewController(), vc);
+  EXPECT_EQ(vc->passwordField->text(), "654321");
+}
+
+TEST_F(TradeResetTest, AnAnswerToTheRetryRemovesThePanel) {
+  login(kWithTrade);
+  auto* vc = openReset();
+  type(vc->vifyField, "111111");  // a wrong code: refused
+  type(vc->passwordField, "654321");
+  server().dropConnection("BuyPasswordReset", 1);
+  tap(vc->sureButton);
+  ASSERT_TRUE(waitUntil([&] { return vc->requestErrorView; }));
+  tap(vc->requestErrorView);
+  advance(100);
+  ASSERT_TRUE(waitForRequests("BuyPasswordReset", 2));
+  ASSERT_TRUE(topAlert());
+  EXPECT_EQ(topAlert()->message(), "验证码错误");
+  EXPECT_FALSE(vc->requestErrorView);
+  topAlert()->clickButton(0);
   EXPECT_EQ(vc->passwordField->text(), "654321");
 }
 

@@ -8,6 +8,7 @@
 #include "platform/HttpClient.h"
 #include "platform/ImageLoader.h"
 #include "platform/Screen.h"
+#include "platform/ScrollView.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
@@ -389,6 +390,25 @@ TEST_F(BaseScreenTest, BackgroundButtonClosesTheKeyboardDownToTheThirdLevel) {
   ASSERT_TRUE(text->hasFocus());
   tap(bg);
   EXPECT_FALSE(text->hasFocus());
+}
+
+// A scroll view's subviews are one level below it, as in any view: the
+// content view that carries them is no level of its own.
+TEST_F(BaseScreenTest, LevelsInsideAScrollViewAreCountedAsItsSubviews) {
+  auto* s = show();
+  QWidget* root = s->view();
+  auto* box = new View(QRectF(0, 80, 60, 200), root);                       // level 1
+  auto* scroll = new ScrollView(QRectF(0, 0, 60, 200), box);                // level 2
+  auto* third = new TextField(QRectF(0, 0, 40, 20), scroll->contentView()); // level 3
+  auto* inner = new ScrollView(QRectF(0, 30, 60, 100), scroll->contentView());  // level 3
+  auto* fourth = new TextField(QRectF(0, 0, 40, 20), inner->contentView());     // level 4
+  for (QWidget* w : std::initializer_list<QWidget*>{box, scroll, third, inner, fourth}) w->show();
+  ASSERT_TRUE(third->becomeFirstResponder());
+  s->bgBtnPressed();
+  EXPECT_FALSE(third->isFirstResponder());
+  ASSERT_TRUE(fourth->becomeFirstResponder());
+  s->bgBtnPressed();
+  EXPECT_TRUE(fourth->isFirstResponder());
 }
 
 TEST_F(BaseScreenTest, DownloadIntoAnImageViewNeedsAnAddressAndAView) {

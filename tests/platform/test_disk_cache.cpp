@@ -1,9 +1,11 @@
 // The keyed disk cache.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "platform/Digest.h"
 #include "platform/DiskCache.h"
@@ -84,4 +86,28 @@ TEST_F(DiskCacheTest, AWriteThatCannotHappenReportsFalse) {
   EXPECT_TRUE(blocked.data("k").isEmpty());
   blocked.clear();  // nothing happens
   QFile::remove(paths::caches() + "/Blocked");
+}
+
+// The application's folders and cache files are its owner's only, also when
+// an earlier run left them open to others.
+TEST_F(DiskCacheTest, FoldersAndFilesAreOwnerOnly) {
+  QTemporaryDir dir;
+  const QString before = Settings::instance().home();
+  const QString home = dir.filePath("home");
+  QDir().mkpath(home + "/Library/Caches");
+  QFile::setPermissions(home + "/Library/Caches", QFileDevice::Permissions(0x7755));  // rwxr-xr-x
+  Settings::instance().setHome(home);
+  DiskCache images(QStringLiteral("Images"));
+  ASSERT_TRUE(images.setData("http://127.0.0.1/a.png", "bytes"));
+  paths::documents();
+  paths::preferences();
+  auto mode = [](const QString& p) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+  };
+  for (const QString& folder : {home, home + "/Documents", home + "/Library", home + "/Library/Caches",
+                                home + "/Library/Preferences", home + "/Library/Caches/Images"})
+    EXPECT_EQ(mode(folder), 0700) << folder.toStdString();
+  EXPECT_EQ(mode(images.filePath("http://127.0.0.1/a.png")), 0600);
+  Settings::instance().setHome(before);
 }
