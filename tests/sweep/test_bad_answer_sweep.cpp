@@ -39,17 +39,26 @@
 
 #include <iostream>
 
+#include "account/QZAboutViewController.h"
+#include "account/QZAlterloginpasswdViewController.h"
 #include "account/QZLoginViewController.h"
 #include "account/QZPasswordViewController.h"
 #include "account/QZRegiserViewController.h"
 #include "account/QZRegisterAndloginViewController.h"
+#include "account/QZRestLogpasswdViewController.h"
 #include "account/QZRestpasswordViewController.h"
+#include "account/QZSetViewController.h"
 #include "account/SmsCodeButton.h"
 #include "account/VeryfyViewController.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "core/ScreenFactory.h"
 #include "core/StaticResources.h"
+#include "loans/QZDiscoveryViewController.h"
+#include "loans/QZHcargoViewController.h"
+#include "loans/QZPosfenqiViewController.h"
+#include "loans/TenorPicker.h"
+#include "platform/PickerView.h"
 #include "platform/HttpClient.h"
 #include "platform/WebView.h"
 #include "tests/common/AppEnvironment.h"
@@ -132,11 +141,44 @@ QZWebViewController* webScreen(AppEnvironment& env, const QVariantMap& props) {
 }
 
 template <typename T>
+T* named(AppEnvironment& env, const char* screen, const char* root = "QZSafesetViewController") {
+  return pushed(env, qobject_cast<T*>(screens::create(QString::fromLatin1(screen))), root);
+}
+
+// A loan page pushed on the home tab of the tab bar, as the home page does,
+// for a logged-in customer.
+template <typename T>
+T* fromHome(AppEnvironment& env, const QString& mobile = kFamiliarLess) {
+  env.config().isLogin = true;
+  env.config().userId = env.server().userIdOf(mobile);
+  env.delegate().inittabar();
+  env.advance(600);
+  auto* vc = new T;
+  vc->setHidesBottomBarWhenPushed(true);
+  qobject_cast<NavigationController*>(env.delegate().tabbar->selectedViewController())->pushViewController(vc, false);
+  Scheduler::instance().runDue();
+  return vc;
+}
+
+// The customer picks a tenor row in a loan page's picker.
+void pickTenor(AppEnvironment& env, TenorPicker* picker, int row) {
+  picker->myPickerview->customerSettle(row, 0);
+  env.tap(picker->sureButton);
+}
+
+template <typename T>
 T* as(BaseViewController* vc) {
   return qobject_cast<T*>(vc);
 }
 
 // ---------------------------------------------------------------- the rows
+
+const char* const kAbout =
+    R"({"result":0,"message":"成功","current_version":"1.0.0","hotline":"400-820-1234","website":"127.0.0.1",
+        "corvel":"http://127.0.0.1:9/pages/company.html","weixin":"http://127.0.0.1:9/pages/weixin.html"})";
+const char* const kTenors =
+    R"({"result":0,"message":"成功","tenors":[{"name":"6期","value":6},{"name":"9期","value":9},
+        {"name":"12期","value":12}]})";
 
 const std::vector<Row>& rows() {
   static const std::vector<Row> list = {
@@ -256,6 +298,105 @@ const std::vector<Row>& rows() {
          return webScreen(env, {{"taitle", "详情"}, {"Url", "https://example.com/n/7"}, {"msgId", "7"}});
        },
        nullptr, R"({"result":0,"message":"成功"})"},
+
+      {"QZSetViewController", "About",
+       [](AppEnvironment& env) -> BaseViewController* {
+         loggedIn(env, kRegistered);
+         return named<QZSetViewController>(env, "QZSetViewController");
+       },
+       nullptr, kAbout},
+
+      {"QZAboutViewController", "About",
+       [](AppEnvironment& env) -> BaseViewController* {
+         return named<QZAboutViewController>(env, "QZAboutViewController");
+       },
+       nullptr, kAbout},
+
+      {"QZAlterloginpasswdViewController", "PasswordChange",
+       [](AppEnvironment& env) -> BaseViewController* {
+         loggedIn(env, kRegistered);
+         auto* vc = named<QZAlterloginpasswdViewController>(env, "QZAlterloginpasswdViewController");
+         env.type(vc->oldpassword, QStringLiteral("abc123"));
+         env.type(vc->newpassword, QStringLiteral("abc1234"));
+         return vc;
+       },
+       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZAlterloginpasswdViewController>(vc)->surebtn); },
+       R"({"result":0,"message":"修改成功"})"},
+
+      {"QZRestLogpasswdViewController", "Verify",
+       [](AppEnvironment& env) -> BaseViewController* {
+         auto* vc = qobject_cast<QZRestLogpasswdViewController*>(
+             screens::create(QStringLiteral("QZRestLogpasswdViewController")));
+         vc->setProperty("phoneNumber", kRegistered);
+         pushed(env, vc);
+         endCountdown(vc->sms);
+         return vc;
+       },
+       [](AppEnvironment& env, BaseViewController* vc) {
+         auto* reset = as<QZRestLogpasswdViewController>(vc);
+         endCountdown(reset->sms);
+         env.tap(reset->verifyBtn);
+       },
+       R"({"result":0,"message":"验证码已发送"})"},
+
+      {"QZRestLogpasswdViewController", "PasswordReset",
+       [](AppEnvironment& env) -> BaseViewController* {
+         auto* vc = qobject_cast<QZRestLogpasswdViewController*>(
+             screens::create(QStringLiteral("QZRestLogpasswdViewController")));
+         vc->setProperty("phoneNumber", kRegistered);
+         pushed(env, vc);
+         env.waitForAnswers();
+         env.type(vc->verifyFeild, QStringLiteral("123456"));
+         env.type(vc->passwdFeild, QStringLiteral("abc1234"));
+         return vc;
+       },
+       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZRestLogpasswdViewController>(vc)->surebtn); },
+       R"({"result":0,"message":"重置成功"})"},
+
+      {"QZDiscoveryViewController", "StaticResource",
+       [](AppEnvironment& env) -> BaseViewController* { return fromHome<QZDiscoveryViewController>(env); }, nullptr,
+       R"({"result":0,"message":"成功","resources":[{"resource_type":"ZP_POS_IMAGE_INDEX",
+           "resource_url":"http://127.0.0.1:9/pages/eloan.png"}]})"},
+
+      {"QZPosfenqiViewController", "TenorList",
+       [](AppEnvironment& env) -> BaseViewController* { return fromHome<QZPosfenqiViewController>(env); }, nullptr,
+       kTenors},
+
+      {"QZPosfenqiViewController", "TenorCalculator",
+       [](AppEnvironment& env) -> BaseViewController* {
+         auto* vc = fromHome<QZPosfenqiViewController>(env);
+         env.waitForRequests(QStringLiteral("TenorList"));
+         vc->selectfenqi();
+         pickTenor(env, vc->SelectQiView.get(), 1);
+         vc->commfeild->setText(QStringLiteral("6000"));
+         vc->paymentfeild->setText(QStringLiteral("1200"));
+         return vc;
+       },
+       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZPosfenqiViewController>(vc)->shisuanButton); },
+       R"({"result":0,"message":"成功","first_pay1":"1200.00","first_pay2":"1661.92",
+           "month_pay1":"437.92","month_pay2":"461.92"})"},
+
+      {"QZHcargoViewController", "ZaqChInto",
+       [](AppEnvironment& env) -> BaseViewController* { return fromHome<QZHcargoViewController>(env); }, nullptr,
+       R"({"result":0,"message":"成功","zaqch_limit":"8000.00","zaqch_protocol":true,"user_type":"1001",
+           "do_method":"A1"})"},
+
+      {"QZHcargoViewController", "TenorList",
+       [](AppEnvironment& env) -> BaseViewController* { return fromHome<QZHcargoViewController>(env); }, nullptr,
+       kTenors},
+
+      {"QZHcargoViewController", "ZaqchCalculator",
+       [](AppEnvironment& env) -> BaseViewController* {
+         auto* vc = fromHome<QZHcargoViewController>(env);
+         env.waitForRequests(QStringLiteral("ZaqChInto"));
+         env.waitForAnswers();
+         vc->clickfenqi();
+         pickTenor(env, vc->SelectQiView.get(), 1);
+         vc->moneytextFeild->setText(QStringLiteral("8000"));
+         return vc;
+       },
+       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZHcargoViewController>(vc)->trialbtn); },
+       R"({"result":0,"message":"成功","first_pay":"1492.54","month_pay":"1412.54","tenor":"6"})"},
   };
   return list;
 }
@@ -401,6 +542,7 @@ struct Before {
   QVariantMap store;
   bool isLogin = false;
   ViewController* root = nullptr;
+  QPointer<NavigationController> nav;
   QList<ViewController*> stack;
   QList<QPointer<Button>> enabled;
   QList<QPointer<SmsCodeButton>> idle;
@@ -436,7 +578,8 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
   before.store = store();
   before.isLogin = config().isLogin;
   before.root = window().rootViewController();
-  if (auto* nav = navOf(*this)) before.stack = nav->viewControllers();
+  before.nav = vc->navigationController();
+  if (before.nav) before.stack = before.nav->viewControllers();
   for (auto* b : buttonsOf(vc))
     if (b->isEnabled()) before.enabled << b;
   for (auto* s : vc->findChildren<SmsCodeButton*>())
@@ -454,7 +597,7 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
   if (answer.failure) {
     EXPECT_EQ(toasts(), QStringList()) << "a toast for a failure";
     EXPECT_EQ(window().rootViewController(), before.root) << "the window moved on";
-    if (auto* nav = navOf(*this)) EXPECT_EQ(nav->viewControllers(), before.stack) << "the stack moved on";
+    if (before.nav) EXPECT_EQ(before.nav->viewControllers(), before.stack) << "the stack moved on";
     EXPECT_EQ(store(), before.store) << "the config store changed";
     EXPECT_EQ(config().isLogin, before.isLogin);
     for (const auto& b : before.enabled)
@@ -470,8 +613,8 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
   server().clearOverrides();
   FormRequest::setTimeoutScaleForTests(1.0);
   advance(2500);  // toasts and animations end
-  auto* nav = navOf(*this);
-  const bool onTop = vc && nav && nav->topViewController() == vc;
+  NavigationController* nav = before.nav;
+  const bool onTop = vc && nav && nav->topViewController() == vc && visibleScreen() == vc;
   if (onTop && (row.send || (vc->requestErrorView && vc->requestErrorView->isVisible()))) {
     const int sent = server().requests().size();
     if (vc->requestErrorView && vc->requestErrorView->isVisible()) {
