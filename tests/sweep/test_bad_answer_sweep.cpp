@@ -15,7 +15,8 @@
 //         the customer's action that sends (tap, last digit typed). It is
 //         called again to show the screen still works after the bad answer,
 //         so it must work twice (end a countdown first, clear a field).
-//         nullptr when the screen only asks on arrival; then back is tapped.
+//         nullptr when the screen only asks on arrival; then back is tapped
+//         (or a two-choice dialog the screen shows answered).
 //   body  a successful answer as the server gives it, with every key the
 //         screen reads; each key of it is then also sent missing, null and
 //         of wrong types.
@@ -628,10 +629,14 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (vc) EXPECT_FALSE(SSWaitView::findIn(vc->view())) << "waiting overlay left after a good answer";
   } else if (onTop) {
-    ASSERT_TRUE(vc->leftButton);
-    tap(vc->leftButton);
+    // A two-choice dialog of the screen (a broken answer may read as one that
+    // asks the customer) is answered with its second choice; else back.
+    if (vc->backview && vc->backview->isVisible() && vc->bottomblock)
+      vc->rightbtn();
+    else if (vc->leftButton)
+      tap(vc->leftButton);
     advance(1000);
-    EXPECT_NE(nav->topViewController(), vc.data()) << "back does nothing";
+    EXPECT_NE(nav->topViewController(), vc.data()) << "neither back nor the dialog leads away";
   } else {
     ViewController* shown = visibleScreen();
     ASSERT_TRUE(shown);
