@@ -60,11 +60,12 @@ lumo::NavigationController* AppEnvironment::showInStack(lumo::ViewController* vc
 
 namespace {
 
-// True while a request of the HTTP client waits for its answer.
-bool answerOnItsWay() {
+// Requests of the HTTP client that wait for their answer.
+int answersOnTheirWay() {
+  int n = 0;
   for (auto* reply : lumo::sharedNetworkManager()->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
-    if (reply->isRunning()) return true;
-  return false;
+    n += reply->isRunning();
+  return n;
 }
 
 }  // namespace
@@ -75,14 +76,14 @@ bool AppEnvironment::waitUntil(const std::function<bool()>& cond, int capMs) {
 
 bool AppEnvironment::waitForRequests(const QString& iface, int n) {
   const bool ok = waitUntil([&] { return m_server->countFor(iface) >= n; });
-  // The answer (unless the sandbox holds it back) is on its way: wait for it,
-  // then let what its handling started run once more.
-  waitForAnswers(50);
+  // Every answer on its way but those the sandbox holds back is handled.
+  waitUntil([&] { return answersOnTheirWay() <= m_server->heldAnswers(); }, 5000);
+  testwait::handleEventsUntil(QDeadlineTimer(0));
   return ok;
 }
 
 bool AppEnvironment::waitForAnswers(int capMs) {
-  const bool ok = waitUntil([] { return !answerOnItsWay(); }, capMs);
+  const bool ok = waitUntil([] { return answersOnTheirWay() == 0; }, capMs);
   testwait::handleEventsUntil(QDeadlineTimer(0));
   return ok;
 }

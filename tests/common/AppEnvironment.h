@@ -40,9 +40,8 @@ class AppEnvironment {
   // has due (zero-delay ones in manual mode) run on the way.
   bool waitUntil(const std::function<bool()>& cond, int capMs = 8000);
   // Waits until the sandbox has seen n requests of the interface in all and
-  // the client has had the chance to handle the answer: until no answer is
-  // on its way, at most a short real time (an answer the sandbox delays is
-  // not waited for).
+  // the client has handled every answer on its way (an answer the sandbox
+  // delays is not waited for).
   bool waitForRequests(const QString& iface, int n = 1);
   // Waits until no request of the client waits for its answer (or fails) any
   // more; false after the cap.
