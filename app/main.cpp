@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "account/AccountScreens.h"
+#include "bills/BillsScreens.h"
 #include "core/AppDelegate.h"
 #include "loans/LoanScreens.h"
 #include "loans/ProductScreens.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   lumo::afterFirstFrame([] { QApplication::setWindowIcon(QIcon(lumo::images::named(QStringLiteral("app_icon")))); });
   registerAccountScreens();
   registerLoanScreens();
+  registerBillsScreens();
   registerProductScreens();
   AppDelegate delegate;
   delegate.application_didFinishLaunchingWithOptions();

@@ -119,6 +119,7 @@ void SandboxServer::seed() {
 void SandboxServer::resetState() {
   seed();
   m_uploads.clear();
+  m_bills.reset();
 }
 
 SandboxServer::Customer* SandboxServer::customerByMobile(const QString& mobile) {
@@ -203,6 +204,12 @@ SandboxServer::Reply SandboxServer::interfaceAnswer(const Recorded& rec) {
       {QStringLiteral("AddCustomerAddress"), [](SandboxServer* s, const Recorded& r) { return s->answerAddCustomerAddress(r); }},
       {QStringLiteral("About"), [](SandboxServer* s, const Recorded& r) { return s->answerAbout(r); }},
       {QString::fromLatin1(kUploadInterface), [](SandboxServer* s, const Recorded& r) { return s->answerUpload(r); }},
+      {QStringLiteral("MeContractBillV1"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QStringLiteral("MePlanBillV1"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QStringLiteral("RepaymentInto"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QStringLiteral("BankList"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QStringLiteral("MeBankCardInfoAdd"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QString::fromLatin1(kKitNoticeInterface), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
       {QStringLiteral("ZaqChInto"), [](SandboxServer* s, const Recorded& r) { return s->answerZaqChInto(r); }},
       {QStringLiteral("TenorList"), [](SandboxServer* s, const Recorded& r) { return s->answerTenorList(r); }},
       {QStringLiteral("ZaqchCalculator"), [](SandboxServer* s, const Recorded& r) { return s->answerZaqchCalculator(r); }},

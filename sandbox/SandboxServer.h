@@ -16,6 +16,8 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 class QHttpServerRequest;
 class QTcpSocket;
@@ -84,13 +86,18 @@ class SandboxServer : public QObject {
   void answerNonJson(const QString& iface, int times = kUntilCleared);
   // The answer is computed (and state changed) at once and sent after `ms`.
   void delayAnswer(const QString& iface, int ms, int times = kUntilCleared);
-  // The connection is closed before an answer is complete: the client gets only
-  // headers that promise a body, then the close (a transport failure,
-  // QNetworkReply::RemoteHostClosedError). A close before any byte would make
-  // Qt's HTTP client send the request again by itself.
-  void dropConnection(const QString& iface, int times = kUntilCleared);
-  // The request is read and the connection closed without a byte of answer.
-  void closeWithoutAnswer(const QString& iface, int times = kUntilCleared);
+  // How a dropped connection ends.
+  enum class Drop {
+    // Headers that promise a body, then the close: a transport failure
+    // (QNetworkReply::RemoteHostClosedError) for any client.
+    AfterHeaders,
+    // The close right after the request was read, before any byte of an
+    // answer: the case in which an HTTP client may send the request again by
+    // itself (Qt does with a body it can rewind).
+    BeforeAnyByte,
+  };
+  // The connection is closed before an answer is complete.
+  void dropConnection(const QString& iface, int times = kUntilCleared, Drop how = Drop::AfterHeaders);
   void clearOverride(const QString& iface);
   void clearOverrides();
   // Answers (or drops) computed and waiting for their delay to pass.
@@ -108,6 +115,20 @@ class SandboxServer : public QObject {
   QString tradePasswordMd5Of(const QString& mobile) const;
   // Back to the seeded customers (overrides and records are kept).
   void resetState();
+
+  // ---- bills, cards and payments (SandboxBills.cpp) ----
+  // The path of the payment provider's notice ("the order was paid"), which the
+  // payment kit posts unsigned, and the name it is recorded and overridden under.
+  static constexpr const char* kKitNoticePath = "/kit/pay";
+  static constexpr const char* kKitNoticeInterface = "kitpay";
+  // Opens a payment order for instalments of a contract (or its whole
+  // settlement) and answers the payment text of a `Repayment` answer: a JSON
+  // text {"payObject":{order_no, amount, card_tail, ...}}. Empty when the
+  // customer or contract is unknown. The order number is in *orderNo.
+  QString openPaymentOrder(const QString& userId, const QString& contractId, const QStringList& planIds,
+                           bool settle, const QString& cardTail, QString* orderNo = nullptr);
+  // A plan's status ("A0".."A4"), empty when unknown.
+  QString planStatus(const QString& planId) const;
 
  signals:
   // After a request has been recorded, before it is answered.
@@ -148,9 +169,10 @@ class SandboxServer : public QObject {
     QList<Address> addresses;
   };
   struct Override {
-    enum Kind { Json, NonJson, Drop, Close } kind = Json;
+    enum Kind { Json, NonJson, Drop } kind = Json;
     QByteArray body;
     int times = kUntilCleared;
+    SandboxServer::Drop drop = SandboxServer::Drop::AfterHeaders;
   };
   struct Delay {
     int ms = 0;
@@ -161,7 +183,7 @@ class SandboxServer : public QObject {
     int status = 200;
     QByteArray contentType;
     QByteArray body;
-    bool silent = false;  // with drop: closed before any byte
+    bool dropBeforeAnyByte = false;  // with drop: not even headers
   };
 
   void handle(const QHttpServerRequest& request, QTcpSocket* socket);
@@ -194,6 +216,12 @@ class SandboxServer : public QObject {
   QByteArray answerTenorList(const Recorded& rec) const;
   QByteArray answerZaqchCalculator(const Recorded& rec) const;
   QByteArray answerTenorCalculator(const Recorded& rec) const;
+
+  struct BillsState;
+  BillsState& bills();
+  const BillsState& bills() const;
+  QByteArray answerBills(const Recorded& rec);
+  std::shared_ptr<BillsState> m_bills;
 
   Customer* customerByMobile(const QString& mobile);
   const Customer* customerByMobile(const QString& mobile) const;

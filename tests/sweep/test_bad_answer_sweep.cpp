@@ -508,7 +508,7 @@ std::vector<Answer> answersFor(const Row& row) {
                    FormRequest::setTimeoutScaleForTests(0.02);  // 10 s -> 200 ms
                    s.delayAnswer(i, 3000, 1);
                  }});
-  out.push_back({"closed before any answer", true, [](Server& s, const QString& i) { s.closeWithoutAnswer(i, 1); }});
+  out.push_back({"closed before any answer", true, [](Server& s, const QString& i) { s.dropConnection(i, 1, Server::Drop::BeforeAnyByte); }});
   out.push_back({"closed after the headers", true, [](Server& s, const QString& i) { s.dropConnection(i, 1); }});
   // A `result` that reads 0, and each key the screen reads broken: these may
   // read as a success; only the general checks hold.
