@@ -24,7 +24,11 @@ GloablConfig* GloablConfig::shared() {
   return instance();
 }
 
-void GloablConfig::setShared(GloablConfig* config) { instance() = config; }
+void GloablConfig::setShared(GloablConfig* config) {
+  // The instance it replaces belongs to nobody else.
+  if (instance() != config) delete instance();
+  instance() = config;
+}
 
 void GloablConfig::resetShared() {
   delete instance();

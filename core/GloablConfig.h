@@ -21,6 +21,7 @@ class GloablConfig : public QObject {
   // The process-wide instance (created on first use when the launch has not
   // made it yet).
   static GloablConfig* shared();
+  // Takes the instance; the one it replaces is deleted.
   static void setShared(GloablConfig* config);
   // Drops the instance (tests start a new "process").
   static void resetShared();

@@ -29,6 +29,10 @@ void HintView::showMessage_AndImage_toView_AndBlock(const QString& text, const Q
   label->setNumberOfLines(1);
   window.addOverlay(box);
   m_box = box;
+  // Owned by its box as well: a box that goes another way (the window is
+  // dropped) takes this object with it instead of leaving it to a hide that
+  // will never run.
+  setParent(box);
   returnTextBlock = std::move(block);
   // The pending hide keeps this object alive until it has run.
   lumo::Scheduler::instance().after(2000, this, [this] { hiddenView(); });

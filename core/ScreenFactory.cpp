@@ -13,6 +13,12 @@ QHash<QString, Factory>& registry() {
 
 void registerFactory(const QString& className, Factory factory) { registry().insert(className, std::move(factory)); }
 
+QStringList registeredClasses() {
+  QStringList names = registry().keys();
+  names.sort();
+  return names;
+}
+
 BaseViewController* create(const QString& className) {
   auto it = registry().constFind(className);
   if (it != registry().constEnd() && *it) return (*it)();

@@ -13,6 +13,8 @@ namespace screens {
 using Factory = std::function<BaseViewController*()>;
 void registerFactory(const QString& className, Factory factory);
 BaseViewController* create(const QString& className);
+// The names of the registered classes, sorted.
+QStringList registeredClasses();
 // Whether a screen is of the named class (a registered class or a named,
 // empty screen standing in for it).
 bool isOfClass(const QObject* screen, const QString& className);

@@ -88,7 +88,8 @@ void AlertView::clickButton(int index) {
 TextHud::TextHud(QWidget* over, const QString& text, double margin) : View(over), m_text(text) {
   const QFont f = fonts::system(16, true);
   const double maxW = qMax(40.0, over->width() - 40.0);
-  const double textW = qMin(maxW - 2 * margin, QFontMetricsF(f).horizontalAdvance(text) + 1);
+  const double textW =
+      qMin(maxW - 2 * margin, QFontMetricsF(f).horizontalAdvance(Label::visiblePart(text, maxW, 1)) + 1);
   const double textH = Label::heightForText(text, f, textW, 400);
   const double w = textW + 2 * margin, h = textH + 2 * margin;
   setFrame(QRectF((over->width() - w) / 2, (over->height() - h) / 2, w, h));

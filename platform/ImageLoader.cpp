@@ -126,7 +126,7 @@ void ImageLoader::onFetched(QObject* target, quint64 id) {
   m_jobs.erase(it);
   disconnect(job.watch);
   if (job.timer) job.timer->deleteLater();
-  if (job.reply) job.reply->deleteLater();
+  if (job.reply) release(job.reply);
   if (job.target && job.apply) job.apply(pixmap);
 }
 
@@ -159,8 +159,15 @@ void ImageLoader::drop(QObject* target) {
   if (QNetworkReply* reply = job.reply) {
     disconnect(reply, nullptr, this, nullptr);
     reply->abort();
-    reply->deleteLater();
+    release(reply);
   }
+}
+
+void ImageLoader::release(QNetworkReply* reply) {
+  // Until the event loop deletes it, the reply belongs to the loader, so it
+  // goes with the loader at the latest (also when no loop runs any more).
+  reply->setParent(this);
+  reply->deleteLater();
 }
 
 }  // namespace lumo

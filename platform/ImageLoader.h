@@ -57,6 +57,7 @@ class ImageLoader : public QObject {
   void onFetched(QObject* target, quint64 id);
   void deliverLater(QObject* target, quint64 id, const QPixmap& pixmap);
   void drop(QObject* target);  // removes the job and stops its work
+  void release(QNetworkReply* reply);
 
   QHash<QObject*, Job> m_jobs;
   QCache<QString, QPixmap> m_memory;

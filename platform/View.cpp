@@ -230,8 +230,33 @@ struct LaidOut {
   std::unique_ptr<QTextLayout> layout;
 };
 
-std::unique_ptr<QTextLayout> layoutText(const QString& text, const QFont& font, double width, bool charWrap,
-                                        int maxLines, int* lineCount, double* height) {
+}  // namespace
+
+// No glyph that shows is narrower than a point, so a line holds at most about
+// `width` characters. Only this part is measured and drawn, however long the
+// text (a server message of a million characters).
+QString Label::visiblePart(QStringView text, double width, int lines) {
+  const qint64 perLine = qint64(std::ceil(qBound(0.0, width, 1e5))) + 2;
+  const qint64 cap = (qint64(qBound(1, lines, 100000)) + 1) * perLine;
+  if (text.size() <= cap) return text.toString();
+  qsizetype n = qsizetype(cap);
+  if (text.at(n - 1).isHighSurrogate()) --n;
+  return text.left(n).toString();
+}
+
+namespace {
+
+// Lines that fit a height (at least one).
+int linesIn(double height, const QFont& font) {
+  return qMax(1, int(std::floor((height + 0.5) / linePitch(font))));
+}
+
+// Lays out at most maxLines lines (0: no limit) of the part of the text that
+// can show in them. A single-line text is not wrapped; what passes the width
+// is cut when drawn.
+std::unique_ptr<QTextLayout> layoutText(const QString& fullText, const QFont& font, double width, bool charWrap,
+                                        int maxLines, bool singleLine, int* lineCount, double* height) {
+  const QString text = maxLines > 0 ? Label::visiblePart(fullText, width, maxLines) : fullText;
   auto layout = std::make_unique<QTextLayout>(text, font);
   QTextOption opt;
   opt.setWrapMode(charWrap ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -243,7 +268,7 @@ std::unique_ptr<QTextLayout> layoutText(const QString& text, const QFont& font, 
     if (maxLines > 0 && n >= maxLines) break;
     QTextLine line = layout->createLine();
     if (!line.isValid()) break;
-    line.setLineWidth(maxLines == 1 ? 1e6 : width);
+    line.setLineWidth(singleLine ? 1e6 : width);
     line.setPosition(QPointF(0, y));
     y += linePitch(font);
     ++n;
@@ -287,7 +312,7 @@ void Label::setWrapByCharacter(bool on) {
 int Label::shownLineCount() const {
   int n = 0;
   double h = 0;
-  layoutText(m_text, m_font, width(), m_charWrap, m_lines, &n, &h);
+  layoutText(m_text, m_font, width(), m_charWrap, shownLineLimit(), m_lines == 1, &n, &h);
   // Lines below the bottom edge are not shown.
   int fit = 0;
   double y = 0;
@@ -301,8 +326,15 @@ int Label::shownLineCount() const {
 
 double Label::heightForText(const QString& text, const QFont& font, double width, double maxHeight) {
   double h = 0;
-  layoutText(text, font, width, false, 0, nullptr, &h);
+  // One line more than the height holds is enough to know that it is full.
+  const int limit = maxHeight < 1e5 ? linesIn(maxHeight, font) + 1 : 0;
+  layoutText(text, font, width, false, limit, false, nullptr, &h);
   return qMin(std::ceil(h), maxHeight);
+}
+
+int Label::shownLineLimit() const {
+  const int fit = linesIn(height(), m_font);
+  return m_lines > 0 ? qMin(m_lines, fit) : fit;
 }
 
 void Label::paintEvent(QPaintEvent* e) {
@@ -314,7 +346,7 @@ void Label::paintEvent(QPaintEvent* e) {
   p.setPen(m_color);
   int n = 0;
   double h = 0;
-  auto layout = layoutText(m_text, m_font, width(), m_charWrap, m_lines, &n, &h);
+  auto layout = layoutText(m_text, m_font, width(), m_charWrap, shownLineLimit(), m_lines == 1, &n, &h);
   // Keep to lines that fit the height, as a label cuts what it cannot show.
   const double lh = n > 0 ? linePitch(m_font) : 0;
   int shown = n;
@@ -330,7 +362,9 @@ void Label::paintEvent(QPaintEvent* e) {
     const bool cut = last && (line.textStart() + line.textLength() < m_text.size());
     QString lineText = m_text.mid(line.textStart(), line.textLength());
     if (m_lines == 1 || cut) {
-      if (cut && !m_charWrap) lineText = fm.elidedText(m_text.mid(line.textStart()), Qt::ElideRight, width());
+      if (cut && !m_charWrap)
+        lineText = fm.elidedText(visiblePart(QStringView(m_text).mid(line.textStart()), width(), 1),
+                                   Qt::ElideRight, width());
       else if (cut) lineText = m_text.mid(line.textStart(), line.textLength());
     }
     while (lineText.endsWith(QLatin1Char('\n'))) lineText.chop(1);

@@ -115,11 +115,15 @@ class Label : public View {
   int shownLineCount() const;
   // Height the text needs at a width, with a font, at most maxHeight.
   static double heightForText(const QString& text, const QFont& font, double width, double maxHeight = 1e6);
+  // The start of a text that is all that can show in `lines` lines of `width`.
+  static QString visiblePart(QStringView text, double width, int lines);
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
+  // Lines laid out for showing: the line limit, and what the height holds.
+  int shownLineLimit() const;
   QString m_text;
   QFont m_font;
   QColor m_color = Qt::black;

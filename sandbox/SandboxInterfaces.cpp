@@ -119,6 +119,7 @@ void SandboxServer::seed() {
 void SandboxServer::resetState() {
   seed();
   m_uploads.clear();
+  m_uploadOrder.clear();
   m_bills.reset();
 }
 
@@ -426,7 +427,14 @@ QByteArray SandboxServer::answerUpload(const Recorded& rec) {
                            .arg(c->id)
                            .arg(++m_uploadCount)
                            .arg(png ? QStringLiteral("png") : QStringLiteral("jpg"));
+  // Kept: the customer's latest picture, and no more than a few in all.
+  if (!c->headimage.isEmpty()) {
+    m_uploads.remove(c->headimage);
+    m_uploadOrder.removeAll(c->headimage);
+  }
   m_uploads.insert(name, {png ? QByteArray("image/png") : QByteArray("image/jpeg"), rec.fileBytes});
+  m_uploadOrder.append(name);
+  while (m_uploadOrder.size() > kKeptUploads) m_uploads.remove(m_uploadOrder.takeFirst());
   c->headimage = name;
   return ok(QStringLiteral("上传成功"),
             {{QStringLiteral("headimage"), baseUrl() + QStringLiteral("/pages/") + name}});

@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "sandbox/SandboxConnections.h"
 #include "sandbox/SandboxPages.h"
 #include "sandbox/SandboxWire.h"
 
@@ -44,6 +45,7 @@ QByteArray reasonPhrase(int status) {
     case 200: return "OK";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 415: return "Unsupported Media Type";
     case 502: return "Bad Gateway";
     default: return "Status";
   }
@@ -52,6 +54,12 @@ QByteArray reasonPhrase(int status) {
 QByteArray jsonBody(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 const QByteArray kJsonType = "application/json; charset=utf-8";
+
+// "Multipart/Form-Data; boundary=x" -> "multipart/form-data"
+QByteArray mediaType(const QByteArray& header) {
+  const qsizetype semicolon = header.indexOf(';');
+  return (semicolon < 0 ? header : header.left(semicolon)).trimmed().toLower();
+}
 
 QByteArray errorPage() {
   return "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n"
@@ -77,8 +85,21 @@ SandboxServer::~SandboxServer() = default;
 
 quint16 SandboxServer::listen(quint16 port) {
   if (m_port != 0) return m_port;
-  m_port = m_http->listen(QHostAddress(QHostAddress::LocalHost), port);
+  auto* tcp = new WatchedTcpServer(m_http);
+  tcp->setIdleTimeoutMs(m_idleTimeoutMs);
+  if (!tcp->listen(QHostAddress(QHostAddress::LocalHost), port)) {
+    delete tcp;
+    return 0;
+  }
+  m_http->bind(tcp);
+  m_port = tcp->serverPort();
   return m_port;
+}
+
+void SandboxServer::setIdleTimeoutMs(int ms) {
+  m_idleTimeoutMs = ms;
+  for (QTcpServer* tcp : m_http->servers())
+    if (auto* watched = qobject_cast<WatchedTcpServer*>(tcp)) watched->setIdleTimeoutMs(ms);
 }
 
 QString SandboxServer::baseUrl() const {
@@ -139,7 +160,11 @@ void SandboxServer::clearOverrides() {
 // ---- requests ----
 
 void SandboxServer::handle(const QHttpServerRequest& request, QTcpSocket* socket) {
+  WatchedTcpServer::holdWatch(socket);  // until the answer goes out
   const QString path = request.url().path();
+  // The path as it came, still percent-encoded: a decoded line break or
+  // control character never reaches the log.
+  const QString loggedPath = request.url().path(QUrl::FullyEncoded);
   const bool isPost = request.method() == QHttpServerRequest::Method::Post;
   const bool isGet = request.method() == QHttpServerRequest::Method::Get;
 
@@ -150,22 +175,28 @@ void SandboxServer::handle(const QHttpServerRequest& request, QTcpSocket* socket
     rec.signOk = true;
     m_requests.append(rec);
     emit requestReceived(rec.interface);
-    emit logLine(QStringLiteral("GET %1").arg(path));
+    emit logLine(QStringLiteral("GET %1").arg(loggedPath));
     deliver(pageAnswer(path.mid(7)), socket, 0);
     return;
   }
 
   const auto m = interfacePath().match(path);
+  const QByteArray contentType = mediaType(request.value("Content-Type"));
+  bool typeOk = true;
   if (isPost && m.hasMatch()) {
     rec.interface = m.captured(1);
-    rec.fields = decodeForm(request.body());
+    typeOk = contentType == "application/x-www-form-urlencoded";
+    if (typeOk) rec.fields = decodeForm(request.body());
   } else if (isPost && path == QLatin1String(kKitNoticePath)) {
     rec.interface = QString::fromLatin1(kKitNoticeInterface);
-    rec.fields = decodeForm(request.body());
+    typeOk = contentType == "application/x-www-form-urlencoded";
+    if (typeOk) rec.fields = decodeForm(request.body());
   } else if (isPost && (path == QLatin1String("/file/upload/headimage") ||
                         path == QLatin1String("/file/upload/headimage/"))) {
     rec.interface = QString::fromLatin1(kUploadInterface);
-    for (const MultipartPart& part : decodeMultipart(request.value("Content-Type"), request.body())) {
+    typeOk = contentType == "multipart/form-data";
+    const auto parts = typeOk ? decodeMultipart(request.value("Content-Type"), request.body()) : QList<MultipartPart>();
+    for (const MultipartPart& part : parts) {
       if (!part.isFile)
         rec.fields.append({part.name, QString::fromUtf8(part.data)});
       else if (part.name == QLatin1String("ID_A"))
@@ -179,10 +210,19 @@ void SandboxServer::handle(const QHttpServerRequest& request, QTcpSocket* socket
 
   if (rec.interface.isEmpty()) {
     emit logLine(QStringLiteral("%1 %2 -> unknown path")
-                     .arg(QString::fromLatin1(isPost ? "POST" : "GET"), path));
+                     .arg(QString::fromLatin1(isPost ? "POST" : "GET"), loggedPath));
     deliver({false, 404, kJsonType,
              jsonBody({{QStringLiteral("result"), kResultUnknownInterface},
                        {QStringLiteral("message"), QStringLiteral("未知接口")}})},
+            socket, 0);
+    return;
+  }
+  if (!typeOk) {
+    const QByteArray shownType = contentType.isEmpty() ? QByteArray("(none)") : contentType.toPercentEncoding("/+-.");
+    emit logLine(QStringLiteral("%1 refused: content type %2").arg(rec.interface, QString::fromLatin1(shownType)));
+    deliver({false, 415, kJsonType,
+             jsonBody({{QStringLiteral("result"), kResultBadContentType},
+                       {QStringLiteral("message"), QStringLiteral("不支持的请求格式")}})},
             socket, 0);
     return;
   }
@@ -247,6 +287,7 @@ void SandboxServer::deliver(const Reply& reply, QTcpSocket* socket, int delayMs)
                      "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
                      "\r\nConnection: keep-alive\r\n\r\n" + reply.body;
     guard->write(out);
+    WatchedTcpServer::releaseWatch(guard);
   };
   // Even an immediate drop waits for the event loop, so that the HTTP front is
   // done with the socket first.

@@ -50,6 +50,7 @@ class SandboxServer : public QObject {
   static constexpr int kResultNotLoggedIn = 2;     // `ui` missing or unknown where a customer is needed
   static constexpr int kResultSignFailed = 99;     // "签名校验失败"
   static constexpr int kResultUnknownInterface = 404;  // "未知接口"
+  static constexpr int kResultBadContentType = 415;    // "不支持的请求格式" (a form that is not form-encoded)
   // The interface name under which the avatar upload is recorded and overridden.
   static constexpr const char* kUploadInterface = "headimage";
   // Override count meaning "until cleared".
@@ -66,6 +67,11 @@ class SandboxServer : public QObject {
   quint16 port() const { return m_port; }
   // "http://127.0.0.1:<port>"
   QString baseUrl() const;
+  // A connection on which nothing arrives or leaves for this long is closed
+  // (default 30 s); an answer held back on purpose does not count.
+  void setIdleTimeoutMs(int ms);
+  // The avatar pictures kept to serve: each customer's latest, at most this many.
+  static constexpr int kKeptUploads = 16;
 
   // ---- recorded requests ----
   QList<Recorded> requests() const { return m_requests; }
@@ -238,6 +244,8 @@ class SandboxServer : public QObject {
   int m_nextId = 10100;
   int m_uploadCount = 0;
   int m_held = 0;
+  int m_idleTimeoutMs = 30000;
+  QStringList m_uploadOrder;  // names in m_uploads, oldest first
   QHash<QString, QPair<QByteArray, QByteArray>> m_uploads;  // page name -> (mime type, bytes)
 };
 

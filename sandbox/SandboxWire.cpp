@@ -15,11 +15,6 @@ QString decodeComponent(QByteArray part) {
   return s.isNull() ? QString::fromUtf8("", 0) : s;  // present but empty is not null
 }
 
-QChar foldAscii(QChar c) {
-  const char16_t u = c.unicode();
-  return (u >= u'A' && u <= u'Z') ? QChar(char16_t(u + 32)) : c;
-}
-
 // The value of a parameter (name="value" or name=value) in a header line.
 QByteArray headerParameter(const QByteArray& line, const QByteArray& name) {
   const QRegularExpression re(
@@ -88,14 +83,11 @@ QList<MultipartPart> decodeMultipart(const QByteArray& contentType, const QByteA
   return parts;
 }
 
+// The client's order: case-insensitive in the full Unicode sense (so "éa"
+// comes before "Éz"), then plainly.
 bool signNameLess(const QString& a, const QString& b) {
-  const qsizetype n = std::min(a.size(), b.size());
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar x = foldAscii(a.at(i)), y = foldAscii(b.at(i));
-    if (x != y) return x.unicode() < y.unicode();
-  }
-  if (a.size() != b.size()) return a.size() < b.size();
-  return a < b;
+  const int c = a.compare(b, Qt::CaseInsensitive);
+  return c != 0 ? c < 0 : a < b;
 }
 
 QString signatureText(const FieldList& fields) {

@@ -5,6 +5,7 @@
 
 #include "account/AccountScreens.h"
 #include "bills/BillsScreens.h"
+#include "core/GloablConfig.h"
 #include "loans/LoanScreens.h"
 #include "loans/ProductScreens.h"
 #include "platform/Settings.h"
@@ -20,5 +21,7 @@ int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   registerLoanScreens();
   registerBillsScreens();
   registerProductScreens();
-  return body(argc, argv);
+  const int status = body(argc, argv);
+  GloablConfig::resetShared();
+  return status;
 }

@@ -16,6 +16,9 @@ using namespace lumo;
 namespace {
 
 const QString kErrText = QStringLiteral("网络出问题了，请您查看网络设置,点击屏幕，重新加载");
+// A server message of a million characters without a space.
+const std::string kLongMessage(1'000'000, 'x');
+const std::string kLongBody = R"({"result":7,"message":")" + kLongMessage + R"("})";
 
 // A screen with one request trio, written as every screen writes it.
 class ProbeScreen : public BaseViewController {
@@ -101,6 +104,8 @@ TEST_F(BaseScreenTest, EnvelopeDecidesBetweenSuccessAlertAndNothing) {
       {R"({"result":" 7 apples","message":"seven"})", Alert, "seven"},
       {R"({"result":4294967296,"message":"large"})", Alert, "large"},
       {R"({"result":1})", Alert, ""},
+      // A very long message shows (the alert draws what its height holds).
+      {kLongBody.c_str(), Alert, kLongMessage.c_str()},
       // A `result` that is no number is a failure, never a success.
       {R"({"result":[],"message":"array"})", Alert, "array"},
       {R"({"result":{"code":0},"message":"object"})", Alert, "object"},
@@ -119,7 +124,7 @@ TEST_F(BaseScreenTest, EnvelopeDecidesBetweenSuccessAlertAndNothing) {
   };
   auto* s = show();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.body ? c.body : "HTML page");
+    SCOPED_TRACE(c.body ? std::string(c.body).substr(0, 80) : "HTML page");
     if (c.body)
       server().answerJson("Probe", c.body, 1);
     else
@@ -135,6 +140,7 @@ TEST_F(BaseScreenTest, EnvelopeDecidesBetweenSuccessAlertAndNothing) {
       EXPECT_EQ(alerts[0]->title(), "提示");
       EXPECT_EQ(alerts[0]->message(), QString::fromUtf8(c.message));
       EXPECT_EQ(alerts[0]->buttonTitles(), QStringList{"确定"});
+      EXPECT_FALSE(window().grab().isNull());  // drawn on the screen
       alerts[0]->clickButton(0);
       settle(10);
     }

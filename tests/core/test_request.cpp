@@ -166,6 +166,18 @@ TEST_F(RequestTest, StartingTwiceAddsTheCommonFieldsOnce) {
   EXPECT_EQ(server().countFor("Probe"), 1);
 }
 
+// Names that differ in case beyond ASCII are ordered alike by the client and
+// the sandbox: the signature checks.
+TEST_F(RequestTest, NonAsciiNamesSignAsTheServerChecks) {
+  auto r = probe();
+  r->addPostValue_forKey(QStringLiteral("1"), QStringLiteral("Éz"));
+  r->addPostValue_forKey(QStringLiteral("2"), QStringLiteral("éa"));
+  r->addPostValue_forKey(QStringLiteral("3"), QStringLiteral("Ωb"));
+  r->addPostValue_forKey(QStringLiteral("4"), QStringLiteral("ωa"));
+  EXPECT_EQ(r->getSign(), QStringLiteral("éa2Éz1ωa4Ωb3"));
+  EXPECT_TRUE(post(r.get()).signOk);
+}
+
 TEST_F(RequestTest, AddressesFollowTheApiBase) {
   Settings::instance().setApiBase("https://api.example.org/");
   EXPECT_EQ(MyRequest::interfaceUrl("Login").toString(), "https://api.example.org/api/Login/interface");

@@ -202,3 +202,20 @@ TEST_F(SmallViewsTest, EmptyListPanelGeometryAndTexts) {
     delete panel;
   }
 }
+
+// Objects that would outlive their use: a toast whose window goes before its
+// hide runs, and a session object replaced by another.
+TEST_F(SmallViewsTest, ReplacedOrAbandonedObjectsGoWithTheirOwners) {
+  QPointer<HintView> h = HintView::show("保存成功");
+  ASSERT_TRUE(h);
+  Window::reset();  // the hide never runs
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(h.isNull());
+  window().makeKeyAndVisible();
+
+  QPointer<GloablConfig> old = GloablConfig::shared();
+  GloablConfig::setShared(new GloablConfig);
+  EXPECT_TRUE(old.isNull());
+  GloablConfig::setShared(GloablConfig::shared());  // the same one stays
+  EXPECT_TRUE(GloablConfig::shared());
+}

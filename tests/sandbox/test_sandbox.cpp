@@ -1,13 +1,17 @@
 // The sandbox server, driven over real HTTP on a loopback port.
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHostAddress>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QTimer>
+#include <QCoreApplication>
 #include <QUrl>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -100,6 +104,26 @@ class SandboxTest : public ::testing::Test {
 
   Answer get(const QString& url) { return wait(nam.get(QNetworkRequest(QUrl(url)))); }
 
+  // The avatar upload as the client sends it: signed text parts and the file part "ID_A".
+  Answer upload(const QByteArray& picture, const Fields& fields) {
+    auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto& [name, value] : fields) {
+      QHttpPart part;
+      part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"%1\"").arg(name));
+      part.setBody(value.toUtf8());
+      multi->append(part);
+    }
+    QHttpPart file;
+    file.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"ID_A\"; filename=\"testhead.jpg\""));
+    file.setHeader(QNetworkRequest::ContentTypeHeader, "image/jpeg");
+    file.setBody(picture);
+    multi->append(file);
+    QNetworkReply* reply = nam.post(QNetworkRequest(QUrl(server.baseUrl() + "/file/upload/headimage")), multi);
+    multi->setParent(reply);
+    return wait(reply);
+  }
+
   SandboxServer server;
   QNetworkAccessManager nam;
 };
@@ -163,6 +187,7 @@ TEST_F(SandboxTest, SignatureCoversLastValuesInFoldedNameOrder) {
       {f({{"Ab", "1"}, {"a_b", "2"}}), "a_b2Ab1"},                             // folded to lower case
       {f({{"osv", "9"}, {"pm", "m"}, {"pf", "apple"}, {"pi", "0"}}), "osv9pfapplepi0pmm"},
       {f({{"real_name", "张 伟+&=%"}, {"v", ""}}), "real_name张 伟+&=%v"},  // values as they are, UTF-8
+      {f({{"Éz", "1"}, {"éa", "2"}}), "éa2Éz1"},                              // case folded beyond ASCII
   };
   for (const Case& c : cases) {
     Fields body = c.fields;
@@ -250,22 +275,7 @@ TEST_F(SandboxTest, DroppedConnectionGivesNoAnswer) {
 TEST_F(SandboxTest, AvatarUploadKeepsTheFileOutOfTheSign) {
   const QByteArray picture = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(3000, '\x5a') + "\xff\xd9";
   const Fields fields = signedFields(withCommon({}, QStringLiteral("10086")));
-  auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-  for (const auto& [name, value] : fields) {
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"%1\"").arg(name));
-    part.setBody(value.toUtf8());
-    multi->append(part);
-  }
-  QHttpPart file;
-  file.setHeader(QNetworkRequest::ContentDispositionHeader,
-                 QStringLiteral("form-data; name=\"ID_A\"; filename=\"testhead.jpg\""));
-  file.setHeader(QNetworkRequest::ContentTypeHeader, "image/jpeg");
-  file.setBody(picture);
-  multi->append(file);
-  QNetworkReply* reply = nam.post(QNetworkRequest(QUrl(server.baseUrl() + "/file/upload/headimage")), multi);
-  multi->setParent(reply);
-  const Answer a = wait(reply);
+  const Answer a = upload(picture, fields);
   EXPECT_EQ(a.result(), 0);
 
   const Recorded r = server.requestsFor(QString::fromLatin1(SandboxServer::kUploadInterface)).first();
@@ -422,4 +432,73 @@ TEST_F(SandboxTest, AccountPagesNeedAKnownUserAndKeepAdditions) {
                  f({{"province", "110000"}, {"city", "110100"}, {"district", "110105"}, {"street", "光华路1号"}}), ui).result(), 0);
   const QJsonArray places = call(QStringLiteral("FindCustomerAddressList"), {}, ui).json().value("items").toArray();
   EXPECT_EQ(places.last().toObject().value("address").toString(), QStringLiteral("北京市朝阳区光华路1号"));
+}
+
+// What the sandbox keeps and how long it waits: each customer's latest
+// picture only; a connection that goes quiet (idle, or a request stopped
+// half-way) is closed, while an answer held back on purpose is not cut.
+TEST_F(SandboxTest, UploadsAreBoundedAndQuietConnectionsClosed) {
+  const Fields fields = signedFields(withCommon({}, QStringLiteral("10086")));
+  QStringList addresses;
+  for (char c : {'a', 'b', 'c'}) {
+    const QByteArray picture = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(2000, c) + "\xff\xd9";
+    const Answer a = upload(picture, fields);
+    ASSERT_EQ(a.result(), 0);
+    addresses << a.json().value(QStringLiteral("headimage")).toString();
+    EXPECT_EQ(get(addresses.last()).body, picture);
+  }
+  EXPECT_EQ(get(addresses.at(0)).status, 404);
+  EXPECT_EQ(get(addresses.at(1)).status, 404);
+
+  server.setIdleTimeoutMs(200);
+  auto closedByServer = [&](const QByteArray& sent) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.port());
+    if (!socket.waitForConnected(2000)) return false;
+    if (!sent.isEmpty()) socket.write(sent);
+    QElapsedTimer t;
+    t.start();
+    while (socket.state() == QAbstractSocket::ConnectedState && t.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      socket.waitForReadyRead(20);
+      socket.readAll();
+    }
+    return socket.state() != QAbstractSocket::ConnectedState;
+  };
+  EXPECT_TRUE(closedByServer({}));
+  EXPECT_TRUE(closedByServer("POST /api/About/interface HTTP/1.1\r\nHost: x\r\n"
+                             "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 100\r\n\r\nc=2"));
+  server.delayAnswer(QStringLiteral("About"), 600, 1);
+  EXPECT_EQ(call(QStringLiteral("About")).result(), 0);
+}
+
+// The log shows the path as it came (a decoded line break would forge a
+// line); a form that is not form-encoded is refused before it is read.
+TEST_F(SandboxTest, LoggedPathsAreEscapedAndTheContentTypeIsChecked) {
+  QStringList lines;
+  QObject::connect(&server, &SandboxServer::logLine, [&lines](const QString& l) { lines << l; });
+  get(server.baseUrl() + "/pages/x%0AAbout%20sign%20ok");
+  postBody(QStringLiteral("/api%0D%0AAbout/interface"), "c=2");
+  ASSERT_EQ(lines.size(), 2);
+  for (const QString& l : lines) {
+    EXPECT_FALSE(l.contains(QLatin1Char('\n')) || l.contains(QLatin1Char('\r'))) << l.toStdString();
+    EXPECT_TRUE(l.contains(QStringLiteral("%0A")) || l.contains(QStringLiteral("%0D"))) << l.toStdString();
+  }
+
+  const QByteArray body = formBody(signedFields(withCommon(
+      f({{"mobile", "13800138000"}, {"newpassword", "e10adc3949ba59abbe56e057f20f883e"}, {"randcode", "123456"}}),
+      QStringLiteral("10086"))));
+  const QString before = server.tradePasswordMd5Of(QStringLiteral("13800138000"));
+  for (const QByteArray type : {QByteArray("text/plain"), QByteArray("application/json"), QByteArray("multipart/form-data; boundary=x")}) {
+    QNetworkRequest req(QUrl(server.baseUrl() + "/api/BuyPasswordReset/interface"));
+    req.setHeader(QNetworkRequest::ContentTypeHeader, type);
+    const Answer a = wait(nam.post(req, body));
+    EXPECT_EQ(a.status, 415) << type.constData();
+    EXPECT_EQ(a.result(), SandboxServer::kResultBadContentType) << type.constData();
+  }
+  EXPECT_EQ(server.tradePasswordMd5Of(QStringLiteral("13800138000")), before);
+  // The form-encoded type passes, whatever its case and parameters.
+  QNetworkRequest req(QUrl(server.baseUrl() + "/api/About/interface"));
+  req.setHeader(QNetworkRequest::ContentTypeHeader, "Application/X-WWW-Form-Urlencoded; charset=UTF-8");
+  EXPECT_EQ(wait(nam.post(req, formBody(signedFields(withCommon({}))))).result(), 0);
 }

@@ -17,8 +17,11 @@
 // runs every scene whose screen name contains the filter (all without one),
 // then checks that every picture written exists and is not blank, prints one
 // line per picture and "N passed, N failed", and exits non-zero on a failure.
+// A run of every scene also fails when a registered screen class is on display
+// in none of the pictures.
 // Without LUMO_SHOTS the pictures go to a temporary folder that is removed at
 // the end (a check-only run).
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -36,6 +39,9 @@ class Stage : public AppEnvironment {
   QStringList written;
   // The screen profile this run uses (already in the settings when the scene runs).
   lumo::ScreenProfile profile;
+  // The registered screen classes on display in some picture of the whole
+  // run: a full run fails when one of them never is.
+  static QSet<QString>& classesShown();
 };
 
 struct Scene {

@@ -75,4 +75,13 @@ const tour::Scene tradeReset(QStringLiteral("QZRestpasswordViewController"), {QS
                                st.shot(QStringLiteral("reset-shown"));
                              });
 
+// The older reset screen: only its bar with the title and the back button.
+const tour::Scene olderReset(QStringLiteral("QZResettradecodeViewController"), {QStringLiteral("320x568@2")},
+                             [](tour::Stage& st) {
+                               auto* nav = st.showInStack(screens::create(QStringLiteral("QZSafesetViewController")));
+                               nav->pushViewController(screens::create(QStringLiteral("QZResettradecodeViewController")),
+                                                       false);
+                               st.shot(QStringLiteral("bar"));
+                             });
+
 }  // namespace

@@ -53,6 +53,13 @@ const tour::Scene tabBar(QStringLiteral("TabBar"), {}, [](tour::Stage& st) {
     st.advance(600);
     st.shot(states[i]);
   }
+  // With a customer logged in, the account tab shows its own page.
+  st.config().isLogin = true;
+  st.delegate().returnToTabBar();
+  tabs->tapItem(2);
+  st.settle(200);
+  st.advance(600);
+  st.shot(QStringLiteral("account-logged-in"));
 });
 
 const tour::Scene web(QStringLiteral("QZWebViewController"), {}, [](tour::Stage& st) {

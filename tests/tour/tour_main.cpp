@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ScreenFactory.h"
 #include "platform/Settings.h"
 #include "tests/common/TestProgram.h"
 #include "tests/tour/Tour.h"
@@ -57,7 +58,14 @@ Scene::Scene(const QString& screen, const QStringList& profiles, std::function<v
   registry().push_back({screen, profiles, std::move(run)});
 }
 
+QSet<QString>& Stage::classesShown() {
+  static QSet<QString> shown;
+  return shown;
+}
+
 void Stage::shot(const QString& state) {
+  for (const QString& name : screens::registeredClasses())
+    if (screens::isOfClass(visibleScreen(), name)) classesShown().insert(name);
   const QString name = screenName + QLatin1Char('-') + state + profileSuffix;
   const QString path = QDir(qEnvironmentVariable("LUMO_SHOTS")).filePath(name + QStringLiteral(".png"));
   QFile::remove(path);  // a picture from an earlier run never counts
@@ -187,6 +195,13 @@ int run(const QStringList& args) {
       tour::say(QStringLiteral("FAIL %1: %2").arg(name, why));
     }
   }
+  // Every screen class is in the tour (checked when every scene ran).
+  if (filter.isEmpty())
+    for (const QString& name : screens::registeredClasses())
+      if (!tour::Stage::classesShown().contains(name)) {
+        ++failed;
+        tour::say(QStringLiteral("FAIL %1: no picture shows this screen").arg(name));
+      }
   if (!scratch) tour::say(QStringLiteral("pictures in %1").arg(QDir(out).absolutePath()));
   tour::say(QStringLiteral("%1 passed, %2 failed").arg(passed).arg(failed));
   return failed == 0 ? 0 : 1;
