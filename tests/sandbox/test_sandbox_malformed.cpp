@@ -193,7 +193,7 @@ TEST_F(SandboxMalformedTest, BadFormsAreRefusedWithAClearJsonAnswer) {
   };
   for (const auto& c : cases) {
     const RawAnswer a = once(c.request);
-    EXPECT_EQ(a.status, 200) << c.name;
+    EXPECT_TRUE(a.status == 200 || a.status == 415) << c.name << ": " << a.status;
     ASSERT_TRUE(a.isJsonObject()) << c.name << ": " << a.body.left(200).toStdString();
     if (c.result < 0)
       EXPECT_NE(a.result(), 0) << c.name;
@@ -232,7 +232,8 @@ TEST_F(SandboxMalformedTest, WhatIsNotHttpIsAnsweredOrClosedAndOthersAreStillSer
 TEST_F(SandboxMalformedTest, HalfSentRequestsAndManyIdleConnectionsDoNotStopOthers) {
   // Headers that promise a body that never comes, and a request line cut short.
   RawClient halfBody(server.port());
-  halfBody.send("POST /api/Login/interface HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\nusername=13");
+  halfBody.send("POST /api/Login/interface HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                "Content-Length: 1000\r\n\r\nusername=13");
   RawClient halfHead(server.port());
   halfHead.send("POST /api/Login/inter");
   // Many connections that never say anything.
@@ -251,8 +252,17 @@ TEST_F(SandboxMalformedTest, HalfSentRequestsAndManyIdleConnectionsDoNotStopOthe
   stillServes("after the idle connections went");
 }
 
+TEST_F(SandboxMalformedTest, IdleAndHalfSentConnectionsAreClosedAfterTheIdleTime) {
+  server.setIdleTimeoutMs(200);
+  RawClient silent(server.port());
+  RawClient halfBody(server.port());
+  halfBody.send("POST /api/Login/interface HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\nusername=13");
+  EXPECT_TRUE(silent.closedWithin(3000));
+  EXPECT_TRUE(halfBody.closedWithin(3000));
+  stillServes("after the idle time");
+}
+
 TEST_F(SandboxMalformedTest, SignedFormWithAnotherContentTypeIsRefused) {
-  GTEST_SKIP() << "awaiting the sandbox's content-type check";
   const QByteArray body = form(signedFields(login()));
   for (const QByteArray& type : {QByteArray("text/plain"), QByteArray(), QByteArray("application/json"),
                                  QByteArray("multipart/form-data; boundary=b0")}) {
@@ -265,7 +275,6 @@ TEST_F(SandboxMalformedTest, SignedFormWithAnotherContentTypeIsRefused) {
 }
 
 TEST_F(SandboxMalformedTest, LargeBodiesAndManyUploadsStayWithinAMemoryBound) {
-  GTEST_SKIP() << "awaiting the sandbox's bound on kept uploads";
   // A long-running sandbox keeps no records (as the program does).
   QObject::connect(&server, &SandboxServer::requestReceived, &server, [this] { server.clearRequests(); });
   const QByteArray picture(2 * 1024 * 1024, '\x5a');
