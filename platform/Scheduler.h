@@ -42,6 +42,8 @@ class Scheduler : public QObject {
   void advance(qint64 ms);
   // Runs tasks already due (including zero-delay ones) without moving the clock.
   void runDue();
+  // True when a task is due now (in manual mode: a zero-delay task waiting for runDue).
+  bool hasDue() const { return !m_queue.empty() && m_queue.begin()->first.first <= now(); }
 
  private:
   Scheduler();

@@ -291,10 +291,17 @@ void SandboxServer::deliver(const Reply& reply, QTcpSocket* socket, int delayMs)
   };
   // Even an immediate drop waits for the event loop, so that the HTTP front is
   // done with the socket first.
-  if (delayMs > 0 || reply.drop)
-    QTimer::singleShot(delayMs, this, send);
-  else
+  if (delayMs > 0) {
+    ++m_held;
+    QTimer::singleShot(delayMs, this, [this, send] {
+      --m_held;
+      send();
+    });
+  } else if (reply.drop) {
+    QTimer::singleShot(0, this, send);
+  } else {
     send();
+  }
 }
 
 }  // namespace sandbox

@@ -108,6 +108,8 @@ class SandboxServer : public QObject {
   void dropConnection(const QString& iface, int times = kUntilCleared, Drop how = Drop::AfterHeaders);
   void clearOverride(const QString& iface);
   void clearOverrides();
+  // Answers (or drops) computed and waiting for their delay to pass.
+  int heldAnswers() const { return m_held; }
 
   // ---- customers ----
   bool isRegistered(const QString& mobile) const;
@@ -260,6 +262,7 @@ class SandboxServer : public QObject {
   QMap<QString, Customer> m_customers;  // by mobile
   int m_nextId = 10100;
   int m_uploadCount = 0;
+  int m_held = 0;
   int m_idleTimeoutMs = 30000;
   QStringList m_uploadOrder;  // names in m_uploads, oldest first
   QHash<QString, QPair<QByteArray, QByteArray>> m_uploads;  // page name -> (mime type, bytes)

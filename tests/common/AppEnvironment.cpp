@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QDeadlineTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 #include "core/HintView.h"
 #include "platform/Dialer.h"
@@ -12,6 +15,7 @@
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "tests/common/EventWait.h"
 
 bool AppEnvironment::start() {
   m_home = std::make_unique<QTemporaryDir>();
@@ -63,31 +67,37 @@ lumo::NavigationController* AppEnvironment::showInStack(lumo::ViewController* vc
   return nav;
 }
 
+namespace {
+
+// Requests of the HTTP client that wait for their answer.
+int answersOnTheirWay() {
+  int n = 0;
+  for (auto* reply : lumo::sharedNetworkManager()->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+    n += reply->isRunning();
+  return n;
+}
+
+}  // namespace
+
 bool AppEnvironment::waitUntil(const std::function<bool()>& cond, int capMs) {
-  QElapsedTimer t;
-  t.start();
-  while (!cond()) {
-    if (t.elapsed() > capMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    lumo::Scheduler::instance().runDue();
-  }
-  return true;
+  return testwait::until(cond, capMs);
 }
 
 bool AppEnvironment::waitForRequests(const QString& iface, int n) {
   const bool ok = waitUntil([&] { return m_server->countFor(iface) >= n; });
-  settle();
+  // Every answer on its way but those the sandbox holds back is handled.
+  waitUntil([&] { return answersOnTheirWay() <= m_server->heldAnswers(); }, 5000);
+  testwait::handleEventsUntil(QDeadlineTimer(0));
   return ok;
 }
 
-void AppEnvironment::settle(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    lumo::Scheduler::instance().runDue();
-  }
+bool AppEnvironment::waitForAnswers(int capMs) {
+  const bool ok = waitUntil([] { return answersOnTheirWay() == 0; }, capMs);
+  testwait::handleEventsUntil(QDeadlineTimer(0));
+  return ok;
 }
+
+void AppEnvironment::settle(int ms) { testwait::during(ms); }
 
 void AppEnvironment::advance(qint64 ms) {
   // In steps, so that work started by a task (animations) follows the clock.

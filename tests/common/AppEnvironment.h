@@ -36,13 +36,19 @@ class AppEnvironment {
   // Shows a screen as the window's root inside a new navigation stack.
   lumo::NavigationController* showInStack(lumo::ViewController* vc);
 
-  // Processes events (real time, for the network) until the condition holds;
-  // false after the cap.
+  // Handles events, blocking while there are none, until the condition holds;
+  // false after the cap (real time, for the network). Tasks that the clock
+  // has due (zero-delay ones in manual mode) run on the way.
   bool waitUntil(const std::function<bool()>& cond, int capMs = 8000);
   // Waits until the sandbox has seen n requests of the interface in all and
-  // the client has had the chance to handle the answer.
+  // the client has handled every answer on its way (an answer the sandbox
+  // delays is not waited for).
   bool waitForRequests(const QString& iface, int n = 1);
-  // Lets pending network answers and events run for a short real time.
+  // Waits until no request of the client waits for its answer (or fails) any
+  // more; false after the cap.
+  bool waitForAnswers(int capMs = 8000);
+  // Lets pending network answers and events run for a short real time
+  // (blocking between events, not spinning).
   void settle(int ms = 50);
   // A sandbox customer logged in, in the session and the config store
   // (`extraStore` is written into the store too).

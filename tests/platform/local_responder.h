@@ -12,27 +12,18 @@
 #include <QThread>
 #include <functional>
 
+#include "tests/common/EventWait.h"
+
 namespace lumo::testing {
 
 // Runs the event loop until cond() holds or the cap passes; returns cond().
 inline bool waitUntil(const std::function<bool()>& cond, int capMs = 20000) {
-  QDeadlineTimer deadline(capMs);
-  while (!cond()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(1);
-  }
-  return true;
+  return testwait::until(cond, capMs);
 }
 
 // Runs the event loop a little: for "nothing more happens" checks, after
 // the event that could have caused it is known to be over.
-inline void spin(int turns = 50) {
-  for (int i = 0; i < turns; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-}
+inline void spin(int turns = 50) { testwait::during(turns * 2); }
 
 struct ReceivedRequest {
   QByteArray method, path;

@@ -1,0 +1,304 @@
+// The sandbox under malformed HTTP, spoken byte by byte on raw sockets: bad
+// signatures, broken percent-encoding and UTF-8, wrong content types, broken
+// multipart, a large body, half-sent requests and many idle connections. It
+// answers each clearly (or closes what is not HTTP), keeps serving the others,
+// keeps its state and stays within a memory bound.
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
+
+#include "sandbox/SandboxServer.h"
+#include "sandbox/SandboxWire.h"
+#include "tests/common/EventWait.h"
+
+using sandbox::SandboxServer;
+using Fields = sandbox::FieldList;
+
+namespace {
+
+const QString kMobile = QStringLiteral("13800138000");
+const QString kAbc123Md5 = sandbox::md5HexUtf8(QStringLiteral("abc123"));
+
+QByteArray form(const Fields& fields) {
+  QByteArray body;
+  for (const auto& f : fields) {
+    if (!body.isEmpty()) body += '&';
+    body += QUrl::toPercentEncoding(f.first) + '=' + QUrl::toPercentEncoding(f.second);
+  }
+  return body;
+}
+
+Fields signedFields(Fields fields) {
+  fields.append({QStringLiteral("sign"), sandbox::md5HexUtf8(sandbox::signatureText(fields))});
+  return fields;
+}
+
+Fields login() {
+  return {{QStringLiteral("username"), kMobile}, {QStringLiteral("password"), kAbc123Md5}, {QStringLiteral("c"), "2"}};
+}
+
+QByteArray post(const QByteArray& path, const QByteArray& contentType, const QByteArray& body) {
+  QByteArray out = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  if (!contentType.isEmpty()) out += "Content-Type: " + contentType + "\r\n";
+  return out + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+QByteArray postForm(const QByteArray& iface, const QByteArray& body,
+                    const QByteArray& type = "application/x-www-form-urlencoded") {
+  return post("/api/" + iface + "/interface", type, body);
+}
+
+QByteArray multipart(const QByteArray& boundary, const QList<QPair<QByteArray, QByteArray>>& parts,
+                     const QByteArray& file) {
+  QByteArray body;
+  for (const auto& [name, value] : parts)
+    body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+  body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"ID_A\"; filename=\"a.jpg\"\r\n" +
+          "Content-Type: image/jpeg\r\n\r\n" + file + "\r\n--" + boundary + "--\r\n";
+  return body;
+}
+
+// Resident memory of this process (the sandbox runs in it), in bytes.
+qint64 residentBytes() {
+  QFile f(QStringLiteral("/proc/self/statm"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> parts = f.readAll().split(' ');
+  return parts.size() > 1 ? parts[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// One answer as it came over the socket.
+struct RawAnswer {
+  int status = 0;  // 0: no status line came
+  QByteArray body;
+  bool closed = false;
+  QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+  bool isJsonObject() const { return QJsonDocument::fromJson(body).isObject(); }
+  int result() const { return json().value(QStringLiteral("result")).toInt(-1); }
+};
+
+// A client on a raw socket in this thread; the waits run the event loop, so
+// the in-process sandbox does its work meanwhile.
+class RawClient {
+ public:
+  explicit RawClient(quint16 port) {
+    m_socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    testwait::until([&] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+  }
+  bool connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+  void send(const QByteArray& bytes) {
+    m_socket.write(bytes);
+    testwait::until([&] { return m_socket.bytesToWrite() == 0 || !connected(); }, 5000);
+  }
+  // Reads one answer: status line, headers and a Content-Length body; or the close.
+  RawAnswer answer(int capMs = 5000) {
+    RawAnswer a;
+    qsizetype headerEnd = -1;
+    qsizetype length = -1;
+    auto complete = [&] {
+      m_buffer += m_socket.readAll();
+      if (headerEnd < 0) {
+        headerEnd = m_buffer.indexOf("\r\n\r\n");
+        if (headerEnd >= 0) {
+          const QByteArray head = m_buffer.left(headerEnd);
+          const QList<QByteArray> lines = head.split('\n');
+          const QList<QByteArray> statusLine = lines.value(0).split(' ');
+          a.status = statusLine.value(1).toInt();
+          for (const QByteArray& l : lines)
+            if (l.toLower().startsWith("content-length:")) length = l.mid(15).trimmed().toLongLong();
+        }
+      }
+      if (headerEnd >= 0 && length >= 0 && m_buffer.size() >= headerEnd + 4 + length) return true;
+      return m_socket.state() == QAbstractSocket::UnconnectedState;
+    };
+    testwait::until(complete, capMs);
+    a.closed = m_socket.state() == QAbstractSocket::UnconnectedState;
+    if (headerEnd >= 0) {
+      a.body = m_buffer.mid(headerEnd + 4, length >= 0 ? length : -1);
+      m_buffer.remove(0, headerEnd + 4 + a.body.size());
+    }
+    return a;
+  }
+  RawAnswer exchange(const QByteArray& request, int capMs = 5000) {
+    send(request);
+    return answer(capMs);
+  }
+  // True when the server closes the connection within the cap.
+  bool closedWithin(int capMs) {
+    return testwait::until([&] { return m_socket.state() == QAbstractSocket::UnconnectedState; }, capMs);
+  }
+
+ private:
+  QTcpSocket m_socket;
+  QByteArray m_buffer;
+};
+
+class SandboxMalformedTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(server.listen(), 0); }
+
+  RawAnswer once(const QByteArray& request) {
+    RawClient c(server.port());
+    return c.exchange(request);
+  }
+  // The seeded customer still logs in, on a fresh connection.
+  void stillServes(const char* after) {
+    const RawAnswer a = once(postForm("Login", form(signedFields(login()))));
+    EXPECT_EQ(a.status, 200) << after;
+    EXPECT_EQ(a.result(), 0) << after << ": " << a.body.left(200).toStdString();
+  }
+
+  SandboxServer server;
+};
+
+TEST_F(SandboxMalformedTest, BadFormsAreRefusedWithAClearJsonAnswer) {
+  const QByteArray signedLogin = form(signedFields(login()));
+  struct Case {
+    const char* name;
+    QByteArray request;
+    int result;  // the refusal's `result`; -1: any non-zero
+  } cases[] = {
+      {"no sign", postForm("Login", form(login())), SandboxServer::kResultSignFailed},
+      {"wrong sign", postForm("Login", form(login()) + "&sign=0123456789abcdef0123456789abcdef"),
+       SandboxServer::kResultSignFailed},
+      {"sign of other fields", postForm("Login", form(login()) + "&sign=" + sandbox::md5HexUtf8("c2").toLatin1()),
+       SandboxServer::kResultSignFailed},
+      {"broken percent-encoding", postForm("Login", "username=%zz138%4&password=%&c=%%2&sign=%g0"), -1},
+      {"invalid UTF-8", postForm("Login", "username=%ff%fe%80&password=%c3%28&sign=%ed%a0%80"), -1},
+      {"signed invalid UTF-8", postForm("Login", form(signedFields({{"username", QString::fromUtf8("\xff\xfe")},
+                                                                     {"password", kAbc123Md5}}))),
+       SandboxServer::kResultFailed},
+      {"only separators", postForm("Login", "&&&==&=&"), SandboxServer::kResultSignFailed},
+      {"empty body", postForm("Login", ""), SandboxServer::kResultSignFailed},
+      {"multipart without boundary",
+       post("/file/upload/headimage", "multipart/form-data", multipart("b0", {{"ui", "10086"}}, "x")),
+       SandboxServer::kResultSignFailed},
+      {"multipart with another boundary",
+       post("/file/upload/headimage", "multipart/form-data; boundary=zz", multipart("b0", {{"ui", "10086"}}, "x")),
+       SandboxServer::kResultSignFailed},
+      {"multipart cut short",
+       post("/file/upload/headimage", "multipart/form-data; boundary=b0",
+            multipart("b0", {{"ui", "10086"}}, "x").chopped(12)),
+       -1},
+      {"multipart part without headers",
+       post("/file/upload/headimage", "multipart/form-data; boundary=b0", "--b0\r\nno headers here\r\n--b0--\r\n"),
+       SandboxServer::kResultSignFailed},
+      {"form sent to the upload", post("/file/upload/headimage", "application/x-www-form-urlencoded", signedLogin),
+       -1},
+  };
+  for (const auto& c : cases) {
+    const RawAnswer a = once(c.request);
+    EXPECT_TRUE(a.status == 200 || a.status == 415) << c.name << ": " << a.status;
+    ASSERT_TRUE(a.isJsonObject()) << c.name << ": " << a.body.left(200).toStdString();
+    if (c.result < 0)
+      EXPECT_NE(a.result(), 0) << c.name;
+    else
+      EXPECT_EQ(a.result(), c.result) << c.name;
+    EXPECT_FALSE(a.json().value("message").toString().isEmpty()) << c.name;
+  }
+  // Nothing of it changed the customers.
+  EXPECT_TRUE(server.isRegistered(kMobile));
+  EXPECT_EQ(server.passwordMd5Of(kMobile), kAbc123Md5);
+  stillServes("bad forms");
+}
+
+TEST_F(SandboxMalformedTest, WhatIsNotHttpIsAnsweredOrClosedAndOthersAreStillServed) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"garbage line", "GARBAGE\r\n\r\n"},
+      {"binary", QByteArray("\x00\xff\x13\x37\r\n\r\n", 8)},
+      {"unknown method", "BREW /api/Login/interface HTTP/1.1\r\nHost: x\r\n\r\n"},
+      {"negative length", "POST /api/Login/interface HTTP/1.1\r\nContent-Length: -5\r\n\r\nabc"},
+      {"header without colon", "POST /api/Login/interface HTTP/1.1\r\nthis is no header\r\n\r\n"},
+      {"path with a line break", "GET /pages/a%0D%0AX:%20y HTTP/1.1\r\nHost: x\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    RawClient client(server.port());
+    const RawAnswer a = client.exchange(c.bytes, 3000);
+    // Either a clear answer (a status line) or the connection closed; no hang.
+    EXPECT_TRUE(a.status >= 200 || a.closed || client.closedWithin(3000)) << c.name;
+    if (a.status >= 200 && a.status != 200) EXPECT_GE(a.status, 400) << c.name;
+  }
+  stillServes("not HTTP");
+}
+
+TEST_F(SandboxMalformedTest, HalfSentRequestsAndManyIdleConnectionsDoNotStopOthers) {
+  // Headers that promise a body that never comes, and a request line cut short.
+  RawClient halfBody(server.port());
+  halfBody.send("POST /api/Login/interface HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                "Content-Length: 1000\r\n\r\nusername=13");
+  RawClient halfHead(server.port());
+  halfHead.send("POST /api/Login/inter");
+  // Many connections that never say anything.
+  std::vector<std::unique_ptr<RawClient>> idle;
+  for (int i = 0; i < 200; ++i) idle.push_back(std::make_unique<RawClient>(server.port()));
+  int connected = 0;
+  for (const auto& c : idle) connected += c->connected();
+  EXPECT_GT(connected, 150);
+  stillServes("with 200 idle connections");
+  // The half-sent one completes later and is then answered as any other.
+  halfBody.send(QByteArray(1000 - 11, 'x'));
+  const RawAnswer late = halfBody.answer();
+  EXPECT_EQ(late.status, 200);
+  EXPECT_NE(late.result(), 0);  // not signed
+  idle.clear();
+  stillServes("after the idle connections went");
+}
+
+TEST_F(SandboxMalformedTest, IdleAndHalfSentConnectionsAreClosedAfterTheIdleTime) {
+  server.setIdleTimeoutMs(200);
+  RawClient silent(server.port());
+  RawClient halfBody(server.port());
+  halfBody.send("POST /api/Login/interface HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\nusername=13");
+  EXPECT_TRUE(silent.closedWithin(3000));
+  EXPECT_TRUE(halfBody.closedWithin(3000));
+  stillServes("after the idle time");
+}
+
+TEST_F(SandboxMalformedTest, SignedFormWithAnotherContentTypeIsRefused) {
+  const QByteArray body = form(signedFields(login()));
+  for (const QByteArray& type : {QByteArray("text/plain"), QByteArray(), QByteArray("application/json"),
+                                 QByteArray("multipart/form-data; boundary=b0")}) {
+    const RawAnswer a = once(postForm("Login", body, type));
+    ASSERT_TRUE(a.isJsonObject()) << type.toStdString();
+    EXPECT_NE(a.result(), 0) << type.toStdString();
+    EXPECT_FALSE(a.json().value("message").toString().isEmpty()) << type.toStdString();
+  }
+  stillServes("other content types");
+}
+
+TEST_F(SandboxMalformedTest, LargeBodiesAndManyUploadsStayWithinAMemoryBound) {
+  // A long-running sandbox keeps no records (as the program does).
+  QObject::connect(&server, &SandboxServer::requestReceived, &server, [this] { server.clearRequests(); });
+  const QByteArray picture(2 * 1024 * 1024, '\x5a');
+  auto upload = [&](const QByteArray& file) {
+    Fields fields = {{QStringLiteral("ui"), server.userIdOf(kMobile)}, {QStringLiteral("c"), QStringLiteral("2")}};
+    fields = signedFields(fields);
+    QList<QPair<QByteArray, QByteArray>> parts;
+    for (const auto& f : fields) parts.append({f.first.toUtf8(), f.second.toUtf8()});
+    return once(post("/file/upload/headimage", "multipart/form-data; boundary=b0", multipart("b0", parts, file)));
+  };
+  // Warm up (first allocations of the HTTP front and the sandbox), then measure.
+  upload(picture);
+  const qint64 before = residentBytes();
+  for (int i = 0; i < 30; ++i) {
+    const RawAnswer a = upload(picture);
+    ASSERT_TRUE(a.status == 200 || a.status == 413) << i;
+  }
+  // One large form body too: answered (or refused) clearly.
+  const RawAnswer big = once(postForm("Login", "username=" + QByteArray(8 * 1024 * 1024, '1') + "&sign=x"));
+  EXPECT_TRUE(big.status == 200 || big.status == 413) << big.status;
+  const qint64 grown = residentBytes() - before;
+  // 60 MB of pictures went in; what is kept must stay well below that.
+  EXPECT_LT(grown, 40LL * 1024 * 1024) << "grew by " << grown / 1024 / 1024 << " MB";
+  stillServes("after the uploads");
+}
+
+}  // namespace
