@@ -5,6 +5,8 @@
 #include "account/AccountScreens.h"
 #include "core/AppDelegate.h"
 #include "loans/LoanScreens.h"
+#include "loans/MessageScreens.h"
+#include "bills/CardScreens.h"
 #include "platform/FirstFrame.h"
 #include "platform/View.h"
 #include "platform/WebEnginePlugin.h"
@@ -20,6 +22,8 @@ int main(int argc, char** argv) {
   lumo::quitAfterFirstFrameIfAsked();
   registerAccountScreens();
   registerLoanScreens();
+  registerMessageScreens();
+  registerCardScreens();
   AppDelegate delegate;
   delegate.application_didFinishLaunchingWithOptions();
   return app.exec();

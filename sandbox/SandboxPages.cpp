@@ -195,6 +195,7 @@ std::optional<PageContent> sandboxPage(const QString& name) {
   if (name == QLatin1String("eloan.png"))
     return PageContent{"image/png", QByteArray(reinterpret_cast<const char*>(kEloanPng),
                                                int(sizeof(kEloanPng)))};
+  if (auto icon = bankIconPage(name)) return icon;
   return std::nullopt;
 }
 

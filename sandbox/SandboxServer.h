@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <memory>
 
 class QHttpServerRequest;
 class QTcpSocket;
@@ -105,6 +106,15 @@ class SandboxServer : public QObject {
   // Back to the seeded customers (overrides and records are kept).
   void resetState();
 
+  // ---- messages and notices (SandboxMessages.cpp) ----
+  // Unread personal messages / notices of a customer (by id): the home page's counters.
+  int unreadMessagesOf(const QString& userId);
+  int unreadNoticesOf(const QString& userId);
+
+  // ---- bank cards (SandboxCards.cpp) ----
+  // The id of the card a contract is debited from; empty when unknown.
+  QString defaultCardOf(const QString& userId, const QString& contractId);
+
  signals:
   // After a request has been recorded, before it is answered.
   void requestReceived(const QString& iface);
@@ -184,6 +194,15 @@ class SandboxServer : public QObject {
   QByteArray answerAddCustomerAddress(const Recorded& rec);
   QByteArray answerAbout(const Recorded& rec) const;
   QByteArray answerUpload(const Recorded& rec);
+
+  struct MessagesState;
+  MessagesState& messages();
+  QByteArray answerMessages(const Recorded& rec);
+  std::shared_ptr<MessagesState> m_messages;
+  struct CardsState;
+  CardsState& cards();
+  QByteArray answerCards(const Recorded& rec);
+  std::shared_ptr<CardsState> m_cards;
 
   Customer* customerByMobile(const QString& mobile);
   const Customer* customerByMobile(const QString& mobile) const;

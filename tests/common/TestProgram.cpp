@@ -5,6 +5,8 @@
 
 #include "account/AccountScreens.h"
 #include "loans/LoanScreens.h"
+#include "loans/MessageScreens.h"
+#include "bills/CardScreens.h"
 #include "platform/Settings.h"
 
 int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>& body) {
@@ -16,5 +18,7 @@ int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   lumo::Settings::instance().reload();
   registerAccountScreens();
   registerLoanScreens();
+  registerMessageScreens();
+  registerCardScreens();
   return body(argc, argv);
 }
