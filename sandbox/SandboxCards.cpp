@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtEndian>
+#include <cmath>
 
 #include "sandbox/SandboxPages.h"
 #include "sandbox/SandboxServer.h"
@@ -71,7 +72,7 @@ void appendChunk(QByteArray& png, const char* type, const QByteArray& data) {
   png.append(crc, 4);
 }
 
-// A 60-pixel round badge in the bank's colour with a white band across it.
+// A 60-pixel round badge in the bank's colour with a white ring and bar.
 QByteArray bankIconPng(quint32 colour) {
   constexpr int kSide = 60;
   QByteArray raw;
@@ -80,7 +81,8 @@ QByteArray bankIconPng(quint32 colour) {
     for (int x = 0; x < kSide; ++x) {
       const double dx = x + 0.5 - kSide / 2.0, dy = y + 0.5 - kSide / 2.0;
       const bool inside = dx * dx + dy * dy <= (kSide / 2.0 - 1) * (kSide / 2.0 - 1);
-      const bool band = inside && qAbs(dy) < 6 && qAbs(dx) < 18;
+      const double r = std::sqrt(dx * dx + dy * dy);
+      const bool band = inside && ((r >= 11 && r <= 16) || (qAbs(dx) < 3 && qAbs(dy) < 21));
       const quint32 c = band ? 0xFFFFFF : colour;
       raw.append(char(c >> 16)).append(char(c >> 8)).append(char(c)).append(char(inside ? 255 : 0));
     }
