@@ -415,11 +415,7 @@ void QZMessageViewController::showRowsOrEmpty(MessageList& list) {
     list.table->reloadData();
     return;
   }
-  if (list.empty) {
-    list.empty->deleteLater();
-    list.empty->hide();
-    list.empty = nullptr;
-  }
+  delete list.empty.data();
   list.table->reloadData();
 }
 

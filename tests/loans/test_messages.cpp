@@ -216,6 +216,13 @@ TEST_F(MessagesTest, WithoutNetworkAndWithoutCacheBothPagesShowTheEmptyPanel) {
   EXPECT_TRUE(vc->datarry().isEmpty());
   EXPECT_EQ(AlertView::topAlert(), nullptr);
   EXPECT_FALSE(vc->personal.header->isRefreshing());
+  // The panel goes when rows arrive; the other page keeps its own.
+  server().clearOverrides();
+  vc->headerRereshing();
+  ASSERT_TRUE(waitUntil([&] { return !vc->datarry().isEmpty(); }));
+  EXPECT_FALSE(vc->personal.empty);
+  EXPECT_TRUE(emptyShown(vc->notices));
+  EXPECT_EQ(vc->view1->findChildren<NoneRecord*>().size(), 0);
 }
 
 TEST_F(MessagesTest, CacheFallbackKeepsOnlyGoodAnswersAndReplacesRows) {
