@@ -1,5 +1,7 @@
 #include "account/AccountScreens.h"
 
+#include "account/QZAboutViewController.h"
+#include "account/QZAlterloginpasswdViewController.h"
 #include "account/QZGesturePWViewController.h"
 #include "account/QZLoginViewController.h"
 #include "account/QZMineViewController.h"
@@ -7,7 +9,10 @@
 #include "account/QZRegiserViewController.h"
 #include "account/QZRegisterAndloginViewController.h"
 #include "account/QZResettradecodeViewController.h"
+#include "account/QZRestLogpasswdViewController.h"
 #include "account/QZRestpasswordViewController.h"
+#include "account/QZSafesetViewController.h"
+#include "account/QZSetViewController.h"
 #include "account/VeryfyViewController.h"
 
 void registerAccountScreens() {
@@ -23,4 +28,11 @@ void registerAccountScreens() {
                            [] { return new QZRegisterAndloginViewController; });
   screens::registerFactory(QStringLiteral("QZLoginViewController"), [] { return new QZLoginViewController; });
   screens::registerFactory(QStringLiteral("VeryfyViewController"), [] { return new VeryfyViewController; });
+  screens::registerFactory(QStringLiteral("QZRestLogpasswdViewController"),
+                           [] { return new QZRestLogpasswdViewController; });
+  screens::registerFactory(QStringLiteral("QZAlterloginpasswdViewController"),
+                           [] { return new QZAlterloginpasswdViewController; });
+  screens::registerFactory(QStringLiteral("QZSetViewController"), [] { return new QZSetViewController; });
+  screens::registerFactory(QStringLiteral("QZSafesetViewController"), [] { return new QZSafesetViewController; });
+  screens::registerFactory(QStringLiteral("QZAboutViewController"), [] { return new QZAboutViewController; });
 }

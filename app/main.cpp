@@ -5,6 +5,7 @@
 #include "account/AccountScreens.h"
 #include "core/AppDelegate.h"
 #include "loans/LoanScreens.h"
+#include "loans/ProductScreens.h"
 #include "loans/MessageScreens.h"
 #include "bills/CardScreens.h"
 #include "platform/FirstFrame.h"
@@ -13,15 +14,16 @@
 
 int main(int argc, char** argv) {
   Q_INIT_RESOURCE(lumo_resources);
-  lumo::webengine::prepareBeforeApplication();
   QApplication app(argc, argv);
-  // The page engine is loaded with the first page shown.
+  // The page engine is loaded, and set up, with the first page shown.
   lumo::webengine::usePlugin(QCoreApplication::applicationDirPath() + QStringLiteral("/liblumo_webengine.so"));
   QApplication::setApplicationName(QStringLiteral("Lumo"));
-  QApplication::setWindowIcon(QIcon(lumo::images::named(QStringLiteral("app_icon"))));
   lumo::quitAfterFirstFrameIfAsked();
+  // Drawing the icon is not worth delaying the first frame for.
+  lumo::afterFirstFrame([] { QApplication::setWindowIcon(QIcon(lumo::images::named(QStringLiteral("app_icon")))); });
   registerAccountScreens();
   registerLoanScreens();
+  registerProductScreens();
   registerMessageScreens();
   registerCardScreens();
   AppDelegate delegate;

@@ -1,67 +1,183 @@
-// Launch benchmark: process start to the first painted frame of the tab bar,
-// beside a bare Qt window of the same size built the same way, in one run.
-// Prints both medians and their ratio.
-//   bench_launch [runs]   (default 15; headless unless QT_QPA_PLATFORM is set)
+// Launch benchmark: from process spawn to the first painted frame of the tab
+// bar, beside two floors built the same way: a bare Qt window, and the same
+// window painting one label of Chinese text (the first use of the fonts is
+// most of a launch). Times are on the monotonic clock (ns resolution): the
+// launcher reads it just before spawning and the process reads it once its
+// first frame has been handed to the display. Runs are interleaved (one of
+// each program per round, the order rotating), on the offscreen platform and
+// under a virtual X display (Xvfb, when installed). Prints medians, the
+// ratios of the medians, the median of the per-round ratios, and the resident
+// memory at the first frame.
+//   bench_launch [runs] [--offscreen | --xvfb] [--app PATH]
+//   (default 15 runs, both platforms, the program built beside this one)
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 namespace {
-double runOnce(const QString& program, const QString& home, const QString& mode) {
+struct Program {
+  const char* name;
+  QString path;
+  QStringList args;
+  const char* frame;  // what LUMO_QUIT_AFTER_FIRST_FRAME waits for
+};
+
+struct Sample {
+  double ms = -1;
+  double rssMb = -1;
+};
+
+qint64 monotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+Sample runOnce(const Program& prog, QProcessEnvironment env) {
   QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("LUMO_HOME", home);
-  env.insert("LUMO_QUIT_AFTER_FIRST_FRAME", mode);
+  env.insert("LUMO_QUIT_AFTER_FIRST_FRAME", prog.frame);
+  env.insert("LUMO_LAUNCH_T0_NS", QString::number(monotonicNs()));
   p.setProcessEnvironment(env);
-  p.start(program, {});
+  p.setProcessChannelMode(QProcess::SeparateChannels);
+  p.start(prog.path, prog.args);
+  Sample s;
   if (!p.waitForFinished(60000)) {
     p.kill();
-    return -1;
+    p.waitForFinished();
+    return s;
   }
-  const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
-  for (const QByteArray& l : lines)
-    if (l.startsWith("first-frame ")) return l.mid(12).toDouble();
-  return -1;
+  for (const QByteArray& l : p.readAllStandardOutput().split('\n')) {
+    const QList<QByteArray> f = l.trimmed().split(' ');  // first-frame <ms> rss <kB>
+    if (f.size() == 4 && f[0] == "first-frame") {
+      s.ms = f[1].toDouble();
+      s.rssMb = f[3].toDouble() / 1024.0;
+    }
+  }
+  return s;
 }
 
 double median(std::vector<double> v) {
+  if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A virtual X display for the runs; stopped when this goes.
+class VirtualDisplay {
+ public:
+  bool start() {
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty()) return false;
+    m_proc.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    QByteArray out;
+    while (m_proc.waitForReadyRead(10000)) {
+      out += m_proc.readAllStandardOutput();
+      if (out.contains('\n')) break;
+    }
+    bool ok = false;
+    const int n = out.trimmed().toInt(&ok);
+    if (!ok) return false;
+    m_display = QStringLiteral(":%1").arg(n);
+    return true;
+  }
+  QString display() const { return m_display; }
+  ~VirtualDisplay() {
+    if (m_proc.state() == QProcess::NotRunning) return;
+    m_proc.terminate();
+    if (!m_proc.waitForFinished(5000)) m_proc.kill();
+    m_proc.waitForFinished();
+  }
+
+ private:
+  QProcess m_proc;
+  QString m_display;
+};
+
+bool measure(const char* where, const QProcessEnvironment& env, const std::vector<Program>& programs, int runs) {
+  const size_t n = programs.size();
+  std::vector<std::vector<double>> ms(n), rss(n);
+  std::vector<double> ratioBare, ratioCjk;  // per round: app over each floor
+  for (const Program& p : programs) runOnce(p, env);  // warm the file cache
+  for (int r = 0; r < runs; ++r) {
+    std::vector<Sample> round(n);
+    for (size_t k = 0; k < n; ++k) {
+      const size_t i = (k + r) % n;
+      round[i] = runOnce(programs[i], env);
+      if (round[i].ms < 0) {
+        std::fprintf(stderr, "%s: %s did not report its first frame\n", where, programs[i].name);
+        return false;
+      }
+      ms[i].push_back(round[i].ms);
+      rss[i].push_back(round[i].rssMb);
+    }
+    ratioBare.push_back(round[0].ms / round[1].ms);
+    ratioCjk.push_back(round[0].ms / round[2].ms);
+  }
+  std::printf("\n%s, %d interleaved rounds, medians (spawn to first painted frame; resident memory then):\n", where,
+              runs);
+  for (size_t i = 0; i < n; ++i)
+    std::printf("  %-28s %8.2f ms  %6.1f MB\n", programs[i].name, median(ms[i]), median(rss[i]));
+  const double app = median(ms[0]), bare = median(ms[1]), cjk = median(ms[2]);
+  std::printf("  time ratio to the bare window:   %.2f (median of per-round ratios %.2f)\n", app / bare,
+              median(ratioBare));
+  std::printf("  time ratio to the CJK label:     %.2f (median of per-round ratios %.2f)\n", app / cjk,
+              median(ratioCjk));
+  std::printf("  memory over the CJK label:       %+.1f MB\n", median(rss[0]) - median(rss[2]));
+  return true;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+  int runs = 15;
+  bool offscreen = true, xvfb = true;
   const QString dir = QCoreApplication::applicationDirPath();
-  const QString lumo = QDir(dir).filePath("../app/lumo");
+  QString lumo = QDir(dir).filePath("../app/lumo");
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray a = argv[i];
+    if (a == "--app" && i + 1 < argc) lumo = QString::fromLocal8Bit(argv[++i]);
+    else if (a == "--offscreen") xvfb = false;
+    else if (a == "--xvfb") offscreen = false;
+    else runs = std::max(1, a.toInt());
+  }
   const QString bare = QDir(dir).filePath("lumo-bare-window");
+  const std::vector<Program> programs = {
+      {"app (first tab-bar frame)", lumo, {}, "tabbar"},
+      {"bare window", bare, {}, "any"},
+      {"bare window, one CJK label", bare, {"--cjk"}, "any"},
+  };
   QTemporaryDir home;
   // A launch after the first: the guide pages were seen, the first-screen choice shows the tab bar.
   QDir().mkpath(home.path() + "/Library/Preferences");
   QFile f(home.path() + "/Library/Preferences/userdefaults.ini");
   if (f.open(QIODevice::WriteOnly)) f.write("[General]\nfirstLaunch=true\n");
   f.close();
-  std::vector<double> app1, base;
-  runOnce(lumo, home.path(), "tabbar");  // warm the file cache
-  runOnce(bare, home.path(), "any");
-  for (int i = 0; i < runs; ++i) {
-    const double a = runOnce(lumo, home.path(), "tabbar");
-    const double b = runOnce(bare, home.path(), "any");
-    if (a < 0 || b < 0) {
-      std::fprintf(stderr, "a launch did not report its first frame\n");
-      return 1;
-    }
-    app1.push_back(a);
-    base.push_back(b);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LUMO_HOME", home.path());
+  bool ok = true;
+  if (offscreen) {
+    QProcessEnvironment e = env;
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+    e.remove("DISPLAY");
+    ok = measure("offscreen", e, programs, runs) && ok;
   }
-  const double ma = median(app1), mb = median(base);
-  std::printf("launch to first tab-bar frame: median %.1f ms over %d runs\n", ma, runs);
-  std::printf("bare Qt window first frame:    median %.1f ms over %d runs\n", mb, runs);
-  std::printf("ratio: %.2f\n", mb > 0 ? ma / mb : 0.0);
-  return 0;
+  if (xvfb) {
+    VirtualDisplay display;
+    if (!display.start()) {
+      std::fprintf(stderr, "Xvfb is not available: no runs on an X display\n");
+      return ok ? 0 : 1;
+    }
+    QProcessEnvironment e = env;
+    e.insert("QT_QPA_PLATFORM", "xcb");
+    e.insert("DISPLAY", display.display());
+    ok = measure(qPrintable("X display (Xvfb " + display.display() + ")"), e, programs, runs) && ok;
+  }
+  return ok ? 0 : 1;
 }

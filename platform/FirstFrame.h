@@ -1,7 +1,21 @@
 #pragma once
+// The window's first painted frame.
+//
 // Launch measurement: with LUMO_QUIT_AFTER_FIRST_FRAME set, the program prints
-// "first-frame <ms since process start>" once the window has painted a frame
-// whose root is a tab bar (or any root, with the value "any"), then quits.
+//   first-frame <ms> rss <kB>
+// once the window has painted (and handed to the display) a frame whose root
+// is a tab bar (or any root, with the value "any"), then quits. <ms> is
+// counted on the monotonic clock from LUMO_LAUNCH_T0_NS (nanoseconds of
+// CLOCK_MONOTONIC, taken by the launcher just before it spawned the process),
+// or from the process's start time when that is not given (10 ms steps);
+// <kB> is the resident memory at that moment.
+#include <functional>
+
 namespace lumo {
+
 void quitAfterFirstFrameIfAsked();
-}
+// Runs f once, on a later turn of the event loop, after the window's first
+// painted frame (of any root). For work that must not delay that frame.
+void afterFirstFrame(std::function<void()> f);
+
+}  // namespace lumo

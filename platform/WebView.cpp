@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include "platform/HttpClient.h"
 #include "platform/Log.h"
 
 namespace lumo {
@@ -24,18 +25,24 @@ void WebView::setEngineFactory(EngineFactory f) { factory() = std::move(f); }
 
 bool WebView::hasEngineFactory() { return static_cast<bool>(factory()); }
 
-bool WebView::isLoadable(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-         !url.host().isEmpty();
+bool WebView::isLoadable(const QUrl& url) { return transportAllowed(url); }
+
+bool WebView::mayNavigate(const QUrl& url) {
+  QString why;
+  if (transportAllowed(url, &why)) return true;
+  systemLog(QStringLiteral("web view: not opened, %1").arg(why));
+  return false;
 }
 
 bool WebView::loadUrl(const QUrl& url) {
-  if (!isLoadable(url)) {
-    const QString scheme = url.scheme().isEmpty() ? QStringLiteral("none") : url.scheme();
-    systemLog(QStringLiteral("web view: not loaded, only http and https pages open here (scheme %1)").arg(scheme));
+  const QString scheme = url.scheme().toLower();
+  const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+  if (!web || !url.isValid() || url.host().isEmpty()) {
+    systemLog(QStringLiteral("web view: not loaded, only http and https pages open here (scheme %1)")
+                  .arg(scheme.isEmpty() ? QStringLiteral("none") : scheme));
     return false;
   }
+  if (!mayNavigate(url)) return false;
   // The address as it may appear in a log: no user information, query or fragment.
   systemLog(QStringLiteral("web view: load %1")
                 .arg(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)));

@@ -1,11 +1,22 @@
 #pragma once
-// The web view: shows a web page by address. Only http and https addresses
-// load; any other address is ignored with a log line. Every instance records
-// the addresses it loaded (tests read them).
+// The web view: shows a web page by address.
 //
-// The page engine is supplied by the program at start-up through an engine
-// factory; the engine of a view is created only when the view first shows a
-// page (so launching never starts it). Without a factory (tests) the view is a
+// What may load (the same rule as the HTTP client's): https to any host, http
+// to this machine only (loopback), nothing else. The rule holds for the
+// address given to loadUrl and, inside the page engine, for every navigation
+// and request a page makes: links, redirects, script navigations, frames,
+// scripts, pictures. A refused address is logged and not loaded; no address
+// is ever handed to the desktop (mail, telephone and other schemes included).
+//
+// Every instance records the addresses it was asked to load (tests read them).
+// Pages come by address only: content of the program's own (a map page, say)
+// is served to the view over loopback http, since other schemes are refused.
+//
+// The page engine is supplied by the program through an engine factory (the
+// program's is the Qt WebEngine plugin, platform/WebEnginePlugin.h). A view
+// creates its engine only when it first shows a page, so launching never
+// starts one; the engine's own set-up (OpenGL, its processes) happens with the
+// first engine of the process. Without a factory (unit tests) the view is a
 // stand-in that records the loads and draws a neutral placeholder with the
 // page address in small grey text.
 #include <QList>
@@ -21,22 +32,25 @@ class WebView : public View {
   Q_OBJECT
  public:
   // A page engine for one view: a widget that fills the view and loads pages.
+  // An engine applies mayNavigate to every navigation and request of its pages.
   class Engine {
    public:
     virtual ~Engine() = default;
     // The engine's widget, created as a child of the view's widget.
     virtual QWidget* widget() = 0;
+    // Loads an address that mayNavigate allowed.
     virtual void load(const QUrl& url) = 0;
   };
-  // Makes an engine whose widget is a child of parent.
+  // Makes an engine whose widget is a child of parent; may answer null (no
+  // engine: the view stays a stand-in).
   using EngineFactory = std::function<std::unique_ptr<Engine>(QWidget* parent)>;
 
   explicit WebView(QWidget* parent = nullptr);
   WebView(const QRectF& frame, QWidget* parent);
   ~WebView() override;
 
-  // Loads the page at url. Answers false (and loads nothing) for an address
-  // that is not http or https.
+  // Loads the page at url. Answers false (loads nothing, logs why) for an
+  // address the rule above refuses.
   bool loadUrl(const QUrl& url);
   // The addresses this view has loaded, in order.
   QList<QUrl> loadedUrls() const { return m_loaded; }
@@ -47,8 +61,11 @@ class WebView : public View {
 
   static void setEngineFactory(EngineFactory factory);
   static bool hasEngineFactory();
-  // Whether a URL may load here (http or https with a host).
+  // Whether an address may load (the rule above); logs nothing.
   static bool isLoadable(const QUrl& url);
+  // The check a page engine makes for each navigation and request of a page:
+  // isLoadable, with a log line (address without query) for a refusal.
+  static bool mayNavigate(const QUrl& url);
 
  protected:
   void paintEvent(QPaintEvent* e) override;

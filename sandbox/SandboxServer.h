@@ -194,6 +194,11 @@ class SandboxServer : public QObject {
   QByteArray answerAddCustomerAddress(const Recorded& rec);
   QByteArray answerAbout(const Recorded& rec) const;
   QByteArray answerUpload(const Recorded& rec);
+  // Loan products (SandboxProducts.cpp).
+  QByteArray answerZaqChInto(const Recorded& rec) const;
+  QByteArray answerTenorList(const Recorded& rec) const;
+  QByteArray answerZaqchCalculator(const Recorded& rec) const;
+  QByteArray answerTenorCalculator(const Recorded& rec) const;
 
   struct MessagesState;
   MessagesState& messages();

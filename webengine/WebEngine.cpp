@@ -1,15 +1,54 @@
 // The page engine plugin: Qt WebEngine behind lumo::WebView. Loaded by the
-// program when a web view first shows a page.
+// program when a web view first shows a page (after the global OpenGL share
+// context was made, platform/WebEnginePlugin.cpp); lumo_webengine_start runs
+// once before the first engine is made.
+#include <QCoreApplication>
+#include <QOpenGLContext>
 #include <QPointer>
+#include <QQuickWindow>
+#include <QThread>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 #include "platform/WebEnginePlugin.h"
 #include "platform/WebView.h"
 
 namespace {
+
+bool (*g_mayNavigate)(const QUrl&) = nullptr;
+
+bool mayNavigate(const QUrl& url) { return g_mayNavigate && g_mayNavigate(url); }
+
+// Every request a page makes (frames, scripts, pictures, redirects included).
+class RequestRule : public QWebEngineUrlRequestInterceptor {
+ public:
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    // Called on the main thread; anywhere else the rule cannot be asked, so
+    // nothing loads.
+    if (QThread::currentThread() != qApp->thread() || !mayNavigate(info.requestUrl())) info.block(true);
+  }
+};
+
+// Every navigation of a page, in any frame. A refused navigation (mail and
+// telephone addresses included) goes nowhere: nothing is handed to the desktop.
+class Page : public QWebEnginePage {
+ public:
+  using QWebEnginePage::QWebEnginePage;
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return mayNavigate(url); }
+  // Pages open no windows.
+  QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+};
+
 class QtEngine : public lumo::WebView::Engine {
  public:
-  explicit QtEngine(QWidget* parent) : m_view(new QWebEngineView(parent)) {}
+  explicit QtEngine(QWidget* parent) : m_view(new QWebEngineView(parent)) {
+    m_view->setPage(new Page(QWebEngineProfile::defaultProfile(), m_view));
+  }
   QWidget* widget() override { return m_view; }
   void load(const QUrl& url) override {
     if (m_view) m_view->load(url);
@@ -18,7 +57,21 @@ class QtEngine : public lumo::WebView::Engine {
  private:
   QPointer<QWebEngineView> m_view;
 };
+
 }  // namespace
+
+extern "C" Q_DECL_EXPORT bool lumo_webengine_start(bool (*rule)(const QUrl&)) {
+  static bool started = false;
+  if (started) return true;
+  if (!qApp || !rule) return false;
+  started = true;
+  g_mayNavigate = rule;
+  // Without OpenGL the views draw in software.
+  const QOpenGLContext* share = QOpenGLContext::globalShareContext();
+  if (!share || !share->isValid()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(new RequestRule(qApp));
+  return true;
+}
 
 extern "C" Q_DECL_EXPORT lumo::WebView::Engine* lumo_webengine_create(QWidget* parent) {
   return new QtEngine(parent);

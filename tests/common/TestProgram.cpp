@@ -5,6 +5,7 @@
 
 #include "account/AccountScreens.h"
 #include "loans/LoanScreens.h"
+#include "loans/ProductScreens.h"
 #include "loans/MessageScreens.h"
 #include "bills/CardScreens.h"
 #include "platform/Settings.h"
@@ -18,6 +19,7 @@ int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   lumo::Settings::instance().reload();
   registerAccountScreens();
   registerLoanScreens();
+  registerProductScreens();
   registerMessageScreens();
   registerCardScreens();
   return body(argc, argv);

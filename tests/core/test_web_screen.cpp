@@ -181,6 +181,33 @@ TEST_F(WebScreenTest, OnlyWebAddressesLoad) {
   EXPECT_TRUE(loaded(vc).isEmpty());
 }
 
+TEST_F(WebScreenTest, CleartextOnlyFromThisMachineAndNoOtherSchemeInsidePages) {
+  // What the page engine asks for each navigation and request inside a page.
+  struct Case {
+    const char* address;
+    bool opens;
+  } cases[] = {
+      {"https://example.com/a", true},        {"http://127.0.0.1:8723/pages/a.html", true},
+      {"http://127.8.9.10/", true},           {"http://localhost./x", true},
+      {"http://[::1]:80/x", true},            {"http://example.com/a", false},
+      {"http://192.168.1.10/a", false},       {"http://127.0.0.1.example.com/", false},
+      {"http://localhost.example.com/", false}, {"mailto:a@example.com", false},
+      {"tel:10086", false},                   {"data:text/html,<p>x</p>", false},
+      {"about:blank", false},                 {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},         {"ws://example.com/", false},
+  };
+  for (const auto& c : cases) {
+    clearSystemLog();
+    EXPECT_EQ(WebView::mayNavigate(QUrl(c.address)), c.opens) << c.address;
+    EXPECT_EQ(systemLogLines().join('\n').contains("web view: not opened"), !c.opens) << c.address;
+  }
+  // A page given to the view by address follows the same rule.
+  WebView view;
+  EXPECT_FALSE(view.loadUrl(QUrl("http://example.com/agreement.html")));
+  EXPECT_TRUE(view.loadUrl(QUrl("http://localhost:8723/agreement.html")));
+  EXPECT_EQ(view.loadedUrls(), QList<QUrl>{QUrl("http://localhost:8723/agreement.html")});
+}
+
 TEST_F(WebScreenTest, LogNamesAPageWithoutItsQuery) {
   WebView view;
   clearSystemLog();

@@ -1,0 +1,182 @@
+// The web view with the real page engine (Qt WebEngine, the program's plugin):
+// a page from the sandbox is drawn, and every navigation and request inside a
+// page follows the transport rule. Headless, the engine draws in software.
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QNetworkInterface>
+#include <QScreen>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "core/QZWebViewController.h"
+#include "core/StaticResources.h"
+#include "platform/Log.h"
+#include "platform/WebEnginePlugin.h"
+#include "tests/common/ScreenTest.h"
+
+using namespace lumo;
+
+namespace {
+
+// A small HTTP server that answers by path and counts what it was asked.
+class PageServer : public QObject {
+ public:
+  struct Answer {
+    QByteArray status = "200 OK";
+    QByteArray headers;
+    QByteArray body;
+  };
+  bool listen(const QHostAddress& address) {
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* s = m_server.nextPendingConnection()) {
+        connect(s, &QTcpSocket::readyRead, s, [this, s] {
+          m_buffer[s] += s->readAll();
+          if (!m_buffer[s].contains("\r\n\r\n")) return;
+          const QByteArray path = m_buffer[s].split(' ').value(1);
+          m_buffer.remove(s);
+          m_hits.append(path);
+          const Answer a = m_answers.value(path, Answer{"404 Not Found", {}, {}});
+          s->write("HTTP/1.1 " + a.status + "\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n" +
+                   a.headers + "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n\r\n" + a.body);
+          s->disconnectFromHost();
+        });
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+      }
+    });
+    return m_server.listen(address);
+  }
+  QString base() const {
+    const QHostAddress a = m_server.serverAddress();
+    return QStringLiteral("http://%1:%2").arg(a.toString()).arg(m_server.serverPort());
+  }
+  void answer(const QByteArray& path, const Answer& a) { m_answers.insert(path, a); }
+  QList<QByteArray> hits() const { return m_hits; }
+
+ private:
+  QTcpServer m_server;
+  QHash<QByteArray, Answer> m_answers;
+  QHash<QTcpSocket*, QByteArray> m_buffer;
+  QList<QByteArray> m_hits;
+};
+
+// Records addresses the engine would hand to the desktop.
+class DesktopRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void open(const QUrl& url) { opened.append(url); }
+};
+
+// This machine's first address that is not loopback, when it has one: cleartext
+// to it is refused, and a server there shows that nothing was even asked.
+QHostAddress outsideAddress() {
+  for (const QHostAddress& a : QNetworkInterface::allAddresses())
+    if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) return a;
+  return QHostAddress();
+}
+
+}  // namespace
+
+class WebEngineTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    webengine::usePlugin(QStringLiteral(LUMO_WEBENGINE_PLUGIN));
+  }
+  void TearDown() override {
+    WebView::setEngineFactory({});
+    ScreenTest::TearDown();
+  }
+  static bool logged(const QString& text) { return systemLogLines().join('\n').contains(text); }
+  // Whether the area of the window under the bar shows more than a blank page.
+  bool drawn(const QRect& area) {
+    const QImage img = window().grab(area).toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < img.height(); y += 2)
+      for (int x = 0; x < img.width(); x += 2) colours.insert(img.pixel(x, y));
+    return colours.size() > 8;  // text, antialiased
+  }
+};
+
+TEST_F(WebEngineTest, RegistrationAgreementIsDrawnFromTheSandbox) {
+  auto* nav = showInStack(new ViewController);
+  auto* vc = new QZWebViewController;
+  vc->taitle = QStringLiteral("注册协议");
+  vc->UUrl = QString::fromLatin1(StaticResourceKey::RegistrationAgreement);
+  nav->pushViewController(vc, true);
+  ASSERT_TRUE(waitUntil([&] { return vc->webView && vc->webView->hasEngine(); }));
+  const QRect page = vc->webView->geometry().translated(vc->view()->mapTo(&window(), QPoint()));
+  ASSERT_TRUE(waitUntil([&] { return drawn(page); }, 60000));
+  if (const QString dir = qEnvironmentVariable("LUMO_SHOTS"); !dir.isEmpty()) {
+    settle(500);
+    // On a display, what the display shows; offscreen, the window's own picture.
+    const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb")
+                             ? window().screen()->grabWindow(window().winId())
+                             : window().grab();
+    shot.save(dir + QStringLiteral("/WebEngine-agreement.png"));
+  }
+}
+
+TEST_F(WebEngineTest, NavigationsAndRequestsInsideAPageFollowTheTransportRule) {
+  PageServer local;
+  ASSERT_TRUE(local.listen(QHostAddress::LocalHost));
+  PageServer outside;
+  const QHostAddress out = outsideAddress();
+  const bool observed = !out.isNull() && outside.listen(out);
+  // Without an outside address of our own the refused loads go to a documentation address.
+  const QString far = observed ? outside.base() : QStringLiteral("http://192.0.2.1:9");
+  DesktopRecorder desktop;
+  for (const char* scheme : {"mailto", "tel", "file", "ftp"}) QDesktopServices::setUrlHandler(scheme, &desktop, "open");
+
+  // The page's own steps, one after the other (each is refused, the page stays).
+  const QString trap = QStringLiteral(R"(<!doctype html><html><body style="margin:0">
+<a href="mailto:someone@example.com" style="display:block;height:60px">mail</a>
+<a href="tel:10086" style="display:block;height:60px">call</a>
+<a href="ftp://127.0.0.1/file" style="display:block;height:60px">ftp</a>
+<iframe src="%1/frame"></iframe><img src="%1/picture.png"><script src="%1/script.js"></script>
+<a id="link" href="%1/link">link</a>
+<script>
+const steps = [
+  () => document.getElementById('link').click(),
+  () => { location.href = '%1/script-navigation'; },
+  () => { location.href = 'file:///etc/hostname'; },
+  () => { location.href = 'mailto:someone@example.com'; },
+  () => { location.href = '/redirect'; },
+];
+steps.forEach((step, i) => setTimeout(step, 200 * (i + 1)));
+</script></body></html>)")
+                           .arg(far);
+  local.answer("/trap.html", {"200 OK", {}, trap.toUtf8()});
+  local.answer("/redirect", {"302 Found", "Location: " + far.toUtf8() + "/redirected\r\n", {}});
+  local.answer("/next.html", {"200 OK", {}, "<p>next</p>"});
+
+  auto* host = new View(QRectF(0, 0, 320, 480), nullptr);
+  auto* view = new WebView(QRectF(0, 0, 320, 480), host);
+  host->show();
+  clearSystemLog();
+  ASSERT_TRUE(view->loadUrl(QUrl(local.base() + "/trap.html")));
+  const QString refusedCleartext = QStringLiteral("cleartext http to a host that is not loopback is refused: ");
+  for (const char* path : {"/frame", "/picture.png", "/script.js", "/link", "/script-navigation", "/redirected"})
+    EXPECT_TRUE(waitUntil([&] { return logged(refusedCleartext + far + path); }, 30000)) << path;
+  // The customer's clicks on links to other schemes.
+  QWidget* engine = view->findChild<QWidget*>();
+  ASSERT_TRUE(engine && engine->focusProxy());
+  for (const auto& [address, y] :
+       {std::pair{"mailto:someone@example.com", 30}, {"tel:10086", 90}, {"ftp://127.0.0.1/file", 150}}) {
+    QTest::mouseClick(engine->focusProxy(), Qt::LeftButton, {}, QPoint(20, y));
+    EXPECT_TRUE(waitUntil([&] { return logged(QStringLiteral("refused: ") + address); }, 10000)) << address;
+  }
+  EXPECT_TRUE(local.hits().contains("/redirect"));
+
+  // The page is still usable: a loopback page opens.
+  ASSERT_TRUE(view->loadUrl(QUrl(local.base() + "/next.html")));
+  EXPECT_TRUE(waitUntil([&] { return local.hits().contains("/next.html"); }, 30000));
+  settle(200);
+  if (observed) EXPECT_TRUE(outside.hits().isEmpty()) << outside.hits().join(' ').toStdString();
+  EXPECT_TRUE(desktop.opened.isEmpty());
+  for (const char* scheme : {"mailto", "tel", "file", "ftp"}) QDesktopServices::unsetUrlHandler(scheme);
+  delete host;
+}
+
+#include "test_webengine.moc"
