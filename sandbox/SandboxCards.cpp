@@ -9,23 +9,12 @@
 #include <cmath>
 
 #include "sandbox/SandboxPages.h"
+#include "sandbox/SandboxAnswers.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
 
 namespace {
-
-QByteArray toBody(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
-
-QByteArray ok(const QString& message, QJsonObject extra = {}) {
-  extra.insert(QStringLiteral("result"), 0);
-  extra.insert(QStringLiteral("message"), message);
-  return toBody(extra);
-}
-
-QByteArray fail(const QString& message, int result = SandboxServer::kResultFailed) {
-  return toBody({{QStringLiteral("result"), result}, {QStringLiteral("message"), message}});
-}
 
 struct Bank {
   const char* code;
@@ -161,7 +150,7 @@ QString SandboxServer::defaultCardOf(const QString& userId, const QString& contr
 
 QByteArray SandboxServer::answerCards(const Recorded& rec) {
   const Customer* customer = customerByUi(rec);
-  if (!customer) return fail(QStringLiteral("登录已失效，请重新登录"), kResultNotLoggedIn);
+  if (!customer) return notLoggedIn();
   CardsState::Account& a = cards().account(QString::number(customer->id));
   auto cardJson = [this](const CardsState::Card& c, const QString& isDefault) {
     const Bank* b = bankOf(c.bankCode);

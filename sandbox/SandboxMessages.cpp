@@ -6,23 +6,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "sandbox/SandboxAnswers.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
 
 namespace {
-
-QByteArray toBody(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
-
-QByteArray ok(const QString& message, QJsonObject extra = {}) {
-  extra.insert(QStringLiteral("result"), 0);
-  extra.insert(QStringLiteral("message"), message);
-  return toBody(extra);
-}
-
-QByteArray fail(const QString& message, int result = SandboxServer::kResultFailed) {
-  return toBody({{QStringLiteral("result"), result}, {QStringLiteral("message"), message}});
-}
 
 const QString kLongText = QStringLiteral(
     "尊敬的客户：为进一步保障您的资金安全，本公司将于本月25日凌晨0:00至6:00进行系统升级维护。"
@@ -147,7 +136,7 @@ QByteArray SandboxServer::answerMessages(const Recorded& rec) {
     return ok(QStringLiteral("成功"));
   }
   const Customer* c = customerByUi(rec);
-  if (!c) return fail(QStringLiteral("登录已失效，请重新登录"), kResultNotLoggedIn);
+  if (!c) return notLoggedIn();
   MessagesState::Box& box = messages().box(QString::number(c->id));
   const int page = qMax(1, rec.value(QStringLiteral("page")).toInt());
 
