@@ -19,7 +19,8 @@ struct Running {
   qint64 start = 0;
   int ms = 0;
   QEasingCurve easing;
-  Scheduler::TaskId task = 0;
+  Scheduler::TaskId task = 0;  // the steps
+  Scheduler::TaskId end = 0;   // the end, exactly on time
 };
 
 QHash<const View*, Running>& running() {
@@ -49,6 +50,7 @@ void finish(const View* key) {
   Running r = *it;
   running().erase(it);
   Scheduler::instance().cancel(r.task);
+  Scheduler::instance().cancel(r.end);
   if (r.view) r.view->setFrame(r.to);
 }
 
@@ -57,6 +59,7 @@ void step(const View* key) {
   if (it == running().end()) return;
   if (!it->view) {
     Scheduler::instance().cancel(it->task);
+    Scheduler::instance().cancel(it->end);
     running().erase(it);
     return;
   }
@@ -86,6 +89,7 @@ void animateFrame(View* view, const QRectF& target, int ms, Curve curve) {
   r.easing = easingOf(curve);
   const View* key = view;
   r.task = Scheduler::instance().every(kStepMs, view, [key] { step(key); });
+  r.end = Scheduler::instance().after(ms, view, [key] { finish(key); });
   running().insert(key, r);
 }
 
