@@ -592,13 +592,9 @@ TableViewCell* QZMessageViewController::cellFor(MessageList& list, TableView* ta
   c->setSelectionStyle(TableViewCell::SelectionStyle::None);
   const MessageRecord& r = list.rows.at(ip.row);
   const bool personalList = &list == &personal;
-  if (View* dot = c->subview(kTagDot)) {
-    // A flag other than "0" or "1" leaves the dot as the reused cell had it;
-    // a fresh cell shows none then.
-    if (r.readFlag == QLatin1String("1")) dot->hide();
-    else if (r.readFlag == QLatin1String("0")) dot->show();
-    if (list.markedAllRead) dot->hide();
-  }
+  // Only an unread record shows the dot: a reused cell never keeps the dot
+  // of the row it showed before.
+  if (View* dot = c->subview(kTagDot)) dot->setVisible(r.readFlag == QLatin1String("0") && !list.markedAllRead);
   if (Label* l = c->label(1001)) l->setText(r.record[QStringLiteral("content")].toText());
   if (Label* l = c->label(1002))
     l->setText(r.record[personalList ? QStringLiteral("create_time") : QStringLiteral("publish_time")].toText());

@@ -286,12 +286,22 @@ TEST_F(MessagesTest, MarkAllReadHidesEveryDotAndTheStripOnce) {
   EXPECT_FALSE(vc->isRead1());
   EXPECT_FALSE(vc->grayView1->isHidden());
 
-  // Rows loaded later show no dot even when the server calls them unread.
+  // Rows loaded later show no dot even when the server calls them unread;
+  // a flag that is neither read nor unread shows none either.
   server().answerJson("MessageCenter",
                       R"({"result":0,"message":"","lastPage":3,"items":[{"id":"9","status":"0","content":"新消息","create_time":"2026-03-30"}]})");
   pull(vc->personal.footer, "MessageCenter");
   EXPECT_EQ(vc->datarry().last().readFlag, "0");
   EXPECT_FALSE(dotShown(vc->personal, vc->datarry().size() - 1));
+  server().answerJson("ActivityNotice",
+                      R"({"result":0,"message":"","lastPage":1,"items":[{"id":"1","is_read":"0","content":"a"},{"id":"2","is_read":"2","content":"b"},{"id":"3","content":"c"}]})");
+  vc->huodong(vc->gonggaobtn);
+  pull(vc->notices.header, "ActivityNotice");
+  EXPECT_TRUE(dotShown(vc->notices, 0));
+  EXPECT_FALSE(dotShown(vc->notices, 1));
+  EXPECT_FALSE(dotShown(vc->notices, 2));
+  server().clearOverride("ActivityNotice");
+  vc->gerenbtn_(vc->gerenbtn);
   // An answer with the counter at 0 moves nothing again.
   config().msg_person = 0;
   pull(vc->personal.header, "MessageCenter");
