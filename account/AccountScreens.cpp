@@ -2,7 +2,12 @@
 
 #include "account/QZAboutViewController.h"
 #include "account/QZAlterloginpasswdViewController.h"
+#include "account/QZAddressViewController.h"
 #include "account/QZGesturePWViewController.h"
+#include "account/QZPersonaldetailsViewController.h"
+#include "account/QZPhonenumberViewController.h"
+#include "account/QZTjadressViewController.h"
+#include "account/QZTjphoneViewController.h"
 #include "account/QZLoginViewController.h"
 #include "account/QZMineViewController.h"
 #include "account/QZPasswordViewController.h"
@@ -28,6 +33,13 @@ void registerAccountScreens() {
                            [] { return new QZRegisterAndloginViewController; });
   screens::registerFactory(QStringLiteral("QZLoginViewController"), [] { return new QZLoginViewController; });
   screens::registerFactory(QStringLiteral("VeryfyViewController"), [] { return new VeryfyViewController; });
+  screens::registerFactory(QStringLiteral("QZPersonaldetailsViewController"),
+                           [] { return new QZPersonaldetailsViewController; });
+  screens::registerFactory(QStringLiteral("QZTjphoneViewController"), [] { return new QZTjphoneViewController; });
+  screens::registerFactory(QStringLiteral("QZTjadressViewController"), [] { return new QZTjadressViewController; });
+  screens::registerFactory(QStringLiteral("QZPhonenumberViewController"),
+                           [] { return new QZPhonenumberViewController; });
+  screens::registerFactory(QStringLiteral("QZAddressViewController"), [] { return new QZAddressViewController; });
   screens::registerFactory(QStringLiteral("QZRestLogpasswdViewController"),
                            [] { return new QZRestLogpasswdViewController; });
   screens::registerFactory(QStringLiteral("QZAlterloginpasswdViewController"),

@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "account/AccountScreens.h"
+#include "bills/BillsScreens.h"
 #include "core/AppDelegate.h"
 #include "loans/LoanScreens.h"
 #include "loans/ProductScreens.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   lumo::afterFirstFrame([] { QApplication::setWindowIcon(QIcon(lumo::images::named(QStringLiteral("app_icon")))); });
   registerAccountScreens();
   registerLoanScreens();
+  registerBillsScreens();
   registerProductScreens();
   registerMessageScreens();
   registerCardScreens();

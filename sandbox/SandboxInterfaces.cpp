@@ -121,6 +121,7 @@ void SandboxServer::resetState() {
   m_uploads.clear();
   m_messages.reset();
   m_cards.reset();
+  m_bills.reset();
 }
 
 SandboxServer::Customer* SandboxServer::customerByMobile(const QString& mobile) {
@@ -208,6 +209,12 @@ SandboxServer::Reply SandboxServer::interfaceAnswer(const Recorded& rec) {
       {QStringLiteral("MeBankCardInfo"), [](SandboxServer* s, const Recorded& r) { return s->answerCards(r); }},
       {QStringLiteral("MeBankCardDefaultSet"), [](SandboxServer* s, const Recorded& r) { return s->answerCards(r); }},
       {QString::fromLatin1(kUploadInterface), [](SandboxServer* s, const Recorded& r) { return s->answerUpload(r); }},
+      {QStringLiteral("MeContractBillV1"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QStringLiteral("MePlanBillV1"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QStringLiteral("RepaymentInto"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QStringLiteral("BankList"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QStringLiteral("MeBankCardInfoAdd"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QString::fromLatin1(kKitNoticeInterface), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
       {QStringLiteral("ZaqChInto"), [](SandboxServer* s, const Recorded& r) { return s->answerZaqChInto(r); }},
       {QStringLiteral("TenorList"), [](SandboxServer* s, const Recorded& r) { return s->answerTenorList(r); }},
       {QStringLiteral("ZaqchCalculator"), [](SandboxServer* s, const Recorded& r) { return s->answerZaqchCalculator(r); }},

@@ -159,6 +159,9 @@ void SandboxServer::handle(const QHttpServerRequest& request, QTcpSocket* socket
   if (isPost && m.hasMatch()) {
     rec.interface = m.captured(1);
     rec.fields = decodeForm(request.body());
+  } else if (isPost && path == QLatin1String(kKitNoticePath)) {
+    rec.interface = QString::fromLatin1(kKitNoticeInterface);
+    rec.fields = decodeForm(request.body());
   } else if (isPost && (path == QLatin1String("/file/upload/headimage") ||
                         path == QLatin1String("/file/upload/headimage/"))) {
     rec.interface = QString::fromLatin1(kUploadInterface);
@@ -169,7 +172,8 @@ void SandboxServer::handle(const QHttpServerRequest& request, QTcpSocket* socket
         rec.fileBytes = part.data;
     }
   }
-  rec.signOk = signChecks(rec.fields);
+  // The provider's notice comes from the payment kit, which has no `sign`.
+  rec.signOk = rec.interface == QLatin1String(kKitNoticeInterface) || signChecks(rec.fields);
   m_requests.append(rec);
   emit requestReceived(rec.interface);
 

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QHttpServerRequest;
@@ -115,6 +116,20 @@ class SandboxServer : public QObject {
   // The id of the card a contract is debited from; empty when unknown.
   QString defaultCardOf(const QString& userId, const QString& contractId);
 
+  // ---- bills, cards and payments (SandboxBills.cpp) ----
+  // The path of the payment provider's notice ("the order was paid"), which the
+  // payment kit posts unsigned, and the name it is recorded and overridden under.
+  static constexpr const char* kKitNoticePath = "/kit/pay";
+  static constexpr const char* kKitNoticeInterface = "kitpay";
+  // Opens a payment order for instalments of a contract (or its whole
+  // settlement) and answers the payment text of a `Repayment` answer: a JSON
+  // text {"payObject":{order_no, amount, card_tail, ...}}. Empty when the
+  // customer or contract is unknown. The order number is in *orderNo.
+  QString openPaymentOrder(const QString& userId, const QString& contractId, const QStringList& planIds,
+                           bool settle, const QString& cardTail, QString* orderNo = nullptr);
+  // A plan's status ("A0".."A4"), empty when unknown.
+  QString planStatus(const QString& planId) const;
+
  signals:
   // After a request has been recorded, before it is answered.
   void requestReceived(const QString& iface);
@@ -208,6 +223,12 @@ class SandboxServer : public QObject {
   CardsState& cards();
   QByteArray answerCards(const Recorded& rec);
   std::shared_ptr<CardsState> m_cards;
+
+  struct BillsState;
+  BillsState& bills();
+  const BillsState& bills() const;
+  QByteArray answerBills(const Recorded& rec);
+  std::shared_ptr<BillsState> m_bills;
 
   Customer* customerByMobile(const QString& mobile);
   const Customer* customerByMobile(const QString& mobile) const;

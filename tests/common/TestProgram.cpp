@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "account/AccountScreens.h"
+#include "bills/BillsScreens.h"
 #include "loans/LoanScreens.h"
 #include "loans/ProductScreens.h"
 #include "loans/MessageScreens.h"
@@ -19,6 +20,7 @@ int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   lumo::Settings::instance().reload();
   registerAccountScreens();
   registerLoanScreens();
+  registerBillsScreens();
   registerProductScreens();
   registerMessageScreens();
   registerCardScreens();
