@@ -1,5 +1,6 @@
 #include "bills/QZNoCarViewController.h"
 
+#include "bills/BillsViews.h"
 #include "platform/Screen.h"
 
 using namespace lumo;
@@ -47,31 +48,6 @@ void QZNoCarViewController::viewDidLoad() {
 void QZNoCarViewController::go(Button*) { makeTishi(); }
 
 void QZNoCarViewController::makeTishi() {
-  const double w = screen::width();
-  const double h = screen::height();
-  auto* overlay = new View(QRectF(0, 0, w, h), view());
-  overlay->setBackgroundColor(Qt::transparent);
-  myAlertView = overlay;
-  auto* dim = new View(QRectF(0, 0, w, h), overlay);
-  dim->setBackgroundColor(Qt::black);
-  dim->setAlpha(0.3);
-  auto* box = new View(QRectF(w / 2 - 130, 220, 260, 140), overlay);
-  box->setBackgroundColor(Qt::white);
-  box->setCornerRadius(5);
-  auto* label = new Label(QRectF(20, 20, 220, 40), box);
-  label->setFont(fonts::system(14));
-  label->setTextColor(rgb(85, 85, 85));  // dark grey
-  label->setAlignment(Qt::AlignCenter);
-  label->setNumberOfLines(3);
-  label->setWrapByCharacter(true);
-  label->setText(noticeText());
-  auto* ok = new Button(QRectF(30, 80, 200, 40), box);
-  ok->setBackgroundColor(themeRed());
-  ok->setBorder(themeRed(), 1);
-  ok->setTitle(QStringLiteral("知道了"));
-  ok->setTitleColor(Qt::white);
-  ok->setTitleFont(fonts::system(14));
-  ok->setOnTap([this](Button*) { alertLeftBtnPressed(); });
-  overlay->show();
-  overlay->raise();
+  // The notice's button is the base screen's: it removes the notice whole.
+  bills::showOneButtonNotice(this, noticeText(), [this] { alertLeftBtnPressed(); });
 }

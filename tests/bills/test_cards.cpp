@@ -222,7 +222,7 @@ TEST_F(CardsTest, RightButtonAddsACardWithTheLastAnswerAndTheReturnReloads) {
   tap(vc->rightButton);
   ViewController* add = nav->topViewController();
   ASSERT_TRUE(screens::isOfClass(add, "QZZjbankCardViewController"));
-  EXPECT_FALSE(add->property("dic").isValid());
+  EXPECT_TRUE(add->property("dic").value<JsonValue>().isMissing());
   nav->popViewControllerAnimated(false);
   ASSERT_TRUE(waitForRequests("MeBankCardInfo", 2));  // the return asks again
   ASSERT_TRUE(waitUntil([&] { return !vc->Tarr.isEmpty(); }));
