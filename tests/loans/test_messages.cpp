@@ -217,6 +217,8 @@ TEST_F(MessagesTest, WithoutNetworkAndWithoutCacheBothPagesShowTheEmptyPanel) {
   EXPECT_EQ(AlertView::topAlert(), nullptr);
   EXPECT_FALSE(vc->personal.header->isRefreshing());
   // The panel goes when rows arrive; the other page keeps its own.
+  ASSERT_TRUE(waitForRequests("MessageCenter") && waitForRequests("ActivityNotice"));
+  settle();
   server().clearOverrides();
   vc->headerRereshing();
   ASSERT_TRUE(waitUntil([&] { return !vc->datarry().isEmpty(); }));
