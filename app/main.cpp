@@ -8,6 +8,8 @@
 #include "loans/ApplicationScreens.h"
 #include "loans/LoanScreens.h"
 #include "loans/ProductScreens.h"
+#include "loans/MessageScreens.h"
+#include "bills/CardScreens.h"
 #include "platform/FirstFrame.h"
 #include "platform/View.h"
 #include "platform/WebEnginePlugin.h"
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
   registerApplicationScreens();
   registerBillsScreens();
   registerProductScreens();
+  registerMessageScreens();
+  registerCardScreens();
   AppDelegate delegate;
   delegate.application_didFinishLaunchingWithOptions();
   return app.exec();

@@ -135,6 +135,15 @@ class SandboxServer : public QObject {
   QStringList cancelReasonOf(const QString& orderId) const;
   // Order ids of a customer's applications, newest first.
   QStringList applicationIds(const QString& mobile) const;
+  // ---- messages and notices (SandboxMessages.cpp) ----
+  // Unread personal messages / notices of a customer (by id): the home page's counters.
+  int unreadMessagesOf(const QString& userId);
+  int unreadNoticesOf(const QString& userId);
+
+  // ---- bank cards (SandboxCards.cpp) ----
+  // The id of the card a contract is debited from; empty when unknown.
+  QString defaultCardOf(const QString& userId, const QString& contractId);
+
   // ---- bills, cards and payments (SandboxBills.cpp) ----
   // The path of the payment provider's notice ("the order was paid"), which the
   // payment kit posts unsigned, and the name it is recorded and overridden under.
@@ -241,6 +250,15 @@ class SandboxServer : public QObject {
   QByteArray answerTenorList(const Recorded& rec) const;
   QByteArray answerZaqchCalculator(const Recorded& rec) const;
   QByteArray answerTenorCalculator(const Recorded& rec) const;
+
+  struct MessagesState;
+  MessagesState& messages();
+  QByteArray answerMessages(const Recorded& rec);
+  std::shared_ptr<MessagesState> m_messages;
+  struct CardsState;
+  CardsState& cards();
+  QByteArray answerCards(const Recorded& rec);
+  std::shared_ptr<CardsState> m_cards;
 
   struct BillsState;
   BillsState& bills();

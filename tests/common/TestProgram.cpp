@@ -9,6 +9,8 @@
 #include "core/GloablConfig.h"
 #include "loans/LoanScreens.h"
 #include "loans/ProductScreens.h"
+#include "loans/MessageScreens.h"
+#include "bills/CardScreens.h"
 #include "platform/Settings.h"
 
 int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>& body) {
@@ -23,6 +25,8 @@ int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   registerApplicationScreens();
   registerBillsScreens();
   registerProductScreens();
+  registerMessageScreens();
+  registerCardScreens();
   const int status = body(argc, argv);
   GloablConfig::resetShared();
   return status;
