@@ -37,7 +37,9 @@ void Settings::reload() {
   auto value = [&](const char* key, const char* env, const QString& fallback) {
     const QByteArray e = qgetenv(env);
     if (!e.isEmpty()) return QString::fromUtf8(e);
-    return ini.value(QLatin1String(key), fallback).toString();
+    // An ini value with commas reads as a list: the text as written.
+    const QVariant v = ini.value(QLatin1String(key), fallback);
+    return v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
   };
   m_apiBase = value("api_base", "LUMO_API_BASE", QStringLiteral("http://127.0.0.1:8723"));
   while (m_apiBase.endsWith(QLatin1Char('/'))) m_apiBase.chop(1);
@@ -48,6 +50,9 @@ void Settings::reload() {
   m_actionHost = value("action_host", "LUMO_ACTION_HOST", QStringLiteral("127.0.0.1:8723"));
   m_mapKey = value("map_key", "LUMO_MAP_KEY", QString());
   m_storeTableId = value("store_table_id", "LUMO_STORE_TABLE_ID", QString());
+  m_mapTiles = value("map_tiles", "LUMO_MAP_TILES", QStringLiteral("http://127.0.0.1:8723/tiles/{z}/{x}/{y}.png"));
+  m_placeSearch = value("place_search", "LUMO_PLACE_SEARCH", QStringLiteral("http://127.0.0.1:8723/cloud/around"));
+  m_locationSource = value("location", "LUMO_LOCATION", QStringLiteral("39.9087,116.3975,65"));
   m_keyboardHeight = value("keyboard_height", "LUMO_KEYBOARD_HEIGHT", QStringLiteral("216")).toInt();
   bool ok = false;
   ScreenProfile p = ScreenProfile::parse(value("screen", "LUMO_SCREEN", QStringLiteral("320x568@2")), &ok);

@@ -146,12 +146,13 @@ void SandboxServer::handle(const QHttpServerRequest& request, QTcpSocket* socket
   Recorded rec;
   rec.path = path;
 
-  if (isGet && path.startsWith(QLatin1String("/pages/"))) {
+  const bool tile = path.startsWith(QLatin1String("/tiles/"));
+  if (isGet && (path.startsWith(QLatin1String("/pages/")) || tile)) {
     rec.signOk = true;
     m_requests.append(rec);
     emit requestReceived(rec.interface);
-    emit logLine(QStringLiteral("GET %1").arg(path));
-    deliver(pageAnswer(path.mid(7)), socket, 0);
+    if (!tile) emit logLine(QStringLiteral("GET %1").arg(path));
+    deliver(tile ? tileAnswer(path) : pageAnswer(path.mid(7)), socket, 0);
     return;
   }
 
@@ -168,8 +169,12 @@ void SandboxServer::handle(const QHttpServerRequest& request, QTcpSocket* socket
       else if (part.name == QLatin1String("ID_A"))
         rec.fileBytes = part.data;
     }
+  } else if (isPost && path == QLatin1String(kPlaceSearchPath)) {
+    // The cloud place search: an outside service with its own key, not signed.
+    rec.interface = QString::fromLatin1(kPlaceSearchInterface);
+    rec.fields = decodeForm(request.body());
   }
-  rec.signOk = signChecks(rec.fields);
+  rec.signOk = rec.interface == QLatin1String(kPlaceSearchInterface) || signChecks(rec.fields);
   m_requests.append(rec);
   emit requestReceived(rec.interface);
 
@@ -206,6 +211,7 @@ SandboxServer::Reply SandboxServer::answerFor(const Recorded& rec) {
     if (o->times > 0 && --o->times == 0) m_overrides.erase(o);
     return reply;
   }
+  if (rec.interface == QLatin1String(kPlaceSearchInterface)) return answerPlaceSearch(rec);
   if (!rec.signOk)
     return {false, 200, kJsonType,
             jsonBody({{QStringLiteral("result"), kResultSignFailed},

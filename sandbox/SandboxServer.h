@@ -50,6 +50,13 @@ class SandboxServer : public QObject {
   static constexpr int kResultUnknownInterface = 404;  // "未知接口"
   // The interface name under which the avatar upload is recorded and overridden.
   static constexpr const char* kUploadInterface = "headimage";
+  // The cloud place search (sandbox/SandboxMap.cpp): radius searches in the
+  // partner-store table, POST kPlaceSearchPath, recorded and overridable as
+  // the interface kPlaceSearchInterface; map tiles under GET /tiles/z/x/y.png.
+  static constexpr const char* kPlaceSearchPath = "/cloud/around";
+  static constexpr const char* kPlaceSearchInterface = "PlaceSearch";
+  // The key and table the search accepts (the shipped settings' by default).
+  void setMapCredentials(const QString& key, const QString& tableId);
   // Override count meaning "until cleared".
   static constexpr int kUntilCleared = -1;
 
@@ -184,6 +191,8 @@ class SandboxServer : public QObject {
   QByteArray answerAddCustomerAddress(const Recorded& rec);
   QByteArray answerAbout(const Recorded& rec) const;
   QByteArray answerUpload(const Recorded& rec);
+  Reply answerPlaceSearch(const Recorded& rec) const;
+  Reply tileAnswer(const QString& path) const;
 
   Customer* customerByMobile(const QString& mobile);
   const Customer* customerByMobile(const QString& mobile) const;
@@ -199,6 +208,8 @@ class SandboxServer : public QObject {
   QMap<QString, Customer> m_customers;  // by mobile
   int m_nextId = 10100;
   int m_uploadCount = 0;
+  QString m_mapKey = QStringLiteral("5f1c3a9e0b7d4e2a8c6f1b3d9e7a2c4f");
+  QString m_storeTableId = QStringLiteral("55d2b3c5e4b0a1f2c3d4e5f6");
   QHash<QString, QPair<QByteArray, QByteArray>> m_uploads;  // page name -> (mime type, bytes)
 };
 
