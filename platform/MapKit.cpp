@@ -66,6 +66,13 @@ void MapPageBridge::markerTapped(int id) {
     if (e.id == id) return m_map->selectAnnotation(e.annotation);
 }
 
+void MapPageBridge::markerDragged(int id, double latitude, double longitude) {
+  if (!m_map) return;
+  for (const auto& e : std::as_const(m_map->m_entries))
+    if (e.id == id)
+      if (auto* p = dynamic_cast<PointAnnotation*>(e.annotation.get())) p->setCoordinate({latitude, longitude});
+}
+
 // ---- the view ----
 
 MapView::MapView(const QRectF& frame, QWidget* parent) : View(frame, parent) {

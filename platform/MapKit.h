@@ -298,6 +298,8 @@ class MapPageBridge : public QObject {
   Q_INVOKABLE void regionMoved(double latitude, double longitude, double zoom);
   // The customer tapped a marker (its id).
   Q_INVOKABLE void markerTapped(int id);
+  // The customer dragged a marker to a new place (point annotations move with it).
+  Q_INVOKABLE void markerDragged(int id, double latitude, double longitude);
   // The commands sent so far (tests read them).
   QStringList sent() const { return m_sent; }
 

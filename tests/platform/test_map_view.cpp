@@ -229,6 +229,13 @@ TEST_F(MapViewTest, ThePageIsLoadedOverLoopbackAtTheFirstShowingAndKeptInStep) {
   EXPECT_EQ(delegate.regionChanges, before + 1);
   EXPECT_EQ(map->centerCoordinate(), (Coordinate{39.90, 116.40}));
   EXPECT_EQ(map->bridge()->sent().size(), sent);
+  // A pin dragged in the page moves its annotation; a tap opens its callout.
+  const int id = reset[QStringLiteral("markers")][0][QStringLiteral("id")].toInt();
+  map->bridge()->markerDragged(id, 39.80, 116.50);
+  EXPECT_EQ(map->annotations().first()->coordinate(), (Coordinate{39.80, 116.50}));
+  map->bridge()->markerTapped(id);
+  EXPECT_EQ(map->selectedAnnotation(), map->annotations().first());
+  EXPECT_EQ(lastCommand(map)[QStringLiteral("cmd")].toString(), QStringLiteral("open"));
   map->setZoomLevel(12);
   EXPECT_EQ(lastCommand(map)[QStringLiteral("cmd")].toString(), QStringLiteral("view"));
   EXPECT_EQ(lastCommand(map)[QStringLiteral("zoom")].toDouble(), 12);

@@ -43,6 +43,10 @@
       m.bindPopup(html, { closeButton: false });
     }
     m.on('click', function () { if (bridge) bridge.markerTapped(c.id); });
+    m.on('dragend', function () {
+      var p = m.getLatLng();
+      if (bridge) bridge.markerDragged(c.id, p.lat, p.lng);
+    });
     markers[c.id] = m;
   }
 
