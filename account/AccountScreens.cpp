@@ -1,13 +1,23 @@
 #include "account/AccountScreens.h"
 
+#include "account/QZAboutViewController.h"
+#include "account/QZAlterloginpasswdViewController.h"
+#include "account/QZAddressViewController.h"
 #include "account/QZGesturePWViewController.h"
+#include "account/QZPersonaldetailsViewController.h"
+#include "account/QZPhonenumberViewController.h"
+#include "account/QZTjadressViewController.h"
+#include "account/QZTjphoneViewController.h"
 #include "account/QZLoginViewController.h"
 #include "account/QZMineViewController.h"
 #include "account/QZPasswordViewController.h"
 #include "account/QZRegiserViewController.h"
 #include "account/QZRegisterAndloginViewController.h"
 #include "account/QZResettradecodeViewController.h"
+#include "account/QZRestLogpasswdViewController.h"
 #include "account/QZRestpasswordViewController.h"
+#include "account/QZSafesetViewController.h"
+#include "account/QZSetViewController.h"
 #include "account/VeryfyViewController.h"
 
 void registerAccountScreens() {
@@ -23,4 +33,18 @@ void registerAccountScreens() {
                            [] { return new QZRegisterAndloginViewController; });
   screens::registerFactory(QStringLiteral("QZLoginViewController"), [] { return new QZLoginViewController; });
   screens::registerFactory(QStringLiteral("VeryfyViewController"), [] { return new VeryfyViewController; });
+  screens::registerFactory(QStringLiteral("QZPersonaldetailsViewController"),
+                           [] { return new QZPersonaldetailsViewController; });
+  screens::registerFactory(QStringLiteral("QZTjphoneViewController"), [] { return new QZTjphoneViewController; });
+  screens::registerFactory(QStringLiteral("QZTjadressViewController"), [] { return new QZTjadressViewController; });
+  screens::registerFactory(QStringLiteral("QZPhonenumberViewController"),
+                           [] { return new QZPhonenumberViewController; });
+  screens::registerFactory(QStringLiteral("QZAddressViewController"), [] { return new QZAddressViewController; });
+  screens::registerFactory(QStringLiteral("QZRestLogpasswdViewController"),
+                           [] { return new QZRestLogpasswdViewController; });
+  screens::registerFactory(QStringLiteral("QZAlterloginpasswdViewController"),
+                           [] { return new QZAlterloginpasswdViewController; });
+  screens::registerFactory(QStringLiteral("QZSetViewController"), [] { return new QZSetViewController; });
+  screens::registerFactory(QStringLiteral("QZSafesetViewController"), [] { return new QZSafesetViewController; });
+  screens::registerFactory(QStringLiteral("QZAboutViewController"), [] { return new QZAboutViewController; });
 }

@@ -36,4 +36,23 @@ TextField* field(const QRectF& frame, QWidget* parent, const QString& placeholde
   return f;
 }
 
+Label* value(double y, QWidget* parent, double rightInset, double rowHeight) {
+  auto* l = new Label(QRectF(100, y, screen::width() - 100 - rightInset, rowHeight), parent);
+  l->setFont(fonts::system(15));
+  l->setTextColor(rgb(153, 153, 153));
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return l;
+}
+
+Button* actionRow(const QString& text, double y, QWidget* parent, std::function<void()> action, double rowHeight) {
+  caption(text, y, parent, 150, rowHeight);
+  auto* arrow = new ImageView(QRectF(screen::width() - 23, y + (rowHeight - 14) / 2, 8, 14), parent);
+  arrow->setImageNamed(QStringLiteral("jiantou"));
+  auto* b = new Button(QRectF(0, y, screen::width(), rowHeight), parent);
+  b->setOnTap([action = std::move(action)](Button*) {
+    if (action) action();
+  });
+  return b;
+}
+
 }  // namespace formrows

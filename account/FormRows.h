@@ -2,6 +2,8 @@
 // The look shared by the account forms: white boxes of 44-point rows, a
 // caption on the left of each row, and dividers from the captions' left edge
 // to the right edge of the screen.
+#include <functional>
+
 #include "platform/TextField.h"
 #include "platform/View.h"
 
@@ -18,5 +20,12 @@ lumo::Label* caption(const QString& text, double y, QWidget* parent, double widt
 void divider(double y, QWidget* parent);
 // A text field in the form's text colour, with a placeholder.
 lumo::TextField* field(const QRectF& frame, QWidget* parent, const QString& placeholder);
+// A grey value on the right of the row at y, ending `rightInset` points from
+// the right edge.
+lumo::Label* value(double y, QWidget* parent, double rightInset = 15, double rowHeight = kRowHeight);
+// A row at y that does something when tapped: its caption, the grey arrow on
+// the right, and a clear button over the whole row.
+lumo::Button* actionRow(const QString& text, double y, QWidget* parent, std::function<void()> action,
+                        double rowHeight = kRowHeight);
 
 }  // namespace formrows

@@ -3,8 +3,10 @@
 #include <QIcon>
 
 #include "account/AccountScreens.h"
+#include "bills/BillsScreens.h"
 #include "core/AppDelegate.h"
 #include "loans/LoanScreens.h"
+#include "loans/ProductScreens.h"
 #include "platform/FirstFrame.h"
 #include "platform/View.h"
 #include "platform/WebEnginePlugin.h"
@@ -20,6 +22,8 @@ int main(int argc, char** argv) {
   lumo::afterFirstFrame([] { QApplication::setWindowIcon(QIcon(lumo::images::named(QStringLiteral("app_icon")))); });
   registerAccountScreens();
   registerLoanScreens();
+  registerBillsScreens();
+  registerProductScreens();
   AppDelegate delegate;
   delegate.application_didFinishLaunchingWithOptions();
   return app.exec();

@@ -174,13 +174,13 @@ void AppDelegate::selectedTapTabBarItems(TabBarItem& item) {
   item.selectedTitleColor = themeRed();
 }
 
-void AppDelegate::returnToTabBar() {
+void AppDelegate::returnToTabBar(Transition transition) {
   window = &Window::instance();
   if (tabbar) {
     // Select first, so that the tab that was showing does not appear again on the way.
     tabbar->setSelectedIndex(0);
     window->setRootViewController(tabbar);
-    window->addFadeTransition(0.1);
+    if (transition == Transition::Fade) window->addFadeTransition(0.1);
   } else {
     inittabar();
   }

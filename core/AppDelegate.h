@@ -34,9 +34,10 @@ class AppDelegate : public QObject {
   void showGestureLoginController();
   void inittabar();
   void selectedTapTabBarItems(lumo::TabBarItem& item);
-  // The kept tab bar becomes the root on its first tab with a 0.1-s fade, or
-  // it is built when there is none yet.
-  void returnToTabBar();
+  // The kept tab bar becomes the root on its first tab with a 0.1-s fade (or
+  // without a transition), or it is built when there is none yet.
+  enum class Transition { Fade, None };
+  void returnToTabBar(Transition transition = Transition::Fade);
 
   // The application-state callbacks do nothing.
   void applicationWillResignActive() {}

@@ -3,6 +3,7 @@
 // and "null" kept apart, numbers keep their lexical text, and the coercions of
 // the phone platform (integer of a text, boolean of a text, text of a number).
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -79,3 +80,6 @@ qint64 integerOfText(const QString& text);
 bool boolOfText(const QString& text);
 
 }  // namespace lumo
+
+// Screens hand answers on to the next screen in properties (QVariant).
+Q_DECLARE_METATYPE(lumo::JsonValue)

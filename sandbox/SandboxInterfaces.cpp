@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "sandbox/SandboxAnswers.h"
 #include "sandbox/SandboxPages.h"
 #include "sandbox/SandboxServer.h"
 #include "sandbox/SandboxWire.h"
@@ -14,24 +15,6 @@
 namespace sandbox {
 
 namespace {
-
-const QByteArray kJsonType = "application/json; charset=utf-8";
-
-QByteArray toBody(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
-
-QByteArray ok(const QString& message, QJsonObject extra = {}) {
-  extra.insert(QStringLiteral("result"), 0);
-  extra.insert(QStringLiteral("message"), message);
-  return toBody(extra);
-}
-
-QByteArray fail(const QString& message, int result = SandboxServer::kResultFailed) {
-  return toBody({{QStringLiteral("result"), result}, {QStringLiteral("message"), message}});
-}
-
-QByteArray notLoggedIn() {
-  return fail(QStringLiteral("登录已失效，请重新登录"), SandboxServer::kResultNotLoggedIn);
-}
 
 bool isMobile(const QString& s) {
   static const QRegularExpression re(QStringLiteral("^1[3-9][0-9]{9}$"));
@@ -49,8 +32,6 @@ QString maskName(const QString& n) {
 QString maskIdcard(const QString& id) {
   return id.size() > 10 ? id.left(6) + QString(id.size() - 10, QLatin1Char('*')) + id.right(4) : id;
 }
-
-QJsonValue textOrNull(const QString& s) { return s.isEmpty() ? QJsonValue() : QJsonValue(s); }
 
 const QString kPasswordAbc123 = QStringLiteral("e99a18c428cb38d5f260853678922e03");  // md5("abc123")
 const QString kTrade123456 = QStringLiteral("e10adc3949ba59abbe56e057f20f883e");     // md5("123456")
@@ -138,6 +119,7 @@ void SandboxServer::seed() {
 void SandboxServer::resetState() {
   seed();
   m_uploads.clear();
+  m_bills.reset();
 }
 
 SandboxServer::Customer* SandboxServer::customerByMobile(const QString& mobile) {
@@ -222,6 +204,16 @@ SandboxServer::Reply SandboxServer::interfaceAnswer(const Recorded& rec) {
       {QStringLiteral("AddCustomerAddress"), [](SandboxServer* s, const Recorded& r) { return s->answerAddCustomerAddress(r); }},
       {QStringLiteral("About"), [](SandboxServer* s, const Recorded& r) { return s->answerAbout(r); }},
       {QString::fromLatin1(kUploadInterface), [](SandboxServer* s, const Recorded& r) { return s->answerUpload(r); }},
+      {QStringLiteral("MeContractBillV1"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QStringLiteral("MePlanBillV1"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QStringLiteral("RepaymentInto"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QStringLiteral("BankList"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QStringLiteral("MeBankCardInfoAdd"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QString::fromLatin1(kKitNoticeInterface), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
+      {QStringLiteral("ZaqChInto"), [](SandboxServer* s, const Recorded& r) { return s->answerZaqChInto(r); }},
+      {QStringLiteral("TenorList"), [](SandboxServer* s, const Recorded& r) { return s->answerTenorList(r); }},
+      {QStringLiteral("ZaqchCalculator"), [](SandboxServer* s, const Recorded& r) { return s->answerZaqchCalculator(r); }},
+      {QStringLiteral("TenorCalculator"), [](SandboxServer* s, const Recorded& r) { return s->answerTenorCalculator(r); }},
   };
   const auto it = handlers.constFind(rec.interface);
   if (it == handlers.constEnd())

@@ -160,6 +160,9 @@ void SandboxServer::handle(const QHttpServerRequest& request, QTcpSocket* socket
   if (isPost && m.hasMatch()) {
     rec.interface = m.captured(1);
     rec.fields = decodeForm(request.body());
+  } else if (isPost && path == QLatin1String(kKitNoticePath)) {
+    rec.interface = QString::fromLatin1(kKitNoticeInterface);
+    rec.fields = decodeForm(request.body());
   } else if (isPost && (path == QLatin1String("/file/upload/headimage") ||
                         path == QLatin1String("/file/upload/headimage/"))) {
     rec.interface = QString::fromLatin1(kUploadInterface);
@@ -174,7 +177,10 @@ void SandboxServer::handle(const QHttpServerRequest& request, QTcpSocket* socket
     rec.interface = QString::fromLatin1(kPlaceSearchInterface);
     rec.fields = decodeForm(request.body());
   }
-  rec.signOk = rec.interface == QLatin1String(kPlaceSearchInterface) || signChecks(rec.fields);
+  // The provider's notice comes from the payment kit, and the place search is
+  // an outside service: neither has a `sign`.
+  rec.signOk = rec.interface == QLatin1String(kKitNoticeInterface) ||
+               rec.interface == QLatin1String(kPlaceSearchInterface) || signChecks(rec.fields);
   m_requests.append(rec);
   emit requestReceived(rec.interface);
 

@@ -16,6 +16,8 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 class QHttpServerRequest;
 class QTcpSocket;
@@ -112,6 +114,20 @@ class SandboxServer : public QObject {
   // Back to the seeded customers (overrides and records are kept).
   void resetState();
 
+  // ---- bills, cards and payments (SandboxBills.cpp) ----
+  // The path of the payment provider's notice ("the order was paid"), which the
+  // payment kit posts unsigned, and the name it is recorded and overridden under.
+  static constexpr const char* kKitNoticePath = "/kit/pay";
+  static constexpr const char* kKitNoticeInterface = "kitpay";
+  // Opens a payment order for instalments of a contract (or its whole
+  // settlement) and answers the payment text of a `Repayment` answer: a JSON
+  // text {"payObject":{order_no, amount, card_tail, ...}}. Empty when the
+  // customer or contract is unknown. The order number is in *orderNo.
+  QString openPaymentOrder(const QString& userId, const QString& contractId, const QStringList& planIds,
+                           bool settle, const QString& cardTail, QString* orderNo = nullptr);
+  // A plan's status ("A0".."A4"), empty when unknown.
+  QString planStatus(const QString& planId) const;
+
  signals:
   // After a request has been recorded, before it is answered.
   void requestReceived(const QString& iface);
@@ -193,6 +209,17 @@ class SandboxServer : public QObject {
   QByteArray answerUpload(const Recorded& rec);
   Reply answerPlaceSearch(const Recorded& rec) const;
   Reply tileAnswer(const QString& path) const;
+  // Loan products (SandboxProducts.cpp).
+  QByteArray answerZaqChInto(const Recorded& rec) const;
+  QByteArray answerTenorList(const Recorded& rec) const;
+  QByteArray answerZaqchCalculator(const Recorded& rec) const;
+  QByteArray answerTenorCalculator(const Recorded& rec) const;
+
+  struct BillsState;
+  BillsState& bills();
+  const BillsState& bills() const;
+  QByteArray answerBills(const Recorded& rec);
+  std::shared_ptr<BillsState> m_bills;
 
   Customer* customerByMobile(const QString& mobile);
   const Customer* customerByMobile(const QString& mobile) const;

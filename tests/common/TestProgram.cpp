@@ -4,7 +4,9 @@
 #include <QTemporaryDir>
 
 #include "account/AccountScreens.h"
+#include "bills/BillsScreens.h"
 #include "loans/LoanScreens.h"
+#include "loans/ProductScreens.h"
 #include "platform/Settings.h"
 
 int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>& body) {
@@ -16,5 +18,7 @@ int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   lumo::Settings::instance().reload();
   registerAccountScreens();
   registerLoanScreens();
+  registerBillsScreens();
+  registerProductScreens();
   return body(argc, argv);
 }

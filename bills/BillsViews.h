@@ -1,0 +1,51 @@
+#pragma once
+// Small pieces the bills and bank-card screens share: money texts of answer
+// values, the one-button notice, and opening a screen by class name with its
+// inputs as properties.
+#include <QColor>
+#include <QRectF>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+#include "platform/Json.h"
+
+class BaseViewController;
+namespace lumo {
+class View;
+class Label;
+class NavigationController;
+}  // namespace lumo
+
+namespace bills {
+
+// Two decimals of an amount of an answer (a number or a numeric text), exact;
+// empty when the value is missing, null or not a number.
+QString moneyText(const lumo::JsonValue& amount);
+// The full-width yen sign of the money texts, and the narrow one of the instalment rows.
+inline const QString kYuan = QStringLiteral("￥");        // U+FFE5
+inline const QString kNarrowYuan = QStringLiteral("¥");   // U+00A5
+
+// A label of a row design: a view tag, a system font size, a colour.
+lumo::Label* taggedLabel(QWidget* parent, const QRectF& frame, int tag, double points, const QColor& colour,
+                         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+
+// The one-button notice in the form of the base screen's question dialog: a
+// clear full-screen view over the screen's view (kept as the screen's
+// `myAlertView`), a black layer at alpha 0.3 and a white 260x140 box at y 220
+// with up to three lines of 14-point dark-grey text and one theme-red button
+// (default "知道了"), which removes the notice and then runs `onButton`.
+lumo::View* showOneButtonNotice(BaseViewController* screen, const QString& text, std::function<void()> onButton = {},
+                                const QString& buttonTitle = QStringLiteral("知道了"));
+
+// Creates the screen registered under the class name (a named, empty screen
+// when there is none yet), sets each input as a QObject property of that name
+// and pushes it, animated, on the stack. Dictionaries and answers go in as
+// QVariant::fromValue(lumo::JsonValue); the receiving screen declares the
+// properties it reads (Q_PROPERTY) with the same names.
+BaseViewController* pushScreen(lumo::NavigationController* nav, const QString& className, const QVariantMap& inputs);
+
+// A JsonValue kept in a property (a missing value when the property holds none).
+lumo::JsonValue jsonProperty(const QObject* object, const char* name);
+
+}  // namespace bills

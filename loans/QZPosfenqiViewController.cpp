@@ -1,0 +1,210 @@
+#include "loans/QZPosfenqiViewController.h"
+
+#include "core/AppDelegate.h"
+#include "core/SSWaitView.h"
+#include "loans/AmountInput.h"
+#include "loans/TenorPicker.h"
+#include "platform/Money.h"
+#include "platform/NotificationCenter.h"
+#include "platform/TextField.h"
+
+using namespace lumo;
+
+namespace {
+
+constexpr double kRow = 44;
+
+Label* caption(const QString& text, QRectF frame, QWidget* parent) {
+  auto* l = new Label(frame, parent);
+  l->setText(text);
+  l->setFont(fonts::system(15));
+  l->setTextColor(rgb(51, 51, 51));
+  return l;
+}
+
+TextField* amountField(const QString& placeholder, QRectF frame, QWidget* parent) {
+  auto* f = new TextField(frame, parent);
+  f->setPlaceholderText(placeholder);
+  f->setFontPoints(15);
+  f->setKeyboardType(TextField::Keyboard::Decimal);
+  f->setShouldChange(amountinput::filter(f));
+  return f;
+}
+
+void hairline(double y, QWidget* parent) {
+  auto* v = new View(QRectF(15, y, parent->width() - 15, 0.5), parent);
+  v->setBackgroundColor(rgb(221, 221, 221));
+}
+
+// "%.2f - %.2f" of two present ends; nothing when either is missing or null.
+std::optional<QString> rangeText(const JsonValue& low, const JsonValue& high) {
+  if (!low.isPresent() || !high.isPresent()) return std::nullopt;
+  return Money::fromJson(low).value_or(Money()).toString() + QStringLiteral(" - ") +
+         Money::fromJson(high).value_or(Money()).toString();
+}
+
+}  // namespace
+
+QZPosfenqiViewController::QZPosfenqiViewController(QObject* parent) : BaseViewController(parent) {
+  setObjectName(QStringLiteral("QZPosfenqiViewController"));
+}
+
+QZPosfenqiViewController::~QZPosfenqiViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
+
+void QZPosfenqiViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  view()->setBackgroundColor(rgb(245, 245, 245));
+  // 1.
+  titile_AndLeftbtnSelectimage_AndLeftbtnimage(QStringLiteral("分期试算"), QStringLiteral("Back---Icon"),
+                                               QStringLiteral("Back---Icon"));
+  const double w = screen::width();
+
+  // The entry: price, down payment, tenor.
+  view1 = new View(QRectF(0, 79, w, 3 * kRow), view());
+  view1->setBackgroundColor(Qt::white);
+  caption(QStringLiteral("商品金额"), QRectF(15, 0, 80, kRow), view1);
+  commfeild = amountField(QStringLiteral("请输入商品金额"), QRectF(100, 0, w - 140, kRow), view1);
+  caption(QStringLiteral("元"), QRectF(w - 35, 0, 20, kRow), view1);
+  hairline(kRow, view1);
+  caption(QStringLiteral("首付金额"), QRectF(15, kRow, 80, kRow), view1);
+  paymentfeild = amountField(QStringLiteral("请输入首付金额"), QRectF(100, kRow, w - 140, kRow), view1);
+  caption(QStringLiteral("元"), QRectF(w - 35, kRow, 20, kRow), view1);
+  hairline(2 * kRow, view1);
+  caption(QStringLiteral("分期期数"), QRectF(15, 2 * kRow, 80, kRow), view1);
+  fenqilabel = new Label(QRectF(100, 2 * kRow, w - 130, kRow), view1);
+  fenqilabel->setText(QStringLiteral("请选择"));
+  fenqilabel->setFont(fonts::system(15));
+  fenqilabel->setTextColor(rgb(153, 153, 153));
+  fenqilabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  auto* arrow = new ImageView(QRectF(w - 25, 2 * kRow + 15, 8, 14), view1);
+  arrow->setImageNamed(QStringLiteral("jiantou"));
+  auto* tenorButton = new Button(QRectF(100, 2 * kRow, w - 100, kRow), view1);
+  tenorButton->setOnTap([this](Button* b) { selectfenqi(b); });
+
+  auto* go = new Button(QRectF(15, view1->frame().bottom() + 20, w - 30, 44), view());
+  go->setTitle(QStringLiteral("试算"));
+  go->setTitleColor(Qt::white);
+  go->setTitleFont(fonts::system(17));
+  go->setCornerRadius(4);
+  go->setBackgroundColor(themeRed());
+  go->setOnTap([this](Button* b) { shisuan(b); });
+  shisuanButton = go;
+
+  // The ranges.
+  view2 = new View(QRectF(0, go->frame().bottom() + 20, w, 2 * kRow), view());
+  view2->setBackgroundColor(Qt::white);
+  caption(QStringLiteral("首付金额(元)"), QRectF(15, 0, 110, kRow), view2);
+  label1 = new Label(QRectF(125, 0, w - 140, kRow), view2);
+  hairline(kRow, view2);
+  caption(QStringLiteral("月供金额(元)"), QRectF(15, kRow, 110, kRow), view2);
+  label3 = new Label(QRectF(125, kRow, w - 140, kRow), view2);
+  for (Label* l : {label1.data(), label3.data()}) {
+    l->setFont(fonts::system(15));
+    l->setTextColor(themeRed());
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  }
+  auto* note = new Label(QRectF(15, view2->frame().bottom() + 10, w - 30, 36), view());
+  note->setText(QStringLiteral("试算结果仅供参考，实际金额以合同为准"));
+  note->setFont(fonts::system(12));
+  note->setTextColor(rgb(153, 153, 153));
+  note->setNumberOfLines(2);
+
+  // 2.
+  addBgBtnTo(view());
+  addBgBtnTo(view1);
+  addBgBtnTo(view2);
+  SelectQiView = std::make_unique<TenorPicker>();
+  SelectQiView->onSettle = [this](int row) { Qinumber = row; };
+  SelectQiView->onConfirm = [this] { sure(); };
+  SelectQiView->onCancel = [this] { quxiao(); };
+  Qinumber = -1;
+  // 3.
+  request_TenorList();
+  // 4.
+  NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kNetworkStatusNotification),
+                                                  [this](const Notification& n) { getUserProfileSuccess(n.userInfo); });
+  // 5.
+  isNet = !panduan1();
+}
+
+void QZPosfenqiViewController::leftBtnPressed(Button*) {
+  if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void QZPosfenqiViewController::getUserProfileSuccess(const QVariantMap&) {
+  // The page keeps the network state it was set up with.
+}
+
+void QZPosfenqiViewController::request_TenorList() {
+  SSWaitView::addWaitViewTo(view());
+  auto* r = newRequest(QStringLiteral("TenorList"), &QZPosfenqiViewController::request_TenorList_Completed,
+                       &QZPosfenqiViewController::request_TenorList_Error);
+  r->addPostValue_forKey(QStringLiteral("A001"), QStringLiteral("buz_type"));
+  r->startAsynchronous();
+}
+
+void QZPosfenqiViewController::request_TenorList_Completed(MyRequest* request) {
+  auto env = successfulAnswer(request);
+  if (!env) return;
+  Qiarray = env->body["tenors"].elements();
+  QStringList names;
+  for (const JsonValue& t : Qiarray) names << t["name"].toText();
+  if (SelectQiView) SelectQiView->reload(names);
+}
+
+void QZPosfenqiViewController::request_TenorList_Error(MyRequest*) { SSWaitView::removeWaitViewFrom(view()); }
+
+void QZPosfenqiViewController::selectfenqi(Button*) {
+  bgBtnPressed();
+  if (isNet) return toast(QStringLiteral("请连接网络"));
+  if (SelectQiView) SelectQiView->open(view());
+}
+
+void QZPosfenqiViewController::sure(Button*) {
+  if (SelectQiView) SelectQiView->close();
+  const qint64 row = Qinumber == -1 ? 0 : Qinumber;
+  if (row < 0 || row >= qint64(Qiarray.size()) || !fenqilabel) return;
+  fenqilabel->setText(Qiarray[size_t(row)]["name"].toText());
+  fenqilabel->setTextColor(Qt::black);
+}
+
+void QZPosfenqiViewController::quxiao(Button*) {
+  if (SelectQiView) SelectQiView->close();
+}
+
+int QZPosfenqiViewController::chosenRow() const {
+  return Qinumber >= 0 && Qinumber < qint64(Qiarray.size()) ? int(Qinumber) : -1;
+}
+
+void QZPosfenqiViewController::shisuan(Button*) {
+  bgBtnPressed();
+  const QString price = commfeild ? commfeild->text() : QString();
+  const QString down = paymentfeild ? paymentfeild->text() : QString();
+  if (!panduan1()) return toast(QStringLiteral("请连接网络"));
+  if (amountinput::value(price) < amountinput::value(down)) return toast(QStringLiteral("首付金额不能大于商品金额"));
+  if (price.isEmpty() || down.isEmpty()) return toast(QStringLiteral("请输入完整金额"));
+  if (chosenRow() < 0) return toast(QStringLiteral("请选择期数"));
+  request_TenorCalculator();
+}
+
+void QZPosfenqiViewController::request_TenorCalculator() {
+  const int row = chosenRow();
+  if (row < 0 || !commfeild || !paymentfeild) return;
+  SSWaitView::addWaitViewTo(view());
+  auto* r = newRequest(QStringLiteral("TenorCalculator"), &QZPosfenqiViewController::request_TenorCalculator_Completed,
+                       &QZPosfenqiViewController::request_TenorCalculator_Error);
+  r->addPostValue_forKey(commfeild->text(), QStringLiteral("amount"));
+  r->addPostValue_forKey(paymentfeild->text(), QStringLiteral("first_amount"));
+  r->addPostValue_forKey(Qiarray[size_t(row)]["value"], QStringLiteral("tenor"));
+  r->startAsynchronous();
+}
+
+void QZPosfenqiViewController::request_TenorCalculator_Completed(MyRequest* request) {
+  auto env = successfulAnswer(request);
+  if (!env) return;
+  const JsonValue& body = env->body;
+  if (auto first = rangeText(body["first_pay1"], body["first_pay2"]); first && label1) label1->setText(*first);
+  if (auto month = rangeText(body["month_pay1"], body["month_pay2"]); month && label3) label3->setText(*month);
+}
+
+void QZPosfenqiViewController::request_TenorCalculator_Error(MyRequest*) { SSWaitView::removeWaitViewFrom(view()); }

@@ -1,0 +1,17 @@
+#include "loans/TenorPicker.h"
+
+#include "platform/PickerView.h"
+
+TenorPicker::TenorPicker() : PickerSheet(1) {
+  myPickerview = picker;
+  myPickerview->setNumberOfRows([this](int) { return int(m_names.size()); });
+  myPickerview->setTitleForRow([this](int row, int) { return m_names.value(row); });
+  myPickerview->setOnDidSelect([this](int row, int) {
+    if (onSettle) onSettle(row);
+  });
+}
+
+void TenorPicker::reload(const QStringList& names) {
+  m_names = names;
+  myPickerview->reloadAllColumns();
+}

@@ -1,0 +1,128 @@
+// Tour scenes: bills, bill details, adding a bank card, the new-card screen and the payment kit.
+#include "bills/LLPayment.h"
+#include "bills/QZBillXQViewController.h"
+#include "bills/QZElsePayViewController.h"
+#include "bills/QZNewMybillViewController.h"
+#include "bills/QZZjbankCardViewController.h"
+#include "core/ScreenFactory.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PaymentKit.h"
+#include "platform/TableView.h"
+#include "tests/tour/Tour.h"
+
+using namespace lumo;
+
+namespace {
+
+void loginZhang(tour::Stage& st) {
+  const QString id = st.server().userIdOf(QStringLiteral("13800138000"));
+  st.setStore({{"isLogin", "1"}, {"username", "13800138000"}, {"userId", id}, {"buyable", "1"}});
+  GloablConfig::shared()->isLogin = true;
+  GloablConfig::shared()->userId = id;
+}
+
+NavigationController* stackWith(tour::Stage& st, ViewController* vc, const QString& below) {
+  auto* nav = st.showInStack(screens::create(below));
+  nav->pushViewController(vc, false);
+  return nav;
+}
+
+QZBillXQViewController* openBill(tour::Stage& st, const QString& contractId) {
+  auto* vc = new QZBillXQViewController;
+  vc->contract_id = contractId;
+  vc->dic = *JsonValue::parse(R"({"prepay_flag":1})");
+  const int loads = st.server().countFor(QStringLiteral("MePlanBillV1")) + 1;
+  stackWith(st, vc, QStringLiteral("QZNewMybillViewController"));
+  st.waitForRequests(QStringLiteral("MePlanBillV1"), loads);
+  return vc;
+}
+
+const tour::Scene billsList(QStringLiteral("QZNewMybillViewController"), {}, [](tour::Stage& st) {
+  loginZhang(st);
+  stackWith(st, new QZNewMybillViewController, QStringLiteral("QZMineViewController"));
+  st.waitForRequests(QStringLiteral("MeContractBillV1"));
+  st.shot(QStringLiteral("contracts"));
+  st.server().answerJson(QStringLiteral("MeContractBillV1"), R"({"result":0,"bills":[]})", 1);
+  NotificationCenter::defaultCenter().post(QStringLiteral("bbb"));
+  st.waitForRequests(QStringLiteral("MeContractBillV1"), 2);
+  st.shot(QStringLiteral("empty"));
+});
+
+const tour::Scene billDetails(QStringLiteral("QZBillXQViewController"), {}, [](tour::Stage& st) {
+  loginZhang(st);
+  auto* vc = openBill(st, QStringLiteral("2025030100123"));
+  st.shot(QStringLiteral("required"));
+  if (auto* c = vc->tableView->cellForRow({0, 3})) st.tap(c->button(1005));
+  st.shot(QStringLiteral("ticked"));
+  st.tap(vc->Tbtn);
+  st.shot(QStringLiteral("choice-panel"));
+  vc->x();
+  const int loads = st.server().countFor(QStringLiteral("MePlanBillV1")) + 1;
+  NotificationCenter::defaultCenter().post(QStringLiteral("sssss"));
+  st.waitForRequests(QStringLiteral("MePlanBillV1"), loads);
+  st.shot(QStringLiteral("submitted"));
+
+  auto* optional = openBill(st, QStringLiteral("2024111500456"));
+  if (auto* c = optional->tableView->cellForRow({0, 2})) st.tap(c->button(1005));
+  st.shot(QStringLiteral("optional"));
+  openBill(st, QStringLiteral("2024062000789"));
+  st.shot(QStringLiteral("booked-A1"));
+  openBill(st, QStringLiteral("2023120800321"));
+  st.shot(QStringLiteral("processing-A4"));
+});
+
+const tour::Scene addCard(QStringLiteral("QZZjbankCardViewController"),
+                          {QStringLiteral("320x480@2"), QStringLiteral("320x568@2")}, [](tour::Stage& st) {
+                            loginZhang(st);
+                            auto* vc = new QZZjbankCardViewController;
+                            vc->dic = *JsonValue::parse(R"({"card_holder":"张伟","idcard_no_mask":"110105********4219"})");
+                            stackWith(st, vc, QStringLiteral("QZMybankcardViewController"));
+                            st.waitForRequests(QStringLiteral("BankList"));
+                            st.shot(QStringLiteral("empty"));
+                            st.tap(vc->selectButton);
+                            vc->bankPicker->bankPicker()->customerSettle(3, 0);
+                            st.shot(QStringLiteral("bank-picker"));
+                            st.tap(vc->bankPicker->confirmButton());
+                            st.type(vc->banCardF, QStringLiteral("6228480012345678903"));
+                            st.type(vc->phoneF, QStringLiteral("13800138000"));
+                            st.tap(vc->verifyBtn);
+                            st.waitForRequests(QStringLiteral("Verify"));
+                            st.advance(5000);
+                            st.type(vc->verifyF, QStringLiteral("123456"));
+                            vc->bgBtnPressed();
+                            st.shot(QStringLiteral("counting"));
+                            st.tap(vc->phoneF);
+                            st.shot(QStringLiteral("keyboard"));
+                          });
+
+const tour::Scene newCard(QStringLiteral("QZElsePayViewController"), {}, [](tour::Stage& st) {
+  loginZhang(st);
+  auto* vc = new QZElsePayViewController;
+  vc->dic = *JsonValue::parse(R"({"card_holder":"张伟","card_holder_mask":"*伟","idcard_no_mask":"110105********4219"})");
+  vc->bankArr = *JsonValue::parse(R"([{"card_no":"6222020200112345679"}])");
+  stackWith(st, vc, QStringLiteral("QZOnlinebackViewController"));
+  st.waitForRequests(QStringLiteral("BankList"));
+  st.shot(QStringLiteral("empty"));
+  st.tap(vc->selectButton);
+  st.shot(QStringLiteral("bank-picker"));
+  st.tap(vc->bankPicker->confirmButton());
+  st.type(vc->bankCard, QStringLiteral("4392250012345673"));
+  vc->bgBtnPressed();
+  st.shot(QStringLiteral("filled"));
+});
+
+const tour::Scene paymentKit(QStringLiteral("PaymentKit"), {}, [](tour::Stage& st) {
+  loginZhang(st);
+  auto* screen = screens::create(QStringLiteral("QZOnlinebackViewController"));
+  st.showInStack(screen);
+  auto* bridge = new LLPayment(screen);
+  bridge->doPayment_resultBlock(
+      screen, st.server().openPaymentOrder(QStringLiteral("10086"), QStringLiteral("2025030100123"),
+                                           {QStringLiteral("P1002")}, false, QStringLiteral("4567")),
+      [](const QString&, const QString&) {});
+  st.shot(QStringLiteral("order"));
+  if (auto* kit = StandInPaymentController::presented()) kit->cancel();
+  st.settle();
+});
+
+}  // namespace

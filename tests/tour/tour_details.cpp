@@ -1,0 +1,82 @@
+// Tour scenes: the personal details, the contact-phone and address lists and
+// the two add screens.
+#include "account/QZAddressViewController.h"
+#include "account/QZPersonaldetailsViewController.h"
+#include "account/QZPhonenumberViewController.h"
+#include "account/QZTjadressViewController.h"
+#include "account/QZTjphoneViewController.h"
+#include "core/PickerSheet.h"
+#include "platform/PickerView.h"
+#include "platform/TextField.h"
+#include "platform/TextView.h"
+#include "tests/tour/Tour.h"
+
+using namespace lumo;
+
+namespace {
+
+void logIn(tour::Stage& st) {
+  GloablConfig::shared()->isLogin = true;
+  GloablConfig::shared()->userId = st.server().userIdOf(QStringLiteral("13800138000"));
+}
+
+const tour::Scene details(QStringLiteral("QZPersonaldetailsViewController"), {QStringLiteral("320x568@2")},
+                          [](tour::Stage& st) {
+                            auto* vc = new QZPersonaldetailsViewController;
+                            vc->isApprove = true;
+                            vc->setProperty("dic", QByteArray(R"({"realname":"张伟","idcard_no":"110105198806054219",)"
+                                                              R"("mobile":"13800138000","family_address":"北京市朝阳区建国路88号",)"
+                                                              R"("school_name":"北京工商大学","school_address":"北京市海淀区阜成路11号",)"
+                                                              R"("user_type":"1002"})"));
+                            st.showInStack(vc);
+                            st.shot(QStringLiteral("student"));
+                            auto* notice = new QZPersonaldetailsViewController;
+                            st.showInStack(notice);
+                            st.shot(QStringLiteral("not-approved"));
+                          });
+
+const tour::Scene phones(QStringLiteral("QZTjphoneViewController"), {QStringLiteral("320x568@2")},
+                         [](tour::Stage& st) {
+                           logIn(st);
+                           st.showInStack(new QZTjphoneViewController);
+                           st.waitForRequests(QStringLiteral("FindContactList"));
+                           st.shot(QStringLiteral("list"));
+                         });
+
+const tour::Scene addresses(QStringLiteral("QZTjadressViewController"), {QStringLiteral("320x568@2")},
+                            [](tour::Stage& st) {
+                              logIn(st);
+                              st.showInStack(new QZTjadressViewController);
+                              st.waitForRequests(QStringLiteral("FindCustomerAddressList"));
+                              st.shot(QStringLiteral("list"));
+                            });
+
+const tour::Scene addPhone(QStringLiteral("QZPhonenumberViewController"), {QStringLiteral("320x568@2")},
+                           [](tour::Stage& st) {
+                             logIn(st);
+                             auto* vc = new QZPhonenumberViewController;
+                             st.showInStack(vc);
+                             st.type(vc->nPfeild, QStringLiteral("13912340000"));
+                             st.tap(vc->verifyBtn);
+                             st.waitForRequests(QStringLiteral("Verify"));
+                             st.advance(5000);
+                             st.shot(QStringLiteral("counting"));
+                           });
+
+const tour::Scene addAddress(QStringLiteral("QZAddressViewController"), {QStringLiteral("320x568@2")},
+                             [](tour::Stage& st) {
+                               logIn(st);
+                               auto* vc = new QZAddressViewController;
+                               st.showInStack(vc);
+                               st.shot(QStringLiteral("empty"));
+                               vc->selctbtn();
+                               vc->Picker->customerSettle(18, 0);
+                               vc->Picker->customerSettle(2, 1);
+                               st.shot(QStringLiteral("region-picker"));
+                               st.tap(vc->CityView->sureButton);
+                               vc->textView->setText(QStringLiteral("深南大道1号"));
+                               vc->textViewDidChange();
+                               st.shot(QStringLiteral("filled"));
+                             });
+
+}  // namespace

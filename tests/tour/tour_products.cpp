@@ -1,0 +1,109 @@
+// Tour scenes: the cash-loan page, the e-loan page and the instalment calculator.
+#include "core/GloablConfig.h"
+#include "loans/QZDiscoveryViewController.h"
+#include "loans/QZHcargoViewController.h"
+#include "loans/QZPosfenqiViewController.h"
+#include "loans/TenorPicker.h"
+#include "platform/DiskCache.h"
+#include "platform/PickerView.h"
+#include "platform/Reachability.h"
+#include "platform/TextField.h"
+#include "tests/tour/Tour.h"
+
+using namespace lumo;
+
+namespace {
+
+void logIn(tour::Stage& st, const QString& mobile) {
+  GloablConfig::shared()->isLogin = true;
+  GloablConfig::shared()->userId = st.server().userIdOf(mobile);
+}
+
+// The page pushed on the home tab of a fresh tab bar.
+template <typename T>
+T* pushFromHome(tour::Stage& st) {
+  st.delegate().inittabar();
+  st.advance(600);
+  auto* vc = new T;
+  vc->setHidesBottomBarWhenPushed(true);
+  qobject_cast<NavigationController*>(st.delegate().tabbar->selectedViewController())->pushViewController(vc, false);
+  Scheduler::instance().runDue();
+  return vc;
+}
+
+const tour::Scene cashLoan(QStringLiteral("QZHcargoViewController"), {QStringLiteral("320x568@2")},
+                           [](tour::Stage& st) {
+                             logIn(st, QStringLiteral("13900139000"));
+                             auto* vc = pushFromHome<QZHcargoViewController>(st);
+                             st.waitForRequests(QStringLiteral("ZaqChInto"));
+                             st.shot(QStringLiteral("online"));
+                             vc->clickfenqi();
+                             vc->SelectQiView->myPickerview->customerSettle(1, 0);
+                             st.shot(QStringLiteral("tenor-picker"));
+                             st.tap(vc->SelectQiView->sureButton);
+                             st.type(vc->moneytextFeild, QStringLiteral("5000"));
+                             st.tap(vc->trialbtn);
+                             st.waitForRequests(QStringLiteral("ZaqchCalculator"));
+                             st.shot(QStringLiteral("trial"));
+                           });
+
+const tour::Scene cashLoanCompact(QStringLiteral("QZHcargoViewController"), {QStringLiteral("320x568@2")},
+                                  [](tour::Stage& st) {
+                                    logIn(st, QStringLiteral("13800138000"));
+                                    auto* vc = pushFromHome<QZHcargoViewController>(st);
+                                    st.waitForRequests(QStringLiteral("ZaqChInto"));
+                                    st.shot(QStringLiteral("compact"));
+                                    vc->clickfenqi();
+                                    st.tap(vc->SelectQiView->sureButton);
+                                    st.type(vc->moneytextFeild, QStringLiteral("12000"));
+                                    st.tap(vc->trialbtn);
+                                    st.waitForRequests(QStringLiteral("ZaqchCalculator"));
+                                    st.shot(QStringLiteral("compact-trial"));
+                                  });
+
+const tour::Scene cashLoanZero(QStringLiteral("QZHcargoViewController"), {QStringLiteral("320x480@2")},
+                               [](tour::Stage& st) {
+                                 logIn(st, QStringLiteral("13700137000"));
+                                 pushFromHome<QZHcargoViewController>(st);
+                                 st.waitForRequests(QStringLiteral("ZaqChInto"));
+                                 st.shot(QStringLiteral("zero-limit"));
+                               });
+
+const tour::Scene eLoan(QStringLiteral("QZDiscoveryViewController"), {QStringLiteral("320x568@2")},
+                        [](tour::Stage& st) {
+                          auto* vc = pushFromHome<QZDiscoveryViewController>(st);
+                          st.waitUntil([&] { return !vc->imageView->image().isNull(); });
+                          st.shot(QStringLiteral("live"));
+                        });
+
+const tour::Scene eLoanOffline(QStringLiteral("QZDiscoveryViewController"), {QStringLiteral("320x568@2")},
+                               [](tour::Stage& st) {
+                                 {
+                                   auto* vc = pushFromHome<QZDiscoveryViewController>(st);
+                                   st.waitUntil([&] { return DiskCache::instance().has(QStringLiteral("image")); });
+                                   vc->navigationController()->popViewControllerAnimated(false);
+                                 }
+                                 Reachability::forceStatus(0);
+                                 st.server().dropConnection(QStringLiteral("StaticResource"));
+                                 auto* vc = pushFromHome<QZDiscoveryViewController>(st);
+                                 st.waitUntil([&] { return !vc->imageView->image().isNull(); });
+                                 st.shot(QStringLiteral("offline"));
+                               });
+
+const tour::Scene calculator(QStringLiteral("QZPosfenqiViewController"), {QStringLiteral("320x568@2")},
+                             [](tour::Stage& st) {
+                               auto* vc = pushFromHome<QZPosfenqiViewController>(st);
+                               st.waitForRequests(QStringLiteral("TenorList"));
+                               st.shot(QStringLiteral("empty"));
+                               vc->selectfenqi();
+                               vc->SelectQiView->myPickerview->customerSettle(2, 0);
+                               st.tap(vc->SelectQiView->sureButton);
+                               st.type(vc->commfeild, QStringLiteral("6000"));
+                               st.type(vc->paymentfeild, QStringLiteral("1200"));
+                               st.tap(vc->shisuanButton);
+                               st.waitForRequests(QStringLiteral("TenorCalculator"));
+                               vc->bgBtnPressed();
+                               st.shot(QStringLiteral("result"));
+                             });
+
+}  // namespace

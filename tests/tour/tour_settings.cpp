@@ -1,0 +1,88 @@
+// Tour scenes: the settings, safety settings and about screens, and the
+// login-password change and reset.
+#include "account/QZAboutViewController.h"
+#include "account/QZAlterloginpasswdViewController.h"
+#include "account/QZLoginViewController.h"
+#include "account/QZRestLogpasswdViewController.h"
+#include "account/QZSafesetViewController.h"
+#include "account/QZSetViewController.h"
+#include "platform/TextField.h"
+#include "tests/tour/Tour.h"
+
+using namespace lumo;
+
+namespace {
+
+const QString kZhang = QStringLiteral("13800138000");
+
+// Logged in, the tab bar on the my-account tab, the screen pushed there.
+template <typename T>
+T* pushOnMyAccount(tour::Stage& st) {
+  st.setStore({{"isLogin", "1"}, {"userId", st.server().userIdOf(kZhang)}, {"username", kZhang}, {"buyable", "1"},
+               {"isGesture", "1"}, {"GESTUREPWD", "0,1,2,5,8"}, {"GESTUREPHONE", kZhang}});
+  GloablConfig::shared()->isLogin = true;
+  GloablConfig::shared()->userId = st.server().userIdOf(kZhang);
+  st.delegate().inittabar();
+  st.advance(600);
+  st.delegate().tabbar->tapItem(2);
+  Scheduler::instance().runDue();
+  auto* vc = new T;
+  vc->setHidesBottomBarWhenPushed(true);
+  qobject_cast<NavigationController*>(st.delegate().tabbar->viewControllers().at(2))->pushViewController(vc, false);
+  return vc;
+}
+
+const tour::Scene settings(QStringLiteral("QZSetViewController"), {QStringLiteral("320x568@2")}, [](tour::Stage& st) {
+  auto* vc = pushOnMyAccount<QZSetViewController>(st);
+  st.waitForRequests(QStringLiteral("About"));
+  st.shot(QStringLiteral("loaded"));
+  st.tap(vc->quitButton);
+  st.shot(QStringLiteral("logout-question"));
+});
+
+const tour::Scene safety(QStringLiteral("QZSafesetViewController"), {QStringLiteral("320x568@2")},
+                         [](tour::Stage& st) {
+                           auto* vc = pushOnMyAccount<QZSafesetViewController>(st);
+                           st.shot(QStringLiteral("gesture-on"));
+                           QVariantMap s = st.store();
+                           s.insert(QStringLiteral("buyable"), QStringLiteral("0"));
+                           st.setStore(s);
+                           vc->resetbtn();
+                           st.shot(QStringLiteral("set-trade-password-question"));
+                         });
+
+const tour::Scene about(QStringLiteral("QZAboutViewController"), {QStringLiteral("320x568@2")}, [](tour::Stage& st) {
+  pushOnMyAccount<QZAboutViewController>(st);
+  st.waitForRequests(QStringLiteral("About"));
+  st.shot(QStringLiteral("loaded"));
+});
+
+const tour::Scene change(QStringLiteral("QZAlterloginpasswdViewController"), {QStringLiteral("320x568@2")},
+                         [](tour::Stage& st) {
+                           auto* vc = pushOnMyAccount<QZAlterloginpasswdViewController>(st);
+                           st.shot(QStringLiteral("empty"));
+                           st.type(vc->oldpassword, QStringLiteral("abc123"));
+                           st.type(vc->newpassword, QStringLiteral("abc45"));
+                           st.tap(vc->surebtn);
+                           st.shot(QStringLiteral("toast-length"));
+                         });
+
+const tour::Scene reset(QStringLiteral("QZRestLogpasswdViewController"), {QStringLiteral("320x568@2")},
+                        [](tour::Stage& st) {
+                          auto* login = new QZLoginViewController;
+                          login->phoneNum = kZhang;
+                          login->isback = true;
+                          st.showInStack(login);
+                          login->forget();
+                          auto* vc = dynamic_cast<QZRestLogpasswdViewController*>(st.visibleScreen());
+                          if (!vc) return;
+                          st.shot(QStringLiteral("empty"));
+                          st.tap(vc->verifyBtn);
+                          st.waitForRequests(QStringLiteral("Verify"));
+                          st.advance(3000);
+                          st.type(vc->verifyFeild, QStringLiteral("123456"));
+                          vc->bgBtnPressed();
+                          st.shot(QStringLiteral("counting"));
+                        });
+
+}  // namespace
