@@ -45,6 +45,12 @@ class ProductsTest : public ScreenTest {
     logIn(mobile);
     auto* vc = pushFromHome<QZHcargoViewController>();
     EXPECT_TRUE(waitForRequests("ZaqChInto"));
+    // Every request of the page has been answered and handled.
+    EXPECT_TRUE(waitUntil([vc] {
+      for (const auto& r : vc->arrayRequest)
+        if (r && r->isStarted() && !r->isFinished() && !r->isCancelled()) return false;
+      return true;
+    }));
     return vc;
   }
   // The customer moves the wheel to a row (and leaves the picker open).
@@ -134,7 +140,7 @@ TEST_F(ProductsTest, CompactLayoutStaysPutOnRepeatedAnswers) {
 TEST_F(ProductsTest, ZeroLimitDialogAnswers) {
   {
     auto* vc = openCashLoan(kWang);
-    ASSERT_TRUE(findButton(vc->view(), "走起~赚额度"));
+    ASSERT_TRUE(waitUntil([&] { return findButton(vc->view(), "走起~赚额度") != nullptr; }));
     tap(findButton(vc->view(), "走起~赚额度"));
     advance(600);
     EXPECT_EQ(delegate().tabbar->selectedIndex(), 1);
@@ -145,6 +151,7 @@ TEST_F(ProductsTest, ZeroLimitDialogAnswers) {
   {
     auto* vc = openCashLoan(kWang);
     auto* nav = vc->navigationController();
+    ASSERT_TRUE(waitUntil([&] { return findButton(vc->view(), "任性退出") != nullptr; }));
     tap(findButton(vc->view(), "任性退出"));
     advance(600);
     EXPECT_EQ(delegate().tabbar->selectedIndex(), 0);
