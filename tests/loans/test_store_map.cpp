@@ -1,11 +1,14 @@
 // The partner-store map of the booking screen, in a small host screen that
-// calls it where the booking screen does: set-up with the map container, and
-// first thing in each appearance. Searches go to the sandbox's place search.
+// calls it where the booking screen does (set-up with the map container, and
+// first thing in each appearance), and once through the booking screen itself.
+// Searches go to the sandbox's place search.
 #include "loans/PartnerStoreMap.h"
+#include "loans/QZZaqorderViewController.h"
 #include "platform/Location.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "tests/common/ScreenTest.h"
+#include "tests/loans/BookingFixture.h"
 
 using namespace lumo;
 using namespace lumo::map;
@@ -280,4 +283,30 @@ TEST_F(StoreMapTest, NoReminderAndNoFlagWithoutLogin) {
   UserDefaults::standard().removeObject(QStringLiteral("isNotFirst"));
   comeBack();
   EXPECT_FALSE(UserDefaults::standard().boolForKey(QStringLiteral("isNotFirst")));
+}
+
+// ---- through the booking screen ----
+
+class BookingMapTest : public BookingTest {};
+
+TEST_F(BookingMapTest, TheBookingScreenCarriesTheMapAndRemindsBeforeItsAreaRequest) {
+  loginAs(kCustomer);
+  UserDefaults::standard().setBool(QStringLiteral("isNotFirst"), true);
+  LocationService::instance().setLocationServicesEnabled(false);
+  bool alertAtAreaRequest = false;
+  QObject::connect(&server(), &sandbox::SandboxServer::requestReceived, &server(), [&](const QString& iface) {
+    if (iface == QLatin1String("BusinessArea")) alertAtAreaRequest = !AlertView::visibleAlerts().isEmpty();
+  });
+  QZZaqorderViewController* b = openPushed({{"isPOS", true}});
+  ASSERT_TRUE(b && b->storeMap && b->storeMap->map);
+  EXPECT_EQ(b->storeMap->map->parentWidget(), b->mapView.data());
+  EXPECT_EQ(b->storeMap->map->frame(), QRectF(QPointF(0, 0), b->mapView->frame().size()));
+  ASSERT_TRUE(topAlert());
+  EXPECT_EQ(topAlert()->message(), QStringLiteral("请去系统设置打开定位服务，以便Lumo告知您最近的预约地点"));
+  ASSERT_TRUE(waitForRequests(QStringLiteral("BusinessArea")));
+  EXPECT_TRUE(alertAtAreaRequest);
+  ASSERT_TRUE(waitForRequests(kSearch));
+  EXPECT_EQ(server().requestsFor(kSearch).first().value(QStringLiteral("center")), QStringLiteral("39.942753,116.428650"));
+  ASSERT_TRUE(waitUntil([&] { return !b->storeMap->annotations.isEmpty(); }));
+  EXPECT_EQ(b->storeMap->map->annotations().size(), b->storeMap->annotations.size());
 }
