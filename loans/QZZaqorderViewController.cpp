@@ -4,6 +4,7 @@
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
 #include "core/ScreenFactory.h"
+#include "loans/PartnerStoreMap.h"
 #include "loans/PickerPanels.h"
 #include "loans/TradePasswordSheet.h"
 #include "platform/Scheduler.h"
@@ -95,6 +96,9 @@ void QZZaqorderViewController::viewDidLoad() {
   auto* map = new View(QRectF(0, 64, w, kMapHeight), view());
   map->setBackgroundColor(rgb(226, 232, 222));
   mapView = map;
+  // 2. The partner-store map.
+  storeMap = new PartnerStoreMap(this);
+  storeMap->setUp(mapView);
 
   auto* prompt = new Label(QRectF(15, 64 + kMapHeight + 6, w - 30, 36), view());
   prompt->setFont(fonts::system(13));
@@ -161,6 +165,7 @@ void QZZaqorderViewController::viewDidLoad() {
 
 void QZZaqorderViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
+  storeMap->screenWillAppear();  // pins again; with a login, the location reminder
   if (!GloablConfig::shared()->isLogin) {
     login::showLoginEntry(0.3);
     return;

@@ -20,6 +20,7 @@
 #include "loans/DatePickerModel.h"
 
 class AreaPickerPanel;
+class PartnerStoreMap;
 class DatePickerPanel;
 class TradePasswordSheet;
 
@@ -58,6 +59,7 @@ class QZZaqorderViewController : public BaseViewController {
   AreaPickerPanel* cityView = nullptr;
   DatePickerPanel* timeView = nullptr;
   TradePasswordSheet* sheet = nullptr;
+  PartnerStoreMap* storeMap = nullptr;  // the map in mapView (loans/PartnerStoreMap.h)
 
   // Form actions.
   void selectcity();

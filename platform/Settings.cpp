@@ -72,6 +72,9 @@ void Settings::reload() {
   m_actionHost = value("action_host", "LUMO_ACTION_HOST", QStringLiteral("127.0.0.1:8723"));
   m_mapKey = value("map_key", "LUMO_MAP_KEY", QString());
   m_storeTableId = value("store_table_id", "LUMO_STORE_TABLE_ID", QString());
+  m_mapTiles = value("map_tiles", "LUMO_MAP_TILES", QStringLiteral("http://127.0.0.1:8723/tiles/{z}/{x}/{y}.png"));
+  m_placeSearch = value("place_search", "LUMO_PLACE_SEARCH", QStringLiteral("http://127.0.0.1:8723/cloud/around"));
+  m_locationSource = value("location", "LUMO_LOCATION", QStringLiteral("39.9087,116.3975,65"));
   m_keyboardHeight = value("keyboard_height", "LUMO_KEYBOARD_HEIGHT", QStringLiteral("216")).toInt();
   m_hasCamera = value("camera", "LUMO_CAMERA", QStringLiteral("0")).trimmed() == QLatin1String("1");
   bool ok = false;

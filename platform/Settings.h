@@ -30,6 +30,13 @@ class Settings {
   QString storeTableId() const { return m_storeTableId; }  // LUMO_STORE_TABLE_ID
   int keyboardHeight() const { return m_keyboardHeight; }  // LUMO_KEYBOARD_HEIGHT
   bool hasCamera() const { return m_hasCamera; }            // LUMO_CAMERA ("1": the image source offers a camera)
+  // Map tiles: an address with {z}, {x} and {y} in it.
+  QString mapTiles() const { return m_mapTiles; }          // LUMO_MAP_TILES
+  // The cloud place search's radius-search address.
+  QString placeSearch() const { return m_placeSearch; }    // LUMO_PLACE_SEARCH
+  // Where positions come from: "latitude,longitude[,accuracy in metres]" for a
+  // fixed position, otherwise the path of an NMEA file that is played back.
+  QString locationSource() const { return m_locationSource; }  // LUMO_LOCATION
   QString home() const { return m_home; }                  // LUMO_HOME
 
   // Tests change settings in-process.
@@ -39,13 +46,16 @@ class Settings {
   void setAppStoreId(const QString& v) { m_appStoreId = v; }
   void setHome(const QString& v) { m_home = v; }
   void setHasCamera(bool on) { m_hasCamera = on; }
+  void setMapTiles(const QString& v) { m_mapTiles = v; }
+  void setPlaceSearch(const QString& v) { m_placeSearch = v; }
+  void setLocationSource(const QString& v) { m_locationSource = v; }
   // Reads the file and the environment again.
   void reload();
 
  private:
   Settings();
   QString m_apiBase, m_appStoreId, m_deviceModel, m_systemVersion, m_notifierHost, m_actionHost,
-      m_mapKey, m_storeTableId, m_home;
+      m_mapKey, m_storeTableId, m_home, m_mapTiles, m_placeSearch, m_locationSource;
   ScreenProfile m_screen;
   int m_keyboardHeight = 216;
   bool m_hasCamera = false;

@@ -54,6 +54,11 @@ bool WebView::loadUrl(const QUrl& url) {
   return true;
 }
 
+void WebView::setChannelObject(const QString& name, QObject* object) {
+  m_channel.insert(name, object);
+  if (m_engine) m_engine->setChannelObject(name, object);
+}
+
 void WebView::ensureEngine() {
   if (m_engine || !factory()) return;
   m_engine = factory()(this);
@@ -61,6 +66,7 @@ void WebView::ensureEngine() {
     m_engine.reset();
     return;
   }
+  for (auto it = m_channel.cbegin(); it != m_channel.cend(); ++it) m_engine->setChannelObject(it.key(), it.value());
   QWidget* w = m_engine->widget();
   w->setGeometry(rect());
   w->show();

@@ -19,6 +19,7 @@
 // first engine of the process. Without a factory (unit tests) the view is a
 // stand-in that records the loads and draws a neutral placeholder with the
 // page address in small grey text.
+#include <QHash>
 #include <QList>
 #include <QUrl>
 #include <functional>
@@ -40,6 +41,10 @@ class WebView : public View {
     virtual QWidget* widget() = 0;
     // Loads an address that mayNavigate allowed.
     virtual void load(const QUrl& url) = 0;
+    // Makes a C++ object reachable from the engine's pages (Qt WebChannel:
+    // `new QWebChannel(qt.webChannelTransport, ...)`, objects by name). Given
+    // before the first load.
+    virtual void setChannelObject(const QString& /*name*/, QObject* /*object*/) {}
   };
   // Makes an engine whose widget is a child of parent; may answer null (no
   // engine: the view stays a stand-in).
@@ -59,6 +64,11 @@ class WebView : public View {
   // Whether this view's page engine has been created.
   bool hasEngine() const { return m_engine != nullptr; }
 
+  // Makes an object reachable by name from this view's pages (see Engine);
+  // kept until the engine exists. A stand-in view only remembers it.
+  void setChannelObject(const QString& name, QObject* object);
+  QObject* channelObject(const QString& name) const { return m_channel.value(name); }
+
   static void setEngineFactory(EngineFactory factory);
   static bool hasEngineFactory();
   // Whether an address may load (the rule above); logs nothing.
@@ -75,6 +85,7 @@ class WebView : public View {
  private:
   void ensureEngine();
   QList<QUrl> m_loaded;
+  QHash<QString, QObject*> m_channel;
   std::unique_ptr<Engine> m_engine;
 };
 

@@ -171,12 +171,13 @@ void SandboxServer::handle(const QHttpServerRequest& request, QTcpSocket* socket
   Recorded rec;
   rec.path = path;
 
-  if (isGet && path.startsWith(QLatin1String("/pages/"))) {
+  const bool tile = path.startsWith(QLatin1String("/tiles/"));
+  if (isGet && (path.startsWith(QLatin1String("/pages/")) || tile)) {
     rec.signOk = true;
     m_requests.append(rec);
     emit requestReceived(rec.interface);
-    emit logLine(QStringLiteral("GET %1").arg(loggedPath));
-    deliver(pageAnswer(path.mid(7)), socket, 0);
+    if (!tile) emit logLine(QStringLiteral("GET %1").arg(loggedPath));
+    deliver(tile ? tileAnswer(path) : pageAnswer(path.mid(7)), socket, 0);
     return;
   }
 
@@ -202,9 +203,15 @@ void SandboxServer::handle(const QHttpServerRequest& request, QTcpSocket* socket
       else if (part.name == QLatin1String("ID_A"))
         rec.fileBytes = part.data;
     }
+  } else if (isPost && path == QLatin1String(kPlaceSearchPath)) {
+    // The cloud place search: an outside service with its own key, not signed.
+    rec.interface = QString::fromLatin1(kPlaceSearchInterface);
+    rec.fields = decodeForm(request.body());
   }
-  // The provider's notice comes from the payment kit, which has no `sign`.
-  rec.signOk = rec.interface == QLatin1String(kKitNoticeInterface) || signChecks(rec.fields);
+  // The provider's notice comes from the payment kit, and the place search is
+  // an outside service: neither has a `sign`.
+  rec.signOk = rec.interface == QLatin1String(kKitNoticeInterface) ||
+               rec.interface == QLatin1String(kPlaceSearchInterface) || signChecks(rec.fields);
   m_requests.append(rec);
   emit requestReceived(rec.interface);
 
@@ -253,6 +260,7 @@ SandboxServer::Reply SandboxServer::answerFor(const Recorded& rec) {
     if (o->times > 0 && --o->times == 0) m_overrides.erase(o);
     return reply;
   }
+  if (rec.interface == QLatin1String(kPlaceSearchInterface)) return answerPlaceSearch(rec);
   if (!rec.signOk)
     return {false, 200, kJsonType,
             jsonBody({{QStringLiteral("result"), kResultSignFailed},

@@ -55,6 +55,13 @@ class SandboxServer : public QObject {
   static constexpr int kResultBadContentType = 415;    // "不支持的请求格式" (a form that is not form-encoded)
   // The interface name under which the avatar upload is recorded and overridden.
   static constexpr const char* kUploadInterface = "headimage";
+  // The cloud place search (sandbox/SandboxMap.cpp): radius searches in the
+  // partner-store table, POST kPlaceSearchPath, recorded and overridable as
+  // the interface kPlaceSearchInterface; map tiles under GET /tiles/z/x/y.png.
+  static constexpr const char* kPlaceSearchPath = "/cloud/around";
+  static constexpr const char* kPlaceSearchInterface = "PlaceSearch";
+  // The key and table the search accepts (the shipped settings' by default).
+  void setMapCredentials(const QString& key, const QString& tableId);
   // Override count meaning "until cleared".
   static constexpr int kUntilCleared = -1;
 
@@ -245,6 +252,8 @@ class SandboxServer : public QObject {
   void seedApplications();
   // A customer's applications, newest first: bookings, then the seeded history.
   QList<ApplicationRecord> applicationsOf(int customerId) const;
+  Reply answerPlaceSearch(const Recorded& rec) const;
+  Reply tileAnswer(const QString& path) const;
   // Loan products (SandboxProducts.cpp).
   QByteArray answerZaqChInto(const Recorded& rec) const;
   QByteArray answerTenorList(const Recorded& rec) const;
@@ -283,6 +292,8 @@ class SandboxServer : public QObject {
   int m_held = 0;
   int m_idleTimeoutMs = 30000;
   QStringList m_uploadOrder;  // names in m_uploads, oldest first
+  QString m_mapKey = QStringLiteral("5f1c3a9e0b7d4e2a8c6f1b3d9e7a2c4f");
+  QString m_storeTableId = QStringLiteral("55d2b3c5e4b0a1f2c3d4e5f6");
   QHash<QString, QPair<QByteArray, QByteArray>> m_uploads;  // page name -> (mime type, bytes)
   std::shared_ptr<ApplicationBook> m_applications;
 };

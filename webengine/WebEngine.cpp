@@ -7,7 +7,11 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QThread>
+#include <QFile>
+#include <QWebChannel>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
@@ -53,9 +57,31 @@ class QtEngine : public lumo::WebView::Engine {
   void load(const QUrl& url) override {
     if (m_view) m_view->load(url);
   }
+  void setChannelObject(const QString& name, QObject* object) override {
+    if (!m_view) return;
+    QWebEnginePage* page = m_view->page();
+    if (!m_channel) {
+      m_channel = new QWebChannel(m_view);
+      page->setWebChannel(m_channel);
+      // The channel's script goes into every document of the page before its
+      // own scripts run (a qrc: address would be refused by the page rule).
+      QFile js(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+      if (js.open(QIODevice::ReadOnly)) {
+        QWebEngineScript script;
+        script.setName(QStringLiteral("qwebchannel"));
+        script.setSourceCode(QString::fromUtf8(js.readAll()));
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::MainWorld);
+        script.setRunsOnSubFrames(false);
+        page->scripts().insert(script);
+      }
+    }
+    m_channel->registerObject(name, object);
+  }
 
  private:
   QPointer<QWebEngineView> m_view;
+  QPointer<QWebChannel> m_channel;
 };
 
 }  // namespace

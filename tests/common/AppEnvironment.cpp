@@ -12,6 +12,7 @@
 #include "platform/HttpClient.h"
 #include "platform/ImageSource.h"
 #include "platform/ImageLoader.h"
+#include "platform/Location.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
@@ -34,6 +35,9 @@ bool AppEnvironment::start() {
   m_server = std::make_unique<sandbox::SandboxServer>();
   if (m_server->listen(0) == 0) return false;
   lumo::Settings::instance().setApiBase(m_server->baseUrl());
+  lumo::Settings::instance().setPlaceSearch(m_server->baseUrl() + QStringLiteral("/cloud/around"));
+  lumo::Settings::instance().setMapTiles(m_server->baseUrl() + QStringLiteral("/tiles/{z}/{x}/{y}.png"));
+  lumo::location::LocationService::instance().reset();
   lumo::Window::reset();
   GloablConfig::resetShared();
   GloablConfig::setShared(new GloablConfig);
@@ -53,6 +57,7 @@ void AppEnvironment::stop() {
   QCoreApplication::processEvents();
   m_server.reset();
   lumo::Reachability::clearForcedStatus();
+  lumo::location::LocationService::instance().reset();
   lumo::Scheduler::instance().setManual(false);
   m_home.reset();
 }

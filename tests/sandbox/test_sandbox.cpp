@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QHttpMultiPart>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -433,6 +434,72 @@ TEST_F(SandboxTest, AccountPagesNeedAKnownUserAndKeepAdditions) {
                  f({{"province", "110000"}, {"city", "110100"}, {"district", "110105"}, {"street", "光华路1号"}}), ui).result(), 0);
   const QJsonArray places = call(QStringLiteral("FindCustomerAddressList"), {}, ui).json().value("items").toArray();
   EXPECT_EQ(places.last().toObject().value("address").toString(), QStringLiteral("北京市朝阳区光华路1号"));
+}
+
+// ---- map services ----
+
+namespace {
+Fields aroundSearch(const char* center, const char* radius, const char* key = "5f1c3a9e0b7d4e2a8c6f1b3d9e7a2c4f",
+                    const char* table = "55d2b3c5e4b0a1f2c3d4e5f6") {
+  return f({{"key", key}, {"table", table}, {"keywords", "预约合作门店"}, {"center", center}, {"radius", radius}});
+}
+QStringList placeNames(const Answer& a) {
+  QStringList names;
+  for (const auto& p : a.json().value(QStringLiteral("places")).toArray())
+    names << p.toObject().value(QStringLiteral("name")).toString();
+  return names;
+}
+}  // namespace
+
+TEST_F(SandboxTest, PlaceSearchFindsPartnerStoresWithinTheRadiusNearestFirst) {
+  const QString path = QString::fromLatin1(SandboxServer::kPlaceSearchPath);
+  struct Case {
+    const char* center;
+    const char* radius;
+    int count;
+    const char* nearest;
+  } cases[] = {
+      {"39.942753,116.428650", "10000", 8, "东直门数码广场合作门店"},
+      {"39.942753,116.428650", "1000", 2, "东直门数码广场合作门店"},
+      {"31.230416,121.473701", "10000", 5, "人民广场数码店"},
+      {"30.000000,100.000000", "10000", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    const Answer a = postBody(path, formBody(aroundSearch(c.center, c.radius)));
+    EXPECT_EQ(a.json().value(QStringLiteral("status")).toInt(), 1) << c.center;
+    const QStringList names = placeNames(a);
+    EXPECT_EQ(names.size(), c.count) << c.center << " " << c.radius << " " << names.join(' ').toStdString();
+    if (c.nearest) EXPECT_EQ(names.value(0), QString::fromUtf8(c.nearest));
+  }
+  const QJsonObject first = postBody(path, formBody(aroundSearch("39.942753,116.428650", "10000")))
+                                .json().value(QStringLiteral("places")).toArray().first().toObject();
+  EXPECT_NEAR(first.value(QStringLiteral("location")).toObject().value(QStringLiteral("latitude")).toDouble(), 39.941, 0.01);
+  EXPECT_EQ(server.countFor(QString::fromLatin1(SandboxServer::kPlaceSearchInterface)), 5);
+}
+
+TEST_F(SandboxTest, PlaceSearchRefusesAWrongKeyTableOrCentre) {
+  const QString path = QString::fromLatin1(SandboxServer::kPlaceSearchPath);
+  const std::pair<Fields, const char*> cases[] = {
+      {aroundSearch("39.94,116.42", "10000", "00000000000000000000000000000000"), "INVALID_KEY"},
+      {aroundSearch("39.94,116.42", "10000", "5f1c3a9e0b7d4e2a8c6f1b3d9e7a2c4f", "000000000000000000000000"), "INVALID_TABLE"},
+      {aroundSearch("116.42", "10000"), "INVALID_PARAMS"},
+      {aroundSearch("39.94,116.42", "-5"), "INVALID_PARAMS"},
+  };
+  for (const auto& [fields, info] : cases) {
+    const Answer a = postBody(path, formBody(fields));
+    EXPECT_EQ(a.json().value(QStringLiteral("status")).toInt(-1), 0) << info;
+    EXPECT_EQ(a.json().value(QStringLiteral("info")).toString(), QString::fromLatin1(info));
+  }
+}
+
+TEST_F(SandboxTest, MapTilesArePicturesAndUnknownTilesAreNotFound) {
+  const Answer tile = get(server.baseUrl() + QStringLiteral("/tiles/12/3372/1552.png"));
+  EXPECT_EQ(tile.status, 200);
+  const QImage img = QImage::fromData(tile.body, "PNG");
+  EXPECT_EQ(img.size(), QSize(256, 256));
+  EXPECT_EQ(get(server.baseUrl() + QStringLiteral("/tiles/12/3372/1552.png")).body, tile.body);  // the same each time
+  EXPECT_EQ(get(server.baseUrl() + QStringLiteral("/tiles/2/9/0.png")).status, 404);
+  EXPECT_EQ(get(server.baseUrl() + QStringLiteral("/tiles/a/b/c.png")).status, 404);
 }
 
 TEST_F(SandboxTest, BookingOrdersCheckProductAreaDateAndTradePasswordAndRecordOnlySuccesses) {
