@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "sandbox/SandboxAnswers.h"
+#include "sandbox/SandboxLoans.h"
 #include "sandbox/SandboxPages.h"
 #include "sandbox/SandboxServer.h"
 #include "sandbox/SandboxWire.h"
@@ -214,6 +215,10 @@ SandboxServer::Reply SandboxServer::interfaceAnswer(const Recorded& rec) {
       {QStringLiteral("TenorList"), [](SandboxServer* s, const Recorded& r) { return s->answerTenorList(r); }},
       {QStringLiteral("ZaqchCalculator"), [](SandboxServer* s, const Recorded& r) { return s->answerZaqchCalculator(r); }},
       {QStringLiteral("TenorCalculator"), [](SandboxServer* s, const Recorded& r) { return s->answerTenorCalculator(r); }},
+      {QStringLiteral("Launcher"), &loans::answerLauncher},
+      {QStringLiteral("BusinessArea"), &loans::answerBusinessArea},
+      {QStringLiteral("ZaqEOrder"), &loans::answerZaqEOrder},
+      {QStringLiteral("ZaqChOrder"), &loans::answerZaqChOrder},
   };
   const auto it = handlers.constFind(rec.interface);
   if (it == handlers.constEnd())

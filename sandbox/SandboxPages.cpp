@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QHash>
 
+#include "sandbox/SandboxLoans.h"
+
 namespace sandbox {
 
 namespace {
@@ -134,6 +136,7 @@ std::optional<PageContent> sandboxPage(const QString& name) {
     QFile poster(QStringLiteral(":/sandbox/pages/eloan.png"));
     if (poster.open(QIODevice::ReadOnly)) return PageContent{"image/png", poster.readAll()};
   }
+  if (auto loans = loans::loansPage(name)) return loans;
   return std::nullopt;
 }
 

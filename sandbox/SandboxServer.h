@@ -104,6 +104,8 @@ class SandboxServer : public QObject {
   // Lower-case hex MD5 of the login / trade password; empty when unknown or unset.
   QString passwordMd5Of(const QString& mobile) const;
   QString tradePasswordMd5Of(const QString& mobile) const;
+  // The mobile number of the customer with this `ui`; empty when unknown.
+  QString mobileOfUserId(const QString& userId) const;
   // Back to the seeded customers (overrides and records are kept).
   void resetState();
 

@@ -31,6 +31,9 @@ class TradePasswordTest : public ScreenTest {
   }
   void login(const QString& mobile) {
     setStore({{"isLogin", "1"}, {"username", mobile}, {"userId", server().userIdOf(mobile)}, {"buyable", "0"}});
+    // The session as the launch reads it from the store (the booking checks it).
+    config().isLogin = true;
+    config().userId = server().userIdOf(mobile);
   }
 
   // A stack of named screens with the set screen on top.
@@ -45,22 +48,6 @@ class TradePasswordTest : public ScreenTest {
     return set;
   }
   QZPasswordViewController* top() { return qobject_cast<QZPasswordViewController*>(nav->topViewController()); }
-
-  // Typing as the keyboard delivers it: key events to the window, which hands
-  // them to whatever holds the keyboard.
-  void keys(const QString& text) {
-    for (QChar c : text) QTest::keyClick(window().windowHandle(), c.toLatin1());
-    QCoreApplication::processEvents();
-  }
-  void backspace() {
-    QTest::keyClick(window().windowHandle(), Qt::Key_Backspace);
-    QCoreApplication::processEvents();
-  }
-  void paste(const QString& text) {
-    QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(window().windowHandle(), Qt::Key_V, Qt::ControlModifier);
-    QCoreApplication::processEvents();
-  }
 
   NavigationController* nav = nullptr;
 };

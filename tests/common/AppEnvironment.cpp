@@ -1,6 +1,7 @@
 #include "tests/common/AppEnvironment.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 
 #include "core/HintView.h"
@@ -114,6 +115,22 @@ void AppEnvironment::type(lumo::TextField* field, const QString& text) {
   if (!field) return;
   if (!field->isFirstResponder()) field->becomeFirstResponder();
   QTest::keyClicks(field, text);
+  QCoreApplication::processEvents();
+}
+
+void AppEnvironment::keys(const QString& text) {
+  for (QChar c : text) QTest::keyClick(window().windowHandle(), c.toLatin1());
+  QCoreApplication::processEvents();
+}
+
+void AppEnvironment::backspace() {
+  QTest::keyClick(window().windowHandle(), Qt::Key_Backspace);
+  QCoreApplication::processEvents();
+}
+
+void AppEnvironment::paste(const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  QTest::keyClick(window().windowHandle(), Qt::Key_V, Qt::ControlModifier);
   QCoreApplication::processEvents();
 }
 

@@ -50,6 +50,11 @@ class AppEnvironment {
   void tap(QWidget* w);
   void tapAt(QWidget* root, QPoint p);
   void type(lumo::TextField* field, const QString& text);
+  // Keys as the keyboard delivers them: to the window, which hands them to
+  // whatever holds the keyboard (also an invisible field).
+  void keys(const QString& text);
+  void backspace();
+  void paste(const QString& text);
 
   lumo::ViewController* visibleScreen() { return window().visibleViewController(); }
   lumo::AlertView* topAlert() { return lumo::AlertView::topAlert(); }

@@ -2,21 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/Scheduler.h"
+#include "tests/platform/ManualClock.h"
 
 using namespace lumo;
 
-class ClockTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Scheduler::instance().cancelAll();
-    Scheduler::instance().setManual(true);
-  }
-  void TearDown() override {
-    Scheduler::instance().cancelAll();
-    Scheduler::instance().setManual(false);
-  }
-  Scheduler& s = Scheduler::instance();
-};
+class ClockTest : public ManualClockTest {};
 
 TEST_F(ClockTest, TasksRunInTimeOrderOnlyWhenDue) {
   QStringList ran;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "sandbox/SandboxLoans.h"
 #include "sandbox/SandboxServer.h"
 
 using sandbox::Recorded;
@@ -414,4 +415,88 @@ TEST_F(SandboxTest, AccountPagesNeedAKnownUserAndKeepAdditions) {
                  f({{"province", "110000"}, {"city", "110100"}, {"district", "110105"}, {"street", "光华路1号"}}), ui).result(), 0);
   const QJsonArray places = call(QStringLiteral("FindCustomerAddressList"), {}, ui).json().value("items").toArray();
   EXPECT_EQ(places.last().toObject().value("address").toString(), QStringLiteral("北京市朝阳区光华路1号"));
+}
+
+TEST_F(SandboxTest, BookingOrdersCheckProductAreaDateAndTradePasswordAndRecordOnlySuccesses) {
+  const QString ui = server.userIdOf(QStringLiteral("13800138000"));
+  const QString trade = md5(QStringLiteral("123456"));
+  struct Case {
+    const char* name;
+    const char* iface;
+    Fields fields;
+    int result;
+  } cases[] = {
+      {"e-loan", "ZaqEOrder",
+       {{"buz_type", "A001"}, {"city_code", "110100"}, {"area_code", "110108"}, {"order_time", "2016-3-8"},
+        {"buypassword", trade}},
+       0},
+      {"wrong trade password", "ZaqEOrder",
+       {{"buz_type", "A001"}, {"city_code", "110100"}, {"area_code", "110108"}, {"order_time", "2016-3-8"},
+        {"buypassword", md5("000000")}},
+       -25},
+      {"district of another city", "ZaqEOrder",
+       {{"buz_type", "E001"}, {"city_code", "110100"}, {"area_code", "440106"}, {"order_time", "2016-3-8"},
+        {"buypassword", trade}},
+       1},
+      {"city without districts", "ZaqEOrder",
+       {{"buz_type", "E001"}, {"city_code", "441900"}, {"area_code", ""}, {"order_time", "2016-3-8"},
+        {"buypassword", trade}},
+       1},
+      {"no such day", "ZaqEOrder",
+       {{"buz_type", "A001"}, {"city_code", "110100"}, {"area_code", "110108"}, {"order_time", "2017-2-29"},
+        {"buypassword", trade}},
+       1},
+      {"cash loan on the other interface", "ZaqEOrder",
+       {{"buz_type", "B001"}, {"city_code", "310100"}, {"area_code", "310104"}, {"order_time", "2016-3-8"},
+        {"buypassword", trade}},
+       1},
+      {"cash loan without amount", "ZaqChOrder",
+       {{"buz_type", "B001"}, {"city_code", "310100"}, {"area_code", "310104"}, {"order_time", "2016-3-8"},
+        {"buypassword", trade}},
+       1},
+      {"cash loan", "ZaqChOrder",
+       {{"amount", "5000.5"}, {"buz_type", "B001"}, {"city_code", "310100"}, {"area_code", "310104"},
+        {"order_time", "2016-12-31"}, {"buypassword", trade}},
+       0},
+  };
+  for (const auto& c : cases) {
+    const auto a = call(QString::fromLatin1(c.iface), c.fields, ui);
+    EXPECT_EQ(QJsonDocument::fromJson(a.body).object().value("result").toInt(), c.result) << c.name;
+  }
+  // Without a customer nothing is booked.
+  const auto anonymous = call("ZaqEOrder", cases[0].fields);
+  EXPECT_EQ(QJsonDocument::fromJson(anonymous.body).object().value("result").toInt(), SandboxServer::kResultNotLoggedIn);
+
+  const auto booked = sandbox::loans::bookings(server, ui);
+  ASSERT_EQ(booked.size(), 2);
+  EXPECT_EQ(booked[0].areaName, QStringLiteral("海淀区"));
+  EXPECT_EQ(booked[0].status, "A1");
+  EXPECT_EQ(booked[1].amount, "5000.5");
+  EXPECT_TRUE(booked[1].tenor.isEmpty());
+  EXPECT_NE(booked[0].orderId, booked[1].orderId);
+}
+
+TEST_F(SandboxTest, BusinessAreasPerProductAndTheLauncherPictures) {
+  for (const char* buz : {"A001", "E001", "B001"}) {
+    const auto items = QJsonDocument::fromJson(call("BusinessArea", f({{"buz_type", buz}})).body)
+                           .object()
+                           .value("items")
+                           .toArray();
+    ASSERT_GE(items.size(), 3) << buz;
+    bool without = false, many = false;
+    for (const auto& city : items) {
+      const int n = city.toObject().value("districts").toArray().size();
+      without |= n == 0;
+      many |= n >= 6;
+    }
+    EXPECT_TRUE(without) << buz;
+    if (QLatin1String(buz) != QLatin1String("B001")) EXPECT_TRUE(many) << buz;
+  }
+  const auto launcher = QJsonDocument::fromJson(call("Launcher").body).object();
+  for (const auto& b : launcher.value("banners").toArray()) {
+    const auto pic = get(b.toObject().value("banner_url").toString());
+    EXPECT_EQ(pic.status, 200);
+    EXPECT_TRUE(pic.body.startsWith("\x89PNG"));
+  }
+  EXPECT_EQ(launcher.value("contents").toArray().size(), 3);
 }

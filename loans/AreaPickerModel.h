@@ -1,0 +1,42 @@
+#pragma once
+// The rows and the choice of the two-column area picker (city, district) over
+// the `items` of a `BusinessArea` answer: [{city_id, city_name, districts:
+// [{district_id, district_name}]}].
+//
+//   - choosing a city makes its districts the district list and its first
+//     district the chosen one; choosing a district sets the district;
+//   - confirming counts an unchosen row as 0; with no cities it chooses
+//     nothing;
+//   - a city without districts counts as "area not chosen";
+//   - a new list keeps the chosen city's own districts; a choice that no
+//     longer fits goes back to unchosen (-1). No list is read past its end.
+#include "platform/Json.h"
+
+class AreaPickerModel {
+ public:
+  // A new answer's `items`.
+  void setAreas(const lumo::JsonValue& items);
+  // The customer settled a row of a column (0 city, 1 district).
+  void customerSelected(int column, int row);
+  // `citysure:`; answers whether anything could be chosen.
+  bool confirm();
+
+  // A city and one of its districts are chosen.
+  bool isChosen() const;
+  QString cityName() const;
+  QString districtName() const;
+  QString cityId() const;
+  QString districtId() const;
+  // "%@-%@" of the chosen city and district; the city alone when it has no
+  // districts; empty when nothing is chosen.
+  QString chosenText() const;
+
+  int rowCount(int column) const;
+  QString title(int column, int row) const;
+  // The rows the picker shows for the choice (0 when unchosen).
+  int shownRow(int column) const;
+
+  lumo::JsonValue areaArray;    // the cities
+  lumo::JsonValue districArray; // the districts shown in column 1
+  qint64 cityrow = -1, districrow = -1;
+};

@@ -1,0 +1,95 @@
+#pragma once
+// The store booking: the customer chooses an area (city and district of the
+// product's `BusinessArea` list) and a date, confirms a summary, types the
+// trade password on the trade-password sheet, and the server records the
+// booking (`ZaqEOrder`, or `ZaqChOrder` for the cash loan); my applications
+// follows.
+//
+// One class, four modes, decided when the view is first loaded:
+//   isPOS set                      -> e-loan, pushed   "Vurav预约"  A001 ZaqEOrder
+//   tab bar on its second tab      -> e-loan, tab root "Vurav预约"  A001 ZaqEOrder (no back button)
+//   isCAR set                      -> driving school   "Zaq驾贷预约" E001 ZaqEOrder
+//   otherwise                      -> cash loan        "Zaq金贷预约" B001 ZaqChOrder with amount/tenor
+// Openers set the properties by name (setProperty), before the push:
+// isPOS, isCAR (bool), ZaqMoney, ZaqQi (text; a missing tenor is left out).
+#include <QPointer>
+#include <QString>
+
+#include "core/BaseViewController.h"
+#include "loans/AreaPickerModel.h"
+#include "loans/DatePickerModel.h"
+
+class AreaPickerPanel;
+class DatePickerPanel;
+class TradePasswordSheet;
+
+class QZZaqorderViewController : public BaseViewController {
+  Q_OBJECT
+  Q_PROPERTY(bool isPOS MEMBER isPOS)
+  Q_PROPERTY(bool isCAR MEMBER isCAR)
+  Q_PROPERTY(QString ZaqMoney MEMBER ZaqMoney)
+  Q_PROPERTY(QString ZaqQi MEMBER ZaqQi)
+
+ public:
+  enum class Mode { EloanPushed, EloanTab, DrivingSchool, CashLoan };
+
+  explicit QZZaqorderViewController(QObject* parent = nullptr);
+
+  bool isPOS = false;
+  bool isCAR = false;
+  QString ZaqMoney;
+  QString ZaqQi;
+
+  // The mode rule: flags first, then the tab index, then isCAR.
+  static Mode modeFor(bool isPOS, bool isCAR, int selectedTabIndex);
+  static QString buzTypeOf(Mode m);
+  static QString titleOf(Mode m);
+  static QString interfaceOf(Mode m);
+  Mode mode() const { return m_mode; }
+  QString buzType() const { return buzTypeOf(m_mode); }
+  QString introduction() const { return m_introduction; }
+
+  // Views.
+  QPointer<lumo::View> mapView;  // the partner-store map's container
+  QPointer<lumo::Label> label, citylabel, timelabel, introduceLabel;
+  QPointer<lumo::Button> cityButton, timeButton, sureButton;
+  QPointer<lumo::View> bottom;  // the confirmation panel
+  QPointer<lumo::Label> areaSummary, timeSummary;
+  AreaPickerPanel* cityView = nullptr;
+  DatePickerPanel* timeView = nullptr;
+  TradePasswordSheet* sheet = nullptr;
+
+  // Form actions.
+  void selectcity();
+  void citysure();
+  void selectime();
+  void timesure();
+  void quxiao();
+  void sureOrder();
+  void promptBtnHandler();
+  void cancelBtnHander();
+
+  void request_BusinessArea();
+  void request_BusinessArea_Completed(MyRequest* request);
+  void request_BusinessArea_Error(MyRequest* request);
+  void request_POSOrder(const QString& passwordMd5);
+  void request_POSOrder_Completed(MyRequest* request);
+  void request_POSOrder_Error(MyRequest* request);
+
+  void alertLeftBtnPressed() override;
+  void alertRightBtnPressed() override;
+
+  AreaPickerModel& area();
+  DatePickerModel& dates();
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+
+ private:
+  lumo::Label* formRow(double y, const QString& caption, lumo::Button** button);
+  void succeeded();
+  Mode m_mode = Mode::CashLoan;
+  QString m_introduction;
+};

@@ -1,0 +1,365 @@
+#include "loans/TradePasswordSheet.h"
+
+#include <QtMath>
+
+#include "account/QZPasswordViewController.h"
+#include "core/BaseViewController.h"
+#include "core/GloablConfig.h"
+#include "core/SSWaitView.h"
+#include "core/ScreenFactory.h"
+#include "platform/Animation.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Screen.h"
+#include "platform/TextField.h"
+
+using namespace lumo;
+
+namespace {
+constexpr double kCell = 40;
+constexpr double kDot = 12;  // the set screen's dot
+constexpr double kBoxHeight = 250;
+const QColor kGreen = rgb(46, 170, 76);
+
+// The drawing area is 50 x 50 points; the view around it is 4 points larger on
+// each side so that the 4-point stroke on its edge is not cut off.
+constexpr double kStrokeMargin = 4;
+
+ShapeLayerPtr styled(ShapeLayerPtr l, double strokeEnd) {
+  l->frame = QRectF(kStrokeMargin, kStrokeMargin, 50, 50);
+  l->strokeColor = kGreen;
+  l->fillColor = Qt::transparent;
+  l->lineCap = Qt::SquareCap;
+  l->lineWidth = 4;
+  l->strokeStart = 0;
+  l->strokeEnd = strokeEnd;
+  return l;
+}
+}  // namespace
+
+TradePasswordSheet::TradePasswordSheet(BaseViewController* host, Policy policy)
+    : QObject(host), m_host(host), m_policy(std::move(policy)) {
+  build();
+  NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("name"),
+                                                  [this](const Notification&) { aWindowBecameMain(); });
+}
+
+TradePasswordSheet::~TradePasswordSheet() {
+  cancelOrder();
+  NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void TradePasswordSheet::build() {
+  const double w = screen::width();
+  const double h = screen::height();
+  // At set-up the sheet waits just below the screen.
+  auto* sheet = new View(QRectF(0, h, w, h), m_host->view());
+  sheet->setBackgroundColor(rgb(0, 0, 0, 0.3));
+  sheet->setUserInteractionEnabled(true);
+  sheet->hide();
+  tradepassView = sheet;
+
+  auto* box = new View(QRectF(15, 100, w - 30, kBoxHeight), sheet);
+  box->setBackgroundColor(Qt::white);
+  box->setCornerRadius(5);
+  m_box = box;
+  const double bw = box->width();
+
+  auto* title = new Label(QRectF(0, 10, bw, 30), box);
+  title->setText(QStringLiteral("请输入交易密码"));
+  title->setAlignment(Qt::AlignCenter);
+  title->setFont(fonts::system(16, true));
+  title->setTextColor(rgb(51, 51, 51));
+
+  auto* close = new Button(QRectF(bw - 40, 8, 34, 34), box);
+  close->setTitle(QStringLiteral("×"));
+  close->setTitleFont(fonts::system(24));
+  close->setTitleColor(rgb(153, 153, 153));
+  close->setOnTap([this](Button*) { goback(); });
+  closeButton = close;
+
+  auto* field = new TextField(sheet);
+  field->setInvisibleInput(true);
+  field->setKeyboardType(TextField::Keyboard::Number);
+  field->setShouldChange([this](int s, int l, const QString& r) { return shouldChange(s, l, r); });
+  field->setOnEditingChanged([this] { textFieldDidChange(); });
+  tradepassFeild = field;
+
+  auto* entry = new View(QRectF((bw - kLength * kCell) / 2, 55, kLength * kCell, kCell), box);
+  entry->setBackgroundColor(Qt::white);
+  entry->setBorder(rgb(200, 200, 200), 1);
+  for (int i = 1; i < kLength; ++i) {
+    auto* line = new View(QRectF(i * kCell, 0, 1, kCell), entry);
+    line->setBackgroundColor(rgb(220, 220, 220));
+  }
+  const QPixmap dot = QZPasswordViewController::dotPicture();
+  QPointer<ImageView>* cells[] = {&image1, &image2, &image3, &image4, &image5, &image6};
+  for (int i = 0; i < kLength; ++i) {
+    auto* iv = new ImageView(QRectF(i * kCell + (kCell - kDot) / 2, (kCell - kDot) / 2, kDot, kDot), entry);
+    iv->setImage(dot);
+    iv->hide();
+    *cells[i] = iv;
+  }
+  auto* jp = new Button(entry->frame(), box);
+  jp->setOnTap([this](Button*) { textJP(); });
+  keyboardButton = jp;
+
+  auto* forgot = new Button(QRectF(bw - 110, 100, 95, 24), box);
+  forgot->setTitle(QStringLiteral("忘记密码？"));
+  forgot->setTitleFont(fonts::system(13));
+  forgot->setTitleColor(themeRed());
+  forgot->setContentAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  forgot->setOnTap([this](Button*) { forget(); });
+  forgetButton = forgot;
+
+  succeedView = new LayerView(QRectF((bw - 50) / 2 - kStrokeMargin, 135 - kStrokeMargin, 50 + 2 * kStrokeMargin,
+                                    50 + 2 * kStrokeMargin),
+                             box);
+  auto* tip = new Label(QRectF(0, 195, bw, 24), box);
+  tip->setAlignment(Qt::AlignCenter);
+  tip->setFont(fonts::system(14));
+  tip->setTextColor(rgb(102, 102, 102));
+  tishilabel = tip;
+}
+
+// ---------------------------------------------------------------- opening and closing
+
+void TradePasswordSheet::place(bool sliding) {
+  if (!tradepassView) return;
+  m_open = true;
+  const QRectF full(0, 0, screen::width(), screen::height());
+  tradepassView->setBackgroundColor(rgb(0, 0, 0, 0.3));
+  tradepassView->show();
+  tradepassView->raise();
+  if (sliding) {
+    tradepassView->setFrame(QRectF(0, full.height(), full.width(), full.height()));
+    animation::frame(tradepassView, full, kSlideMs, animation::Curve::EaseOut);
+  } else {
+    animation::stop(tradepassView, "frame");
+    tradepassView->setFrame(full);
+  }
+  if (tradepassFeild) tradepassFeild->becomeFirstResponder();
+}
+
+void TradePasswordSheet::open() {
+  textfieldstuts();
+  place(false);
+}
+
+void TradePasswordSheet::openSliding() {
+  textfieldstuts();
+  place(true);
+}
+
+void TradePasswordSheet::takeOff() {
+  cancelOrder();
+  m_open = false;
+  m_checking = false;
+  if (!tradepassView) return;
+  if (m_policy.slidesAway) {
+    if (tradepassFeild) tradepassFeild->resignFirstResponder();
+    const QRectF below(0, screen::height(), screen::width(), screen::height());
+    QPointer<View> v = tradepassView;
+    animation::frame(tradepassView, below, kSlideMs, animation::Curve::EaseOut, [v](bool finished) {
+      if (finished && v) v->hide();
+    });
+    return;
+  }
+  animation::stop(tradepassView, "frame");
+  tradepassView->hide();
+}
+
+void TradePasswordSheet::goback() {
+  if (m_policy.closeClearsLayers) clearDrawing();
+  textfieldstuts();
+  takeOff();
+}
+
+void TradePasswordSheet::forget() {
+  if (auto* nav = m_host->navigationController())
+    nav->pushViewController(screens::create(QStringLiteral("QZRestpasswordViewController")), true);
+}
+
+void TradePasswordSheet::textJP() {
+  if (tradepassFeild) tradepassFeild->becomeFirstResponder();
+}
+
+void TradePasswordSheet::textfieldstuts() {
+  if (tradepassFeild) tradepassFeild->setText(QString());
+  showDots(0);
+}
+
+bool TradePasswordSheet::isOpen() const { return m_open && tradepassView && !tradepassView->isHidden(); }
+
+void TradePasswordSheet::hostWillDisappear() {
+  if (!isOrderPending()) return;
+  // Nothing is sent for a screen the customer has left.
+  clearDrawing();
+  if (tishilabel) tishilabel->setText(QString());
+  goback();
+}
+
+// ---------------------------------------------------------------- typing
+
+bool TradePasswordSheet::shouldChange(int start, int length, const QString& replacement) const {
+  const QString current = tradepassFeild ? tradepassFeild->text() : QString();
+  return TextField::changeFitsLimit(current, start, length, replacement, kLength);
+}
+
+void TradePasswordSheet::showDots(int n) {
+  if (n > kLength) n = 0;
+  ImageView* list[] = {image1, image2, image3, image4, image5, image6};
+  for (int i = 0; i < kLength; ++i)
+    if (list[i]) list[i]->setHidden(i >= n);
+}
+
+int TradePasswordSheet::shownDotCount() const {
+  int n = 0;
+  for (const ImageView* d : {image1.data(), image2.data(), image3.data(), image4.data(), image5.data(), image6.data()})
+    if (d && !d->isHidden()) ++n;
+  return n;
+}
+
+QString TradePasswordSheet::typedText() const { return tradepassFeild ? tradepassFeild->text() : QString(); }
+
+void TradePasswordSheet::textFieldDidChange() {
+  const int n = int(typedText().size());
+  showDots(n);
+  if (n != kLength) return;
+  if (!m_host->panduan1()) {
+    m_host->toast(QStringLiteral("请连接网络"));
+    return;
+  }
+  tradepassFeild->resignFirstResponder();
+  if (m_policy.sendDelayMs <= 0) sendNow();
+  loading();
+}
+
+void TradePasswordSheet::loading() {
+  if (tishilabel) tishilabel->setText(QStringLiteral("正在校验..."));
+  if (succeedView) {
+    succeedView->removeAllAnimations();
+    succeedView->removeAllSublayers();
+    m_ring = styled(ShapeLayer::arc(QPointF(25, 25), 25, 0, 2 * M_PI, true), 0.8);
+    succeedView->addSublayer(m_ring);
+    succeedView->addAnimation(kRotateKey, LayerAnimation::rotation(0, 2 * M_PI, 1000, LayerAnimation::kForever));
+  }
+  m_checking = true;
+  if (m_policy.sendDelayMs > 0) {
+    cancelOrder();
+    m_order = Scheduler::instance().after(m_policy.sendDelayMs, this, [this] {
+      m_order = 0;
+      sendNow();
+    });
+  }
+}
+
+bool TradePasswordSheet::isOrderPending() const { return m_order && Scheduler::instance().isScheduled(m_order); }
+
+void TradePasswordSheet::cancelOrder() {
+  if (m_order) Scheduler::instance().cancel(m_order);
+  m_order = 0;
+}
+
+void TradePasswordSheet::sendNow() {
+  const QString text = typedText();
+  if (text.size() != kLength) {
+    // The customer changed the entry while it waited: nothing goes out.
+    clearDrawing();
+    if (tishilabel) tishilabel->setText(QString());
+    m_checking = false;
+    return;
+  }
+  if (m_policy.send) m_policy.send(GloablConfig::md5(text));
+}
+
+// ---------------------------------------------------------------- drawing
+
+void TradePasswordSheet::clearDrawing() {
+  if (!succeedView) return;
+  succeedView->removeAllAnimations();
+  succeedView->removeAllSublayers();
+  m_ring.reset();
+}
+
+void TradePasswordSheet::creatsucceed() {
+  m_checking = false;
+  if (!succeedView) return;
+  succeedView->removeAnimation(kRotateKey);
+  succeedView->removeAllSublayers();
+  if (tishilabel) tishilabel->setText(QString());
+  m_ring.reset();
+  m_circle = styled(ShapeLayer::arc(QPointF(25, 25), 25, 0, 2 * M_PI, true), 1);
+  m_tick = styled(ShapeLayer::polyline({QPointF(10, 25), QPointF(20, 35), QPointF(38, 17)}), 1);
+  succeedView->addSublayer(m_circle);
+  succeedView->addSublayer(m_tick);
+  succeedView->addAnimation(kStrokeKey, LayerAnimation::strokeEnd(0, 1, 500), m_circle);
+  succeedView->addAnimation(kStrokeKey + QStringLiteral(".tick"), LayerAnimation::strokeEnd(0, 1, 500), m_tick);
+  if (tishilabel) tishilabel->setText(m_policy.successText);
+  Scheduler::instance().after(kSuccessStepMs, this, [this] { succeedSEL(); });
+}
+
+void TradePasswordSheet::succeedSEL() {
+  clearDrawing();
+  m_circle.reset();
+  m_tick.reset();
+  textfieldstuts();
+  takeOff();
+  if (m_policy.succeeded) m_policy.succeeded();
+}
+
+// ---------------------------------------------------------------- answers
+
+void TradePasswordSheet::requestCompleted(MyRequest* request) {
+  if (m_policy.touchesWaitOverlay) SSWaitView::removeWaitViewFrom(m_host->view());
+  const auto env = Envelope::read(request);
+  if (!env) return;  // logged by the envelope; the ring keeps turning
+  if (env->ok()) {
+    creatsucceed();
+    return;
+  }
+  m_checking = false;
+  // Closing leaves the drawing as it is; it goes right after.
+  m_open = false;
+  if (tradepassView) {
+    animation::stop(tradepassView, "frame");
+    tradepassView->hide();
+  }
+  cancelOrder();
+  clearDrawing();
+  textfieldstuts();
+  if (tishilabel) tishilabel->setText(env->message);
+  if (env->result == kWrongPassword) {
+    biaozhi = 1;
+    m_host->showAlertView_left_right(QStringLiteral("交易密码错误请重试"), QStringLiteral("重试"),
+                                     QStringLiteral("忘记密码"));
+    if (succeedView) succeedView->removeAllAnimations();
+    return;
+  }
+  if (tradepassFeild) tradepassFeild->resignFirstResponder();
+  BaseViewController::showServerMessage(env->message);
+}
+
+void TradePasswordSheet::requestFailed() {
+  if (m_policy.touchesWaitOverlay) SSWaitView::removeWaitViewFrom(m_host->view());
+  m_host->showRequestErrIn_retry(m_host->view(), [this] { sendNow(); });
+}
+
+void TradePasswordSheet::alertLeftBtnPressed() {
+  if (biaozhi != 1) return;
+  repeat();
+  textfieldstuts();
+  textJP();
+}
+
+void TradePasswordSheet::alertRightBtnPressed() {
+  auto* nav = m_host->navigationController();
+  if (!nav) return;
+  if (biaozhi == 1) {
+    nav->pushViewController(screens::create(QStringLiteral("QZRestpasswordViewController")), true);
+  } else if (biaozhi == 2) {
+    BaseViewController* set = screens::create(QStringLiteral("QZPasswordViewController"));
+    set->setProperty("fromWhere", m_policy.fromWhere);
+    nav->pushViewController(set, true);
+  }
+}

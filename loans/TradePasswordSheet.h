@@ -1,0 +1,163 @@
+#pragma once
+// The trade-password sheet: a dimmed full-screen overlay on which the customer
+// types the six-character trade password before an operation that commits
+// money is sent. Every screen that asks for the trade password uses this one
+// component (the store booking, the online repayment, the withholding
+// booking); what differs between them is the host's Policy.
+//
+// Usage, inside the host screen's viewDidLoad (after BaseViewController's):
+//
+//   TradePasswordSheet::Policy p;
+//   p.fromWhere = "0";                                  // "1" online repayment, "2" withholding
+//   p.successText = "预约成功";                          // "交易密码正确" online repayment
+//   p.sendDelayMs = 1000;                               // booking; 0 = send at once (repayment hosts)
+//   p.send = [this](const QString& md5) { request_POSOrder(md5); };
+//   p.succeeded = [this] { push my applications / start the payment kit / post "aaaaa" and pop };
+//   sheet = new TradePasswordSheet(this, p);            // owned by the screen
+//
+// The host forwards to the sheet:
+//   - its request's completion:  sheet->requestCompleted(request);
+//   - its request's failure:     sheet->requestFailed();   (network-error panel, retry = same password)
+//   - its question-dialog answers, after the base screen's:
+//       void alertLeftBtnPressed() override { BaseViewController::alertLeftBtnPressed(); sheet->alertLeftBtnPressed(); }
+//       void alertRightBtnPressed() override { BaseViewController::alertRightBtnPressed(); sheet->alertRightBtnPressed(); }
+//   - its viewWillDisappear: sheet->hostWillDisappear();
+// and opens the sheet with sheet->open() (or openSliding() for the online
+// repayment's own opening). A host's own question dialog sets sheet->biaozhi
+// first (2 = "去设置" of the no-trade-password question: the sheet pushes the
+// set screen with the policy's fromWhere).
+//
+// States: closed (hidden), open (typing), checking (ring turning, keyboard
+// away, for the booking an order pending for sendDelayMs) and success (circle
+// and tick drawing, 0.7 s, then the host's step).
+//
+// Rules that hold for every host:
+//   - the hidden field keeps the keyboard while it is open; a change is
+//     refused when its range starts at 6 or its result would be longer than
+//     six characters; deleting always passes; dot n shows while n characters
+//     are typed;
+//   - at exactly six characters: the network test (toast "请连接网络", stays),
+//     then the keyboard goes, "正在校验..." and the turning ring (key
+//     "shapeRotateAnimation", 1 s per turn);
+//   - the order is sent only with exactly six characters; a pending delayed
+//     order is cancelled when the sheet closes, when a new one is scheduled and
+//     when the host goes away or disappears;
+//   - result 0: circle and tick drawn by "strokeEnd" 0->1 in 0.5 s, the
+//     success text, 0.7 s later the sheet closes and the host's step runs;
+//   - result -25: the sheet closes, the server's message goes under the ring,
+//     the question dialog "交易密码错误请重试" 重试 (reopens, empty, keyboard) /
+//     忘记密码 (pushes QZRestpasswordViewController);
+//   - other results: the sheet closes, the keyboard goes, the "提示" alert;
+//   - a transport failure: the network-error panel over the screen, the sheet
+//     with its ring stays beneath; the panel's tap sends the same password again;
+//   - an answer that is not JSON: a log line only, the ring keeps turning;
+//   - the notification "name" (trade password set or reset) reopens the sheet
+//     empty on every live host; a host not on display gets no keyboard.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include "platform/Layer.h"
+#include "platform/Scheduler.h"
+
+class BaseViewController;
+class MyRequest;
+namespace lumo {
+class Button;
+class ImageView;
+class Label;
+class TextField;
+class View;
+}  // namespace lumo
+
+class TradePasswordSheet : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kLength = 6;
+  static constexpr int kWrongPassword = -25;
+  static constexpr qint64 kSuccessStepMs = 700;
+  static constexpr qint64 kSlideMs = 250;
+  static inline const QString kRotateKey = QStringLiteral("shapeRotateAnimation");
+  static inline const QString kStrokeKey = QStringLiteral("strokeEnd");
+
+  struct Policy {
+    QString fromWhere = QStringLiteral("0");
+    QString successText = QStringLiteral("预约成功");
+    // > 0: loading schedules the order after this delay (the booking);
+    // 0: the order goes at once, then loading (the repayment hosts).
+    qint64 sendDelayMs = 1000;
+    // The booking's completion and failure remove the waiting overlay.
+    bool touchesWaitOverlay = true;
+    // Online repayment: close and success slide the sheet below the screen.
+    bool slidesAway = false;
+    // Close removes the drawing (online repayment and withholding).
+    bool closeClearsLayers = false;
+    std::function<void(const QString& passwordMd5)> send;
+    std::function<void()> succeeded;
+  };
+
+  TradePasswordSheet(BaseViewController* host, Policy policy);
+  ~TradePasswordSheet() override;
+
+  // Views (children of the host's view; the sheet is hidden while closed).
+  QPointer<lumo::View> tradepassView;
+  QPointer<lumo::TextField> tradepassFeild;
+  QPointer<lumo::ImageView> image1, image2, image3, image4, image5, image6;
+  QPointer<lumo::LayerView> succeedView;
+  QPointer<lumo::Label> tishilabel;
+  QPointer<lumo::Button> closeButton, forgetButton, keyboardButton;
+  // Which question dialog of the host is open: 1 wrong password, 2 no trade password.
+  int biaozhi = 0;
+
+  // Opening: empty, on top over the whole screen at once, keyboard.
+  void open();
+  // The online repayment's own opening: slides up from below in 0.25 s.
+  void openSliding();
+  void repeat() { open(); }
+  void aWindowBecameMain() { open(); }
+  void goback();
+  void forget();
+  void textJP();
+  void textfieldstuts();
+  void loading();
+  void creatsucceed();
+  void succeedSEL();
+
+  // From the host.
+  void requestCompleted(MyRequest* request);
+  void requestFailed();
+  void alertLeftBtnPressed();
+  void alertRightBtnPressed();
+  void hostWillDisappear();
+
+  // State for the host and tests.
+  bool isOpen() const;
+  bool isChecking() const { return m_checking; }
+  bool isOrderPending() const;
+  int shownDotCount() const;
+  QString typedText() const;
+  lumo::ShapeLayerPtr ringLayer() const { return m_ring; }
+  lumo::ShapeLayerPtr circleLayer() const { return m_circle; }
+  lumo::ShapeLayerPtr tickLayer() const { return m_tick; }
+  const Policy& policy() const { return m_policy; }
+
+ private:
+  void build();
+  void place(bool sliding);
+  void takeOff();
+  void clearDrawing();
+  void cancelOrder();
+  void sendNow();
+  void showDots(int n);
+  void textFieldDidChange();
+  bool shouldChange(int start, int length, const QString& replacement) const;
+
+  BaseViewController* m_host;
+  Policy m_policy;
+  QPointer<lumo::View> m_box;
+  lumo::ShapeLayerPtr m_ring, m_circle, m_tick;
+  lumo::Scheduler::TaskId m_order = 0;
+  bool m_checking = false;
+  bool m_open = false;
+};

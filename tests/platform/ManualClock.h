@@ -1,0 +1,19 @@
+#pragma once
+// Fixture for tests on the one clock: manual mode, nothing pending before or
+// after each test.
+#include <gtest/gtest.h>
+
+#include "platform/Scheduler.h"
+
+class ManualClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lumo::Scheduler::instance().cancelAll();
+    lumo::Scheduler::instance().setManual(true);
+  }
+  void TearDown() override {
+    lumo::Scheduler::instance().cancelAll();
+    lumo::Scheduler::instance().setManual(false);
+  }
+  lumo::Scheduler& s = lumo::Scheduler::instance();
+};

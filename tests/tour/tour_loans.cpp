@@ -1,0 +1,177 @@
+// Tour scenes: the store booking in its modes with its pickers and summary,
+// the trade-password sheet through its states, and the home page.
+#include "core/ScreenFactory.h"
+#include "core/AppDelegate.h"
+#include "loans/PickerPanels.h"
+#include "loans/QZHomepageViewController.h"
+#include "loans/QZZaqorderViewController.h"
+#include "loans/TradePasswordSheet.h"
+#include "platform/DiskCache.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Reachability.h"
+#include "platform/TextField.h"
+#include "tests/tour/Tour.h"
+
+using namespace lumo;
+
+namespace {
+
+const QString kZhang = QStringLiteral("13800138000");
+
+void loginZhang(tour::Stage& st) {
+  st.setStore({{"isLogin", "1"},
+               {"username", kZhang},
+               {"userId", st.server().userIdOf(kZhang)},
+               {"buyable", "1"}});
+  st.config().isLogin = true;
+  st.config().userId = st.server().userIdOf(kZhang);
+}
+
+QZZaqorderViewController* pushBooking(tour::Stage& st, const QVariantMap& props) {
+  auto* nav = st.showInStack(screens::create(QStringLiteral("QZOpenerViewController")));
+  auto* b = qobject_cast<QZZaqorderViewController*>(screens::create(QStringLiteral("QZZaqorderViewController")));
+  for (auto it = props.begin(); it != props.end(); ++it) b->setProperty(it.key().toUtf8(), it.value());
+  nav->pushViewController(b, false);
+  st.waitForRequests(QStringLiteral("BusinessArea"));
+  st.waitUntil([b] { return b->area().rowCount(0) > 0; });
+  return b;
+}
+
+void chooseAndConfirm(tour::Stage& st, QZZaqorderViewController* b) {
+  b->cityButton->tap();
+  b->cityView->customerSettle(0, 1);
+  b->cityView->customerSettle(1, 2);
+  st.tap(b->cityView->sureButton);
+  b->timeButton->tap();
+  st.tap(b->timeView->sureButton);
+}
+
+const tour::Scene bookingTab(QStringLiteral("QZZaqorderViewController"),
+                             {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")}, [](tour::Stage& st) {
+                               loginZhang(st);
+                               st.delegate().inittabar();
+                               st.delegate().tabbar->tapItem(1);
+                               st.advance(600);
+                               st.waitForRequests(QStringLiteral("BusinessArea"));
+                               auto* nav = qobject_cast<NavigationController*>(
+                                   st.delegate().tabbar->viewControllers().value(1));
+                               auto* b = qobject_cast<QZZaqorderViewController*>(nav->rootViewController());
+                               st.waitUntil([b] { return b->area().rowCount(0) > 0; });
+                               st.shot(QStringLiteral("eloan-tab"));
+                               b->cityButton->tap();
+                               b->cityView->customerSettle(0, 0);
+                               b->cityView->customerSettle(1, 5);
+                               st.shot(QStringLiteral("eloan-area-picker"));
+                               st.tap(b->cityView->sureButton);
+                               b->timeButton->tap();
+                               st.shot(QStringLiteral("eloan-date-picker"));
+                               st.tap(b->timeView->sureButton);
+                               st.shot(QStringLiteral("eloan-chosen"));
+                               st.tap(b->sureButton);
+                               st.shot(QStringLiteral("eloan-summary"));
+                             });
+
+const tour::Scene bookingPushed(QStringLiteral("QZZaqorderViewController"), {}, [](tour::Stage& st) {
+  loginZhang(st);
+  const struct {
+    const char* name;
+    QVariantMap props;
+  } modes[] = {
+      {"driving", {{"isCAR", true}}},
+      {"cash", {{"ZaqMoney", QStringLiteral("5000")}, {"ZaqQi", QStringLiteral("12")}}},
+      {"eloan-pushed", {{"isPOS", true}}},
+  };
+  for (const auto& m : modes) {
+    const QString mode = QString::fromLatin1(m.name);
+    auto* b = pushBooking(st, m.props);
+    st.shot(mode + QStringLiteral("-empty"));
+    b->cityButton->tap();
+    st.shot(mode + QStringLiteral("-area-picker"));
+    st.tap(b->cityView->sureButton);
+    b->timeButton->tap();
+    st.shot(mode + QStringLiteral("-date-picker"));
+    st.tap(b->timeView->sureButton);
+    st.tap(b->sureButton);
+    st.shot(mode + QStringLiteral("-summary"));
+  }
+});
+
+const tour::Scene sheet(QStringLiteral("TradePasswordSheet"), {QStringLiteral("320x568@2")}, [](tour::Stage& st) {
+  loginZhang(st);
+  auto* b = pushBooking(st, {{"isPOS", true}});
+  chooseAndConfirm(st, b);
+  st.tap(b->sureButton);
+  st.tap(findButton(b->bottom, QStringLiteral("确定")));
+  st.shot(QStringLiteral("empty"));
+  st.keys(QStringLiteral("123"));
+  st.shot(QStringLiteral("three-dots"));
+  st.keys(QStringLiteral("456"));
+  st.advance(300);
+  st.shot(QStringLiteral("checking-ring"));
+  st.advance(700);
+  st.waitForRequests(QStringLiteral("ZaqEOrder"));
+  st.waitUntil([b] { return b->sheet->tickLayer() != nullptr; });
+  st.advance(600);
+  st.shot(QStringLiteral("tick"));
+  st.advance(200);
+  // A wrong password: the dialog.
+  auto* again = pushBooking(st, {{"isPOS", true}});
+  chooseAndConfirm(st, again);
+  again->promptBtnHandler();
+  st.keys(QStringLiteral("000000"));
+  st.advance(1000);
+  st.waitForRequests(QStringLiteral("ZaqEOrder"), 2);
+  st.waitUntil([again] { return bool(again->myAlertView); });
+  st.shot(QStringLiteral("wrong-password-dialog"));
+  st.tap(findButton(again->myAlertView, QStringLiteral("重试")));
+  st.shot(QStringLiteral("retry-with-message"));
+});
+
+QZHomepageViewController* showHome(tour::Stage& st) {
+  st.delegate().inittabar();
+  st.advance(600);
+  auto* nav = qobject_cast<NavigationController*>(st.delegate().tabbar->viewControllers().value(0));
+  return qobject_cast<QZHomepageViewController*>(nav->rootViewController());
+}
+
+void waitForPictures(tour::Stage& st, QZHomepageViewController* home) {
+  st.waitUntil([home] {
+    const auto banners = home->bannerViews();
+    return !home->imageView1->image().isNull() && !home->imageView2->image().isNull() &&
+           !home->imageView3->image().isNull() && !banners.isEmpty() && !banners.first()->image().isNull();
+  });
+  st.waitUntil([] { return DiskCache::instance().has(QStringLiteral("3")); });
+}
+
+const tour::Scene homePage(QStringLiteral("QZHomepageViewController"),
+                           {QStringLiteral("320x480@2"), QStringLiteral("320x568@2"), QStringLiteral("375x667@2")},
+                           [](tour::Stage& st) {
+                             // Logged out: no badge.
+                             auto* home = showHome(st);
+                             st.waitForRequests(QStringLiteral("Launcher"), 2);
+                             waitForPictures(st, home);
+                             st.shot(QStringLiteral("live"));
+                             // Logged in with unread messages: the badge.
+                             loginZhang(st);
+                             home->request_Launcher1();
+                             st.waitUntil([home] { return !home->mview->isHidden(); });
+                             st.shot(QStringLiteral("live-badge"));
+                             // The network goes: the strip; the page comes from the cache.
+                             Reachability::forceStatus(0);
+                             NotificationCenter::defaultCenter().post(QString::fromLatin1(kNetworkStatusNotification),
+                                                                      nullptr, {{QStringLiteral("1"), QStringLiteral("1")}});
+                             st.server().dropConnection(QStringLiteral("Launcher"));
+                             home->request_Launcher();
+                             st.waitForRequests(QStringLiteral("Launcher"), 4);
+                             st.settle(200);
+                             st.shot(QStringLiteral("offline-from-cache"));
+                             // A first launch without network and nothing cached.
+                             DiskCache::instance().clear();
+                             auto* fresh = showHome(st);
+                             st.waitForRequests(QStringLiteral("Launcher"), 6);
+                             st.settle(200);
+                             Q_UNUSED(fresh);
+                             st.shot(QStringLiteral("offline-empty"));
+                           });
+
+}  // namespace
