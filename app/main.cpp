@@ -7,6 +7,8 @@
 #include "core/AppDelegate.h"
 #include "loans/LoanScreens.h"
 #include "loans/ProductScreens.h"
+#include "loans/MessageScreens.h"
+#include "bills/CardScreens.h"
 #include "platform/FirstFrame.h"
 #include "platform/View.h"
 #include "platform/WebEnginePlugin.h"
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
   registerLoanScreens();
   registerBillsScreens();
   registerProductScreens();
+  registerMessageScreens();
+  registerCardScreens();
   AppDelegate delegate;
   delegate.application_didFinishLaunchingWithOptions();
   return app.exec();

@@ -121,6 +121,8 @@ void SandboxServer::resetState() {
   seed();
   m_uploads.clear();
   m_bills.reset();
+  m_messages.reset();
+  m_cards.reset();
 }
 
 SandboxServer::Customer* SandboxServer::customerByMobile(const QString& mobile) {
@@ -182,11 +184,7 @@ SandboxServer::Reply SandboxServer::interfaceAnswer(const Recorded& rec) {
   using Handler = QByteArray (*)(SandboxServer*, const Recorded&);
   static const QHash<QString, Handler> handlers = {
       {QStringLiteral("StaticResource"), [](SandboxServer* s, const Recorded& r) { return s->answerStaticResource(r); }},
-      {QStringLiteral("ActivityNoticeDetail"),
-       [](SandboxServer*, const Recorded& r) {
-         return r.value(QStringLiteral("msg_id")).isEmpty() ? fail(QStringLiteral("缺少参数msg_id"))
-                                                            : ok(QStringLiteral("成功"));
-       }},
+      {QStringLiteral("ActivityNoticeDetail"), [](SandboxServer* s, const Recorded& r) { return s->answerMessages(r); }},
       {QStringLiteral("AccessIn"), [](SandboxServer* s, const Recorded& r) { return s->answerAccessIn(r); }},
       {QStringLiteral("Login"), [](SandboxServer* s, const Recorded& r) { return s->answerLogin(r); }},
       {QStringLiteral("Verify"), [](SandboxServer* s, const Recorded& r) { return s->answerVerify(r); }},
@@ -204,6 +202,13 @@ SandboxServer::Reply SandboxServer::interfaceAnswer(const Recorded& rec) {
        [](SandboxServer* s, const Recorded& r) { return s->answerFindCustomerAddressList(r); }},
       {QStringLiteral("AddCustomerAddress"), [](SandboxServer* s, const Recorded& r) { return s->answerAddCustomerAddress(r); }},
       {QStringLiteral("About"), [](SandboxServer* s, const Recorded& r) { return s->answerAbout(r); }},
+      {QStringLiteral("MessageCenter"), [](SandboxServer* s, const Recorded& r) { return s->answerMessages(r); }},
+      {QStringLiteral("ActivityNotice"), [](SandboxServer* s, const Recorded& r) { return s->answerMessages(r); }},
+      {QStringLiteral("MessageSetRead"), [](SandboxServer* s, const Recorded& r) { return s->answerMessages(r); }},
+      {QStringLiteral("ActivityNoticeSetRead"), [](SandboxServer* s, const Recorded& r) { return s->answerMessages(r); }},
+      {QStringLiteral("MessageDetail"), [](SandboxServer* s, const Recorded& r) { return s->answerMessages(r); }},
+      {QStringLiteral("MeBankCardInfo"), [](SandboxServer* s, const Recorded& r) { return s->answerCards(r); }},
+      {QStringLiteral("MeBankCardDefaultSet"), [](SandboxServer* s, const Recorded& r) { return s->answerCards(r); }},
       {QString::fromLatin1(kUploadInterface), [](SandboxServer* s, const Recorded& r) { return s->answerUpload(r); }},
       {QStringLiteral("MeContractBillV1"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},
       {QStringLiteral("MePlanBillV1"), [](SandboxServer* s, const Recorded& r) { return s->answerBills(r); }},

@@ -137,6 +137,7 @@ std::optional<PageContent> sandboxPage(const QString& name) {
     if (poster.open(QIODevice::ReadOnly)) return PageContent{"image/png", poster.readAll()};
   }
   if (auto loans = loans::loansPage(name)) return loans;
+  if (auto icon = bankIconPage(name)) return icon;
   return std::nullopt;
 }
 

@@ -19,4 +19,7 @@ std::optional<PageContent> sandboxPage(const QString& name);
 // or an empty string for an unknown key.
 QString staticResourcePage(const QString& key);
 
+// A bank's icon, "bank_<code>.png" (SandboxCards.cpp), or nothing.
+std::optional<PageContent> bankIconPage(const QString& name);
+
 }  // namespace sandbox

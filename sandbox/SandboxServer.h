@@ -122,6 +122,14 @@ class SandboxServer : public QObject {
                            bool settle, const QString& cardTail, QString* orderNo = nullptr);
   // A plan's status ("A0".."A4"), empty when unknown.
   QString planStatus(const QString& planId) const;
+  // ---- messages and notices (SandboxMessages.cpp) ----
+  // Unread personal messages / notices of a customer (by id): the home page's counters.
+  int unreadMessagesOf(const QString& userId);
+  int unreadNoticesOf(const QString& userId);
+
+  // ---- bank cards (SandboxCards.cpp) ----
+  // The id of the card a contract is debited from; empty when unknown.
+  QString defaultCardOf(const QString& userId, const QString& contractId);
 
  signals:
   // After a request has been recorded, before it is answered.
@@ -213,6 +221,14 @@ class SandboxServer : public QObject {
   const BillsState& bills() const;
   QByteArray answerBills(const Recorded& rec);
   std::shared_ptr<BillsState> m_bills;
+  struct MessagesState;
+  MessagesState& messages();
+  QByteArray answerMessages(const Recorded& rec);
+  std::shared_ptr<MessagesState> m_messages;
+  struct CardsState;
+  CardsState& cards();
+  QByteArray answerCards(const Recorded& rec);
+  std::shared_ptr<CardsState> m_cards;
 
   Customer* customerByMobile(const QString& mobile);
   const Customer* customerByMobile(const QString& mobile) const;

@@ -7,6 +7,8 @@
 #include "bills/BillsScreens.h"
 #include "loans/LoanScreens.h"
 #include "loans/ProductScreens.h"
+#include "loans/MessageScreens.h"
+#include "bills/CardScreens.h"
 #include "platform/Settings.h"
 
 int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>& body) {
@@ -20,5 +22,7 @@ int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   registerLoanScreens();
   registerBillsScreens();
   registerProductScreens();
+  registerMessageScreens();
+  registerCardScreens();
   return body(argc, argv);
 }

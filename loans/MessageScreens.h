@@ -1,0 +1,3 @@
+#pragma once
+// Registers the message centre and its two detail screens by name.
+void registerMessageScreens();

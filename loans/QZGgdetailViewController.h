@@ -1,0 +1,28 @@
+#pragma once
+// One text notice: shows the date and text the message centre hands over and
+// tells the server that the notice was opened (its answer changes nothing).
+#include <QPointer>
+
+#include "core/BaseViewController.h"
+
+class QZGgdetailViewController : public BaseViewController {
+  Q_OBJECT
+  Q_PROPERTY(QString msgId MEMBER msgId)
+  Q_PROPERTY(QString date MEMBER date)
+  Q_PROPERTY(QString content MEMBER content)
+ public:
+  explicit QZGgdetailViewController(QObject* parent = nullptr);
+
+  QString msgId;
+  QString date;
+  QString content;
+  QPointer<lumo::Label> dateLabel;
+  QPointer<lumo::Label> textLabel;
+
+  void request_ActivityNoticeDetail();
+  void request_ActivityNoticeDetail_Completed(MyRequest* request);
+  void request_ActivityNoticeDetail_Error(MyRequest* request);
+
+ protected:
+  void viewDidLoad() override;
+};

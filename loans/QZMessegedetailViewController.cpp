@@ -1,0 +1,41 @@
+#include "loans/QZMessegedetailViewController.h"
+
+#include "core/SSWaitView.h"
+#include "loans/MessageText.h"
+
+using namespace lumo;
+
+QZMessegedetailViewController::QZMessegedetailViewController(QObject* parent) : BaseViewController(parent) {
+  setObjectName(QStringLiteral("QZMessegedetailViewController"));
+}
+
+void QZMessegedetailViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  view()->setBackgroundColor(Qt::white);
+  titile_AndLeftbtnSelectimage_AndLeftbtnimage(QStringLiteral("详情"), QStringLiteral("Back---Icon"),
+                                               QStringLiteral("Back---Icon"));
+  datelabel = messagetext::addDateLabel(view());
+  request_MessageDetail();
+}
+
+void QZMessegedetailViewController::request_MessageDetail() {
+  SSWaitView::addWaitViewTo(view());
+  MyRequest* r = newRequest(QStringLiteral("MessageDetail"), &QZMessegedetailViewController::request_MessageDetail_Completed,
+                            &QZMessegedetailViewController::request_MessageDetail_Error);
+  r->addPostValue_forKey(msgId, QStringLiteral("msg_id"));
+  r->startAsynchronous();
+}
+
+void QZMessegedetailViewController::request_MessageDetail_Completed(MyRequest* request) {
+  const auto env = successfulAnswer(request);
+  if (!env) return;
+  const JsonValue& detail = env->body[QStringLiteral("message_detail")];
+  datelabel->setText(detail[QStringLiteral("create_time")].toText());
+  if (textLabel) textLabel->deleteLater();  // a repeated answer replaces the block
+  textLabel = messagetext::addTextBlock(detail[QStringLiteral("content")].toText(), view());
+}
+
+void QZMessegedetailViewController::request_MessageDetail_Error(MyRequest*) {
+  SSWaitView::removeWaitViewFrom(view());
+  showRequestErrIn_retry(view(), [this] { request_MessageDetail(); });
+}

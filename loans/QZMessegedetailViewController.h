@@ -1,0 +1,24 @@
+#pragma once
+// One personal message: asks the server for it and shows its date and text.
+#include <QPointer>
+
+#include "core/BaseViewController.h"
+
+class QZMessegedetailViewController : public BaseViewController {
+  Q_OBJECT
+  Q_PROPERTY(QString msgId MEMBER msgId)
+ public:
+  explicit QZMessegedetailViewController(QObject* parent = nullptr);
+
+  QString msgId;
+  QPointer<lumo::Label> datelabel;
+  // The text block, once the message has arrived.
+  QPointer<lumo::Label> textLabel;
+
+  void request_MessageDetail();
+  void request_MessageDetail_Completed(MyRequest* request);
+  void request_MessageDetail_Error(MyRequest* request);
+
+ protected:
+  void viewDidLoad() override;
+};

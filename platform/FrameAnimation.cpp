@@ -1,0 +1,103 @@
+#include "platform/FrameAnimation.h"
+
+#include <QEasingCurve>
+#include <QHash>
+#include <QPointer>
+
+#include "platform/Scheduler.h"
+#include "platform/View.h"
+
+namespace lumo::animation {
+
+namespace {
+
+constexpr int kStepMs = 16;
+
+struct Running {
+  QPointer<View> view;
+  QRectF from, to;
+  qint64 start = 0;
+  int ms = 0;
+  QEasingCurve easing;
+  Scheduler::TaskId task = 0;
+};
+
+QHash<const View*, Running>& running() {
+  static QHash<const View*, Running> r;
+  return r;
+}
+
+QEasingCurve easingOf(Curve c) {
+  switch (c) {
+    case Curve::Linear: return QEasingCurve(QEasingCurve::Linear);
+    case Curve::EaseIn: return QEasingCurve(QEasingCurve::InCubic);
+    case Curve::EaseOut: return QEasingCurve(QEasingCurve::OutCubic);
+    case Curve::EaseInOut: break;
+  }
+  return QEasingCurve(QEasingCurve::InOutCubic);
+}
+
+QRectF lerp(const QRectF& a, const QRectF& b, double t) {
+  return QRectF(a.x() + (b.x() - a.x()) * t, a.y() + (b.y() - a.y()) * t, a.width() + (b.width() - a.width()) * t,
+                a.height() + (b.height() - a.height()) * t);
+}
+
+// Ends the view's animation at its target.
+void finish(const View* key) {
+  auto it = running().find(key);
+  if (it == running().end()) return;
+  Running r = *it;
+  running().erase(it);
+  Scheduler::instance().cancel(r.task);
+  if (r.view) r.view->setFrame(r.to);
+}
+
+void step(const View* key) {
+  auto it = running().find(key);
+  if (it == running().end()) return;
+  if (!it->view) {
+    Scheduler::instance().cancel(it->task);
+    running().erase(it);
+    return;
+  }
+  const qint64 elapsed = Scheduler::instance().now() - it->start;
+  if (elapsed >= it->ms) {
+    finish(key);
+    return;
+  }
+  it->view->setFrame(lerp(it->from, it->to, it->easing.valueForProgress(double(elapsed) / it->ms)));
+}
+
+}  // namespace
+
+void animateFrame(View* view, const QRectF& target, int ms, Curve curve) {
+  if (!view) return;
+  finish(view);
+  if (ms <= 0) {
+    view->setFrame(target);
+    return;
+  }
+  Running r;
+  r.view = view;
+  r.from = view->frame();
+  r.to = target;
+  r.start = Scheduler::instance().now();
+  r.ms = ms;
+  r.easing = easingOf(curve);
+  const View* key = view;
+  r.task = Scheduler::instance().every(kStepMs, view, [key] { step(key); });
+  running().insert(key, r);
+}
+
+bool isAnimating(const View* view) {
+  auto it = running().constFind(view);
+  return it != running().constEnd() && it->view;
+}
+
+QRectF targetFrame(const View* view) {
+  auto it = running().constFind(view);
+  if (it != running().constEnd()) return it->to;
+  return view ? view->frame() : QRectF();
+}
+
+}  // namespace lumo::animation

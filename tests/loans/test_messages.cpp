@@ -1,0 +1,413 @@
+// The message centre and the message and notice details.
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "core/NoneRecord.h"
+#include "core/SSWaitView.h"
+#include "core/QZWebViewController.h"
+#include "core/ScreenFactory.h"
+#include "loans/QZGgdetailViewController.h"
+#include "loans/QZMessageViewController.h"
+#include "loans/QZMessegedetailViewController.h"
+#include "platform/DiskCache.h"
+#include "platform/Reachability.h"
+#include "tests/common/ScreenTest.h"
+
+using namespace lumo;
+
+namespace {
+// The seeded customer 张伟: 20 messages (7 unread), 18 notices (5 unread), 8 a page.
+const QString kUser = QStringLiteral("10086");
+constexpr int kPage = 8;
+}  // namespace
+
+class MessagesTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    config().isLogin = true;
+    config().userId = kUser;
+    config().msg_person = 7;
+    config().msg_notice = 5;
+  }
+
+  // Pushes the message centre the way the home page does and waits for both lists.
+  QZMessageViewController* open(bool waitForRows = true) {
+    nav = showInStack(new NamedScreen("Root", "首页"));
+    auto* vc = qobject_cast<QZMessageViewController*>(screens::create("QZMessageViewController"));
+    vc->setProperty("num", 12);
+    nav->pushViewController(vc, true);
+    if (waitForRows) {
+      EXPECT_TRUE(waitUntil([&] { return !vc->datarry().isEmpty() && !vc->Ggdatarry().isEmpty(); }));
+    }
+    return vc;
+  }
+  int requestsOf(const QString& iface) { return server().countFor(iface); }
+  // Pulls a control and waits for the request it sends (when it sends one).
+  void pull(PullToRefresh* control, const QString& iface, bool expectRequest = true) {
+    const int before = requestsOf(iface);
+    control->customerPull();
+    if (expectRequest) {
+      ASSERT_TRUE(waitForRequests(iface, before + 1));
+      settle();
+    } else {
+      settle();
+      EXPECT_EQ(requestsOf(iface), before);
+    }
+  }
+  static bool dotShown(QZMessageViewController::MessageList& list, int row) {
+    TableViewCell* c = list.table->cellForRow({0, row});
+    return c && c->subview(2006) && !c->subview(2006)->isHidden();
+  }
+  static bool emptyShown(const QZMessageViewController::MessageList& list) {
+    return list.empty && list.empty->isVisible() && list.empty->captionLabel()->text() == "暂无内容";
+  }
+  int rowOfFlag(const QList<MessageRecord>& rows, const QString& flag, const QString& type = {}) {
+    for (int i = 0; i < rows.size(); ++i)
+      if (rows[i].readFlag == flag && (type.isEmpty() || rows[i].record["content_type"].toText() == type)) return i;
+    return -1;
+  }
+  NavigationController* nav = nullptr;
+};
+
+TEST_F(MessagesTest, TwoListsPageIndependently) {
+  auto* vc = open();
+  EXPECT_EQ(vc->titleLabel->text(), "通知");
+  EXPECT_EQ(lastField("MessageCenter", "msg_type"), "");
+  EXPECT_TRUE(server().requestsFor("MessageCenter").last().has("msg_type"));  // sent, empty
+  EXPECT_EQ(lastField("MessageCenter", "page"), "1");
+  EXPECT_EQ(lastField("ActivityNotice", "page"), "1");
+  EXPECT_EQ(vc->maxpage(), 3);
+  EXPECT_EQ(vc->ggmaxpage(), 3);
+  EXPECT_EQ(vc->tiaolabel->text(), "7");
+  EXPECT_EQ(vc->tiaolabel1->text(), "5");
+
+  // The notice list's pull-up asks for the notice list's own pages.
+  vc->huodong(vc->gonggaobtn);
+  pull(vc->notices.footer, "ActivityNotice");
+  EXPECT_EQ(lastField("ActivityNotice", "page"), "2");
+  pull(vc->notices.footer, "ActivityNotice");
+  EXPECT_EQ(lastField("ActivityNotice", "page"), "3");
+  EXPECT_EQ(vc->Ggdatarry().size(), 18);
+  EXPECT_EQ(vc->pagenow(), 1);
+  EXPECT_EQ(vc->datarry().size(), kPage);
+
+  // On the last page a pull-up asks nothing and ends that list only.
+  pull(vc->notices.footer, "ActivityNotice", false);
+  EXPECT_TRUE(vc->notices.footer->isHidden());
+  EXPECT_EQ(vc->ggtableView->numberOfRows(0), 19);
+  EXPECT_EQ(vc->ggtableView->rectForRow({0, 18}).height(), 49);
+  EXPECT_FALSE(vc->personal.footer->isHidden());
+  EXPECT_EQ(vc->tableView->numberOfRows(0), kPage);
+
+  // The personal list pages on its own from page 1.
+  vc->gerenbtn_(vc->gerenbtn);
+  pull(vc->personal.footer, "MessageCenter");
+  EXPECT_EQ(lastField("MessageCenter", "page"), "2");
+  EXPECT_EQ(vc->datarry().size(), 2 * kPage);
+
+  // A pull-down starts the notices again at page 1 with the footer back.
+  vc->huodong(vc->gonggaobtn);
+  pull(vc->notices.header, "ActivityNotice");
+  EXPECT_EQ(lastField("ActivityNotice", "page"), "1");
+  EXPECT_EQ(vc->Ggdatarry().size(), kPage);
+  EXPECT_FALSE(vc->notices.footer->isHidden());
+  EXPECT_EQ(vc->ggtableView->numberOfRows(0), kPage);
+  EXPECT_EQ(vc->datarry().size(), 2 * kPage);
+}
+
+TEST_F(MessagesTest, FilterStartsAgainAtPageOneAndReplacesTheRows) {
+  auto* vc = open();
+  pull(vc->personal.footer, "MessageCenter");
+  ASSERT_EQ(vc->datarry().size(), 2 * kPage);
+
+  tap(vc->zhankaiButton);
+  ASSERT_TRUE(vc->tishiView->isVisible());
+  EXPECT_EQ(vc->tishiView->frame(), QRectF(0, 64, screen::width(), screen::height() - 64));
+  auto* unread = qobject_cast<Button*>(View::viewWithTag(vc->tishiView, 2003));
+  ASSERT_TRUE(unread);
+  const int before = requestsOf("MessageCenter");
+  tap(unread);
+  ASSERT_TRUE(waitForRequests("MessageCenter", before + 1));
+  settle();
+  EXPECT_FALSE(vc->tishiView->isVisible());
+  EXPECT_EQ(vc->typeNum, 4);
+  EXPECT_EQ(lastField("MessageCenter", "msg_type"), "A000");
+  EXPECT_EQ(lastField("MessageCenter", "page"), "1");
+  EXPECT_EQ(vc->alllabel->text(), "未读消息");
+  EXPECT_EQ(vc->allmessage->text(), "未读消息");
+  EXPECT_EQ(vc->datarry().size(), 7);  // only the unread, not appended to the old rows
+  for (const MessageRecord& r : vc->datarry()) EXPECT_EQ(r.readFlag, "0");
+}
+
+TEST_F(MessagesTest, TapMarksReadLocallyLowersTheCounterAndRoutes) {
+  auto* vc = open();
+  // Personal: an unread row lowers the counter and opens the message.
+  const int unread = rowOfFlag(vc->datarry(), "0");
+  ASSERT_GE(unread, 0);
+  ASSERT_TRUE(dotShown(vc->personal, unread));
+  const QString id = vc->datarry()[unread].record["id"].toText();
+  vc->tableView->tapRow({0, unread});
+  EXPECT_EQ(config().msg_person, 6);
+  EXPECT_EQ(vc->tiaolabel->text(), "6");
+  EXPECT_EQ(vc->datarry()[unread].readFlag, "1");
+  auto* detail = dynamic_cast<QZMessegedetailViewController*>(nav->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->msgId, id);
+  nav->popViewControllerAnimated(false);
+  EXPECT_FALSE(dotShown(vc->personal, unread));
+
+  // A read row changes no counter and still opens; a counter at 0 stays 0.
+  const int read = rowOfFlag(vc->datarry(), "1");
+  config().msg_person = 0;
+  vc->tableView->tapRow({0, read});
+  EXPECT_EQ(config().msg_person, 0);
+  nav->popViewControllerAnimated(false);
+  vc->tableView->tapRow({0, rowOfFlag(vc->datarry(), "0")});
+  EXPECT_EQ(config().msg_person, 0);
+  nav->popViewControllerAnimated(false);
+
+  // Notices by content type.
+  struct Case {
+    QString type;
+    QString opens;
+  };
+  const QList<Case> cases = {{"A0", "QZGgdetailViewController"}, {"A1", "QZWebViewController"}, {"A2", ""}};
+  int counter = config().msg_notice;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type.toStdString());
+    const int row = rowOfFlag(vc->Ggdatarry(), "0", c.type);
+    ASSERT_GE(row, 0);
+    const JsonValue record = vc->Ggdatarry()[row].record;
+    const int depth = nav->viewControllers().size();
+    vc->ggtableView->tapRow({0, row});
+    EXPECT_EQ(config().msg_notice, --counter);
+    EXPECT_EQ(vc->tiaolabel1->text(), QString::number(counter));
+    if (c.opens.isEmpty()) {
+      EXPECT_EQ(nav->viewControllers().size(), depth);
+      continue;
+    }
+    ViewController* top = nav->topViewController();
+    EXPECT_EQ(QString(top->metaObject()->className()), c.opens);
+    if (auto* gg = dynamic_cast<QZGgdetailViewController*>(top)) {
+      EXPECT_EQ(gg->msgId, record["id"].toText());
+      EXPECT_EQ(gg->date, record["publish_time"].toText());
+      EXPECT_EQ(gg->content, record["content"].toText());
+    }
+    if (auto* web = dynamic_cast<QZWebViewController*>(top)) {
+      EXPECT_EQ(web->taitle, "详情");
+      EXPECT_EQ(web->Url, record["html_url"].toText());
+      EXPECT_EQ(web->msgId, record["id"].toText());
+    }
+    nav->popViewControllerAnimated(false);
+  }
+  // Back on the centre the labels show the session's counters again.
+  config().msg_person = 3;
+  nav->pushViewController(new NamedScreen("X", "x"), false);
+  nav->popViewControllerAnimated(false);
+  EXPECT_EQ(vc->tiaolabel->text(), "3");
+}
+
+TEST_F(MessagesTest, WithoutNetworkAndWithoutCacheBothPagesShowTheEmptyPanel) {
+  server().dropConnection("MessageCenter");
+  server().dropConnection("ActivityNotice");
+  auto* vc = open(false);
+  ASSERT_TRUE(waitUntil([&] { return emptyShown(vc->personal) && emptyShown(vc->notices); }));
+  EXPECT_TRUE(vc->datarry().isEmpty());
+  EXPECT_EQ(AlertView::topAlert(), nullptr);
+  EXPECT_FALSE(vc->personal.header->isRefreshing());
+  // The panel goes when rows arrive; the other page keeps its own.
+  server().clearOverrides();
+  vc->headerRereshing();
+  ASSERT_TRUE(waitUntil([&] { return !vc->datarry().isEmpty(); }));
+  EXPECT_FALSE(vc->personal.empty);
+  EXPECT_TRUE(emptyShown(vc->notices));
+  EXPECT_EQ(vc->view1->findChildren<NoneRecord*>().size(), 0);
+}
+
+TEST_F(MessagesTest, CacheFallbackKeepsOnlyGoodAnswersAndReplacesRows) {
+  // A refused notice answer is not kept; the good personal answer is.
+  server().failWith("ActivityNotice", 1, "系统繁忙");
+  auto* first = open(false);
+  ASSERT_TRUE(waitUntil([&] { return !first->datarry().isEmpty() && topAlert(); }));
+  EXPECT_EQ(topAlert()->message(), "系统繁忙");
+  EXPECT_TRUE(DiskCache::instance().has("message"));
+  EXPECT_FALSE(DiskCache::instance().has("ggmessage"));
+  server().clearOverrides();
+  topAlert()->clickButton(0);
+  first->ggheaderRereshing();
+  ASSERT_TRUE(waitUntil([&] { return !first->Ggdatarry().isEmpty(); }));
+  EXPECT_TRUE(DiskCache::instance().has("ggmessage"));
+  // Page 2 of the notices is on screen when the network goes.
+  pull(first->notices.footer, "ActivityNotice");
+  ASSERT_EQ(first->Ggdatarry().size(), 2 * kPage);
+
+  server().dropConnection("ActivityNotice");
+  first->notices.footer->customerPull();  // page 3 fails: both lists come from the cache
+  ASSERT_TRUE(waitUntil([&] { return first->ggmaxpage() == 1; }));
+  EXPECT_EQ(first->maxpage(), 1);
+  EXPECT_EQ(first->Ggdatarry().size(), kPage);  // replaced, not appended
+  EXPECT_EQ(first->datarry().size(), kPage);
+  EXPECT_FALSE(first->notices.footer->isRefreshing());
+  EXPECT_EQ(AlertView::topAlert(), nullptr);
+  // With one page a pull-up ends the list and asks nothing.
+  pull(first->personal.footer, "MessageCenter", false);
+  EXPECT_TRUE(first->personal.footer->isHidden());
+
+  // A cached unread row opened without network is marked read locally.
+  const int row = rowOfFlag(first->datarry(), "0");
+  ASSERT_GE(row, 0);
+  first->tableView->tapRow({0, row});
+  EXPECT_EQ(first->datarry()[row].readFlag, "1");
+  EXPECT_EQ(config().msg_person, 6);
+  EXPECT_TRUE(dynamic_cast<QZMessegedetailViewController*>(nav->topViewController()));
+}
+
+TEST_F(MessagesTest, MarkAllReadHidesEveryDotAndTheStripOnce) {
+  auto* vc = open();
+  const QRectF table = vc->tableView->frame();
+  ASSERT_TRUE(dotShown(vc->personal, rowOfFlag(vc->datarry(), "0")));
+
+  // Without network: only the toast.
+  Reachability::forceStatus(Reachability::NotReachable);
+  tap(vc->oneKeyButton);
+  EXPECT_TRUE(toasts().contains("请连接网络"));
+  Reachability::forceStatus(Reachability::ReachableViaWiFi);
+  EXPECT_EQ(requestsOf("MessageSetRead"), 0);
+
+  tap(vc->oneKeyButton);
+  ASSERT_TRUE(waitForRequests("MessageSetRead"));
+  ASSERT_TRUE(waitUntil([&] { return vc->isRead(); }));
+  EXPECT_EQ(server().unreadMessagesOf(kUser), 0);
+  EXPECT_EQ(config().msg_person, 7);  // the session's counter is not changed
+  EXPECT_TRUE(vc->grayView->isHidden());
+  EXPECT_EQ(vc->tableView->frame(), table.adjusted(0, -40, 0, 0));
+  for (int row = 0; row < vc->datarry().size(); ++row) EXPECT_FALSE(dotShown(vc->personal, row));
+  EXPECT_FALSE(vc->isRead1());
+  EXPECT_FALSE(vc->grayView1->isHidden());
+
+  // Rows loaded later show no dot even when the server calls them unread.
+  server().answerJson("MessageCenter",
+                      R"({"result":0,"message":"","lastPage":3,"items":[{"id":"9","status":"0","content":"新消息","create_time":"2026-03-30"}]})");
+  pull(vc->personal.footer, "MessageCenter");
+  EXPECT_EQ(vc->datarry().last().readFlag, "0");
+  EXPECT_FALSE(dotShown(vc->personal, vc->datarry().size() - 1));
+  // An answer with the counter at 0 moves nothing again.
+  config().msg_person = 0;
+  pull(vc->personal.header, "MessageCenter");
+  EXPECT_EQ(vc->tableView->frame(), table.adjusted(0, -40, 0, 0));
+
+  // The notices' failure shows the server's message and changes nothing.
+  server().failWith("ActivityNoticeSetRead", 1, "操作失败");
+  vc->huodong(vc->gonggaobtn);
+  tap(vc->oneKey1Button);
+  ASSERT_TRUE(waitUntil([&] { return topAlert() != nullptr; }));
+  EXPECT_EQ(topAlert()->message(), "操作失败");
+  EXPECT_FALSE(vc->isRead1());
+  EXPECT_FALSE(vc->grayView1->isHidden());
+}
+
+TEST_F(MessagesTest, StripHidesWhenTheCounterIsZeroAndMovesTheTableOnce) {
+  config().msg_notice = 0;
+  auto* vc = open();
+  const double noticeTop = vc->ggtableView->frame().top();
+  EXPECT_TRUE(vc->grayView1->isHidden());
+  EXPECT_EQ(noticeTop, 0);  // 39 points up from under the strip
+  EXPECT_FALSE(vc->grayView->isHidden());
+  pull(vc->notices.header, "ActivityNotice");
+  EXPECT_EQ(vc->ggtableView->frame().top(), noticeTop);
+  // The close control hides a strip whatever the count.
+  const QRectF table = vc->tableView->frame();
+  tap(vc->guanbiButton);
+  EXPECT_TRUE(vc->grayView->isHidden());
+  EXPECT_EQ(vc->tableView->frame(), table.adjusted(0, -39, 0, 0));
+}
+
+class MessageDetailTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    config().isLogin = true;
+    config().userId = kUser;
+    nav = showInStack(new NamedScreen("Root", "通知"));
+  }
+  NavigationController* nav = nullptr;
+};
+
+TEST_F(MessageDetailTest, TextGrowsDownwardMeasuredInItsOwnFontUpToTheCap) {
+  const double width = screen::width() - 36;
+  struct Case {
+    QString content;
+    bool capped;
+  };
+  const QList<Case> cases = {{"短消息", false}, {QString("很长的消息内容，").repeated(20), false},
+                             {QString("很长的消息内容，").repeated(400), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content.size());
+    server().answerJson("MessageDetail", QJsonDocument(QJsonObject{{"result", 0}, {"message", ""},
+                                                                   {"message_detail", QJsonObject{{"create_time", "2026-03-26 11:14"},
+                                                                                                  {"content", c.content}}}})
+                                             .toJson());
+    auto* vc = new QZMessegedetailViewController;
+    vc->msgId = "1008620";
+    nav->pushViewController(vc, false);
+    ASSERT_TRUE(waitUntil([&] { return vc->textLabel != nullptr; }));
+    EXPECT_EQ(lastField("MessageDetail", "msg_id"), "1008620");
+    EXPECT_EQ(vc->datelabel->text(), "2026-03-26 11:14");
+    const QRectF f = vc->textLabel->frame();
+    EXPECT_EQ(f.topLeft(), QPointF(18, 106));
+    EXPECT_EQ(f.width(), width);
+    EXPECT_EQ(vc->textLabel->font().family(), fonts::named("Arial", 12).family());
+    if (c.capped) {
+      EXPECT_EQ(f.height(), 1000);
+    } else {
+      EXPECT_EQ(f.height(), Label::heightForText(c.content, vc->textLabel->font(), width, 1000));
+    }
+    nav->popViewControllerAnimated(false);
+  }
+}
+
+TEST_F(MessageDetailTest, FailuresAlertOrOfferARetry) {
+  server().failWith("MessageDetail", 1, "消息不存在", 1);
+  auto* vc = new QZMessegedetailViewController;
+  vc->msgId = "1";
+  nav->pushViewController(vc, false);
+  ASSERT_TRUE(waitUntil([&] { return topAlert() != nullptr; }));
+  EXPECT_EQ(topAlert()->message(), "消息不存在");
+  EXPECT_EQ(vc->datelabel->text(), "");
+  EXPECT_FALSE(vc->textLabel);
+  topAlert()->clickButton(0);
+  nav->popViewControllerAnimated(false);
+
+  server().dropConnection("MessageDetail", 1);
+  auto* again = new QZMessegedetailViewController;
+  again->msgId = "1008618";  // a message of the seeded customer
+  nav->pushViewController(again, false);
+  ASSERT_TRUE(waitUntil([&] { return again->requestErrorView && again->requestErrorView->isVisible(); }));
+  again->requestRetry();
+  advance(100);
+  ASSERT_TRUE(waitUntil([&] { return again->textLabel != nullptr; }));
+  EXPECT_FALSE(again->datelabel->text().isEmpty());
+}
+
+TEST_F(MessageDetailTest, NoticeShowsItsTextAtOnceAndReportsOnlyWithAnId) {
+  for (const QString& id : {QString(), QString("1008668")}) {
+    SCOPED_TRACE(id.toStdString());
+    server().clearRequests();
+    auto* vc = new QZGgdetailViewController;
+    vc->msgId = id;
+    vc->date = "2026-03-27";
+    vc->content = "关于系统升级维护的公告";
+    nav->pushViewController(vc, false);
+    EXPECT_EQ(vc->titleLabel->text(), "详情");
+    EXPECT_EQ(vc->dateLabel->text(), "2026-03-27");
+    EXPECT_EQ(vc->textLabel->text(), "关于系统升级维护的公告");
+    settle(100);
+    EXPECT_EQ(server().countFor("ActivityNoticeDetail"), id.isEmpty() ? 0 : 1);
+    if (!id.isEmpty()) {
+      EXPECT_EQ(lastField("ActivityNoticeDetail", "msg_id"), id);
+      ASSERT_TRUE(waitUntil([&] { return !SSWaitView::findIn(vc->view()); }));
+    }
+    nav->popViewControllerAnimated(false);
+  }
+}

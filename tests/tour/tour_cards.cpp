@@ -1,0 +1,50 @@
+// Tour scenes of my bank cards and the no-card page.
+#include "bills/QZMybankcardViewController.h"
+#include "bills/QZNoCarViewController.h"
+#include "core/ScreenFactory.h"
+#include "tests/tour/Tour.h"
+
+using namespace lumo;
+
+namespace {
+
+const tour::Scene cards(QStringLiteral("QZMybankcardViewController"), {}, [](tour::Stage& st) {
+  st.config().isLogin = true;
+  st.config().userId = QStringLiteral("10086");
+  auto* nav = st.showInStack(new NamedScreen(QStringLiteral("Root"), QStringLiteral("我的账户")));
+  auto* vc = new QZMybankcardViewController;
+  nav->pushViewController(vc, false);
+  st.waitUntil([&] { return !vc->Tarr.isEmpty(); });
+  st.settle(400);  // the banks' icons
+  st.shot(QStringLiteral("sections"));
+  if (TableViewCell* cell = vc->tableView->cellForRow({0, 1})) {
+    vc->click(cell->button(1006));
+    st.waitUntil([&] { return !vc->BankArr.isEmpty(); });
+    st.settle(50);
+    st.advance(300);
+    vc->XtableView->tapRow({0, 2});
+    st.shot(QStringLiteral("change-panel"));
+  }
+});
+
+const tour::Scene oneSection(QStringLiteral("QZMybankcardViewController"), {}, [](tour::Stage& st) {
+  st.config().isLogin = true;
+  st.config().userId = QStringLiteral("10087");  // one card, no contract
+  auto* nav = st.showInStack(new NamedScreen(QStringLiteral("Root"), QStringLiteral("我的账户")));
+  auto* vc = new QZMybankcardViewController;
+  nav->pushViewController(vc, false);
+  st.waitUntil([&] { return !vc->Tarr.isEmpty(); });
+  st.settle(400);
+  st.shot(QStringLiteral("one-section"));
+});
+
+const tour::Scene noCard(QStringLiteral("QZNoCarViewController"), {}, [](tour::Stage& st) {
+  auto* nav = st.showInStack(new NamedScreen(QStringLiteral("Root"), QStringLiteral("我的账户")));
+  auto* vc = new QZNoCarViewController;
+  nav->pushViewController(vc, false);
+  st.shot(QStringLiteral("page"));
+  vc->go(vc->goButton);
+  st.shot(QStringLiteral("notice"));
+});
+
+}  // namespace

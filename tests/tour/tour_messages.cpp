@@ -1,0 +1,110 @@
+// Tour scenes of the message centre and the message and notice details.
+#include "core/ScreenFactory.h"
+#include "core/NoneRecord.h"
+#include "loans/QZGgdetailViewController.h"
+#include "loans/QZMessageViewController.h"
+#include "loans/QZMessegedetailViewController.h"
+#include "tests/tour/Tour.h"
+
+using namespace lumo;
+
+namespace {
+
+void logIn(tour::Stage& st, int person, int notice) {
+  st.config().isLogin = true;
+  st.config().userId = QStringLiteral("10086");
+  st.config().msg_person = person;
+  st.config().msg_notice = notice;
+}
+
+QZMessageViewController* centre(tour::Stage& st, NavigationController** navOut = nullptr) {
+  auto* nav = st.showInStack(new NamedScreen(QStringLiteral("Root"), QStringLiteral("首页")));
+  auto* vc = new QZMessageViewController;
+  nav->pushViewController(vc, false);
+  if (navOut) *navOut = nav;
+  return vc;
+}
+
+const tour::Scene messages(QStringLiteral("QZMessageViewController"), {}, [](tour::Stage& st) {
+  logIn(st, 7, 5);
+  NavigationController* nav = nullptr;
+  auto* vc = centre(st, &nav);
+  st.waitUntil([&] { return !vc->datarry().isEmpty() && !vc->Ggdatarry().isEmpty(); });
+  st.settle(300);
+  st.shot(QStringLiteral("personal-strips"));
+  vc->zhankaibtn(vc->zhankaiButton);
+  st.shot(QStringLiteral("filter-open"));
+  vc->xbtn(vc->xButton);
+  vc->huodong(vc->gonggaobtn);
+  st.advance(300);
+  st.shot(QStringLiteral("notices-strips"));
+  vc->oneKey1(vc->oneKey1Button);
+  st.waitUntil([&] { return vc->isRead1(); });
+  st.settle(100);
+  st.shot(QStringLiteral("notices-read"));
+  // The end of the notice list.
+  for (int i = 0; i < 3; ++i) {
+    vc->ggfooterRereshing();
+    st.settle(300);
+  }
+  vc->ggtableView->scrollToRow({0, vc->ggtableView->numberOfRows(0) - 1}, TableView::ScrollPosition::Bottom);
+  st.settle(100);
+  st.shot(QStringLiteral("notices-end"));
+  vc->gerenbtn_(vc->gerenbtn);
+  vc->guanbibtn(vc->guanbiButton);
+  st.advance(300);
+  st.shot(QStringLiteral("personal-strip-closed"));
+});
+
+const tour::Scene empty(QStringLiteral("QZMessageViewController"), {}, [](tour::Stage& st) {
+  logIn(st, 0, 0);
+  st.server().answerJson(QStringLiteral("MessageCenter"), R"({"result":0,"message":"","lastPage":0,"items":[]})");
+  st.server().answerJson(QStringLiteral("ActivityNotice"), R"({"result":0,"message":"","lastPage":0,"items":[]})");
+  auto* vc = centre(st);
+  st.waitUntil([&] { return vc->personal.empty && vc->notices.empty; });
+  st.settle(100);
+  st.shot(QStringLiteral("empty"));
+});
+
+const tour::Scene cached(QStringLiteral("QZMessageViewController"), {}, [](tour::Stage& st) {
+  logIn(st, 7, 5);
+  auto* first = centre(st);
+  st.waitUntil([&] { return !first->datarry().isEmpty() && !first->Ggdatarry().isEmpty(); });
+  st.settle(200);
+  // Another visit without the server: both lists come from the cache.
+  st.server().dropConnection(QStringLiteral("MessageCenter"));
+  st.server().dropConnection(QStringLiteral("ActivityNotice"));
+  auto* vc = centre(st);
+  st.waitUntil([&] { return vc->maxpage() == 1 && vc->ggmaxpage() == 1; });
+  st.settle(200);
+  st.shot(QStringLiteral("from-cache"));
+});
+
+const tour::Scene messageDetail(QStringLiteral("QZMessegedetailViewController"), {}, [](tour::Stage& st) {
+  logIn(st, 7, 5);
+  auto* nav = st.showInStack(new NamedScreen(QStringLiteral("Root"), QStringLiteral("通知")));
+  auto* vc = new QZMessegedetailViewController;
+  vc->msgId = QStringLiteral("1008618");  // the long one
+  nav->pushViewController(vc, false);
+  st.waitUntil([&] { return vc->textLabel != nullptr; });
+  st.settle(100);
+  st.shot(QStringLiteral("long-text"));
+});
+
+const tour::Scene noticeDetail(QStringLiteral("QZGgdetailViewController"), {}, [](tour::Stage& st) {
+  logIn(st, 7, 5);
+  auto* nav = st.showInStack(new NamedScreen(QStringLiteral("Root"), QStringLiteral("通知")));
+  auto* vc = new QZGgdetailViewController;
+  vc->msgId = QStringLiteral("1008668");
+  vc->date = QStringLiteral("2026-03-27");
+  vc->content = QStringLiteral(
+                    "尊敬的客户：为进一步保障您的资金安全，本公司将于本月25日凌晨0:00至6:00进行系统升级维护。"
+                    "维护期间，App内的还款、预约、银行卡绑定及更换等功能将暂停使用，其余功能不受影响。")
+                    .repeated(3);
+  nav->pushViewController(vc, false);
+  st.settle(200);
+  st.advance(400);
+  st.shot(QStringLiteral("long-text"));
+});
+
+}  // namespace
