@@ -230,7 +230,7 @@ void QZOnlinebackViewController::paymentEnded(const QString& message, const QStr
     return;
   }
   // A payment still processing is not a failed one.
-  toast(message == QLatin1String("支付单处理中") ? message : QStringLiteral("支付失败"));
+  toast(message == QStringLiteral("支付单处理中") ? message : QStringLiteral("支付失败"));
 }
 
 void QZOnlinebackViewController::request_CallBack() {

@@ -520,7 +520,8 @@ QByteArray SandboxServer::answerBills(const Recorded& rec) {
         tail = card.cardNo.right(4);
       }
     if (tail.isEmpty() && !typed.isEmpty()) {
-      if (!luhnOk(typed)) return fail(QStringLiteral("银行卡号有误"));
+      // A typed-in card (no record id) must be a card number; a listed one is the customer's own.
+      if (cardId.isNull() && !luhnOk(typed)) return fail(QStringLiteral("银行卡号有误"));
       bankName = BillsState::bankName(rec.value(QStringLiteral("bank_code")));
       tail = typed.right(4);
     }

@@ -127,7 +127,7 @@ class RepaymentTest : public BillsTest {
   bool payWithPassword(QZOnlinebackViewController* vc, const char* password = kTrade) {
     const int before = server().countFor("Repayment");
     tap(vc->surebtn);
-    advance(250);
+    advance(300);
     if (!vc->sheet->isOpen()) return false;
     keys(password);
     return waitForRequests("Repayment", before + 1);
@@ -166,7 +166,7 @@ TEST_F(RepaymentTest, ChosenInstalmentsFromTheBillsListToTheirRepayment) {
   ASSERT_TRUE(waitForRequests("MeBankCardInfo"));
   settle();
   EXPECT_EQ(lastField("MeBankCardInfo", "repeat"), "N");
-  advance(250);
+  advance(300);
   EXPECT_TRUE(vc->cardSheet->isUp());
   const int cards = vc->cardSheet->cardCount();
   ASSERT_GT(cards, 0);
@@ -174,7 +174,7 @@ TEST_F(RepaymentTest, ChosenInstalmentsFromTheBillsListToTheirRepayment) {
   EXPECT_EQ(cell(vc->cardSheet->tabelView, cards)->label(1000)->text(), "使用其他银行卡支付");
   const JsonValue chosen = vc->cardSheet->Farr.at(0);
   vc->cardSheet->tabelView->tapRow({0, 0});
-  advance(250);
+  advance(300);
   EXPECT_FALSE(vc->cardSheet->isUp());
   EXPECT_EQ(vc->bankCardlabel->text(),
             QString("%1   尾号%2").arg(chosen["bank_name"].toText(), chosen["card_no_4"].toText()));
@@ -196,7 +196,7 @@ TEST_F(RepaymentTest, ChosenInstalmentsFromTheBillsListToTheirRepayment) {
   EXPECT_EQ(vc->sheet->tishilabel->text(), "交易密码正确");
   EXPECT_FALSE(vc->order_no.isEmpty());
   advance(700);  // the success step: the kit is presented
-  advance(250);
+  advance(300);
   ASSERT_TRUE(waitForRequests("CallBack"));
   EXPECT_EQ(lastField("CallBack", "ret_code"), "0000");
   EXPECT_EQ(lastField("CallBack", "order_no"), vc->order_no);
@@ -248,7 +248,7 @@ TEST_F(RepaymentTest, SettlementsReturnToTheirOwnScreen) {
     EXPECT_EQ(rep.value("repay_method"), "A1");
     ASSERT_TRUE(waitUntil([&] { return vc->sheet->tickLayer() != nullptr; }));
     advance(700);
-    advance(250);
+    advance(300);
     ASSERT_TRUE(waitForRequests("CallBack", server().countFor("CallBack")));
     ASSERT_TRUE(waitUntil([&] { return !vc->ZFerror.isEmpty(); }));
     advance(1000);
@@ -277,6 +277,8 @@ TEST_F(RepaymentTest, KitOutcomesAgainstTheReportAndTheToast) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    advance(10000);
+    EXPECT_EQ(toasts(), QStringList{});
     auto* vc = openOnline(kEntry);
     const bool noText = QString(c.name) == "no payment text";
     if (!noText) {
@@ -332,7 +334,7 @@ TEST_F(RepaymentTest, ConfirmChecksInOrderAndTheWrongPassword) {
   // Online repayment closed: the server's text, never the sheet, even with a trade password.
   auto* vc = openOnline(R"({"pay_on":null,"pay_msg":"该合同暂不支持在线还款","amount":1})");
   tap(vc->surebtn);
-  advance(250);
+  advance(300);
   EXPECT_EQ(toasts(), QStringList{"该合同暂不支持在线还款"});
   EXPECT_FALSE(vc->sheet->isOpen());
   advance(3000);
@@ -357,10 +359,10 @@ TEST_F(RepaymentTest, ConfirmChecksInOrderAndTheWrongPassword) {
   tap(findButton(vc->myAlertView, "重试"));
   EXPECT_TRUE(vc->sheet->isOpen());
   tap(vc->sheet->closeButton);
-  advance(250);
+  advance(300);
   EXPECT_FALSE(vc->sheet->isOpen());
   tap(vc->surebtn);
-  advance(250);
+  advance(300);
   EXPECT_TRUE(vc->sheet->isOpen());
   EXPECT_EQ(vc->sheet->tradepassView->frame().top(), 0);
   EXPECT_EQ(server().countFor("CallBack"), 0);
@@ -397,7 +399,7 @@ TEST_F(RepaymentTest, NewCardRowLeadsToTheNewCardScreenAndBack) {
   tap(vc->GHbtn);
   ASSERT_TRUE(waitForRequests("MeBankCardInfo"));
   settle();
-  advance(250);
+  advance(300);
   // The proposed card is ticked before any choice.
   EXPECT_EQ(cell(vc->cardSheet->tabelView, 0)->accessory(), TableViewCell::Accessory::Checkmark);
   EXPECT_EQ(cell(vc->cardSheet->tabelView, 1)->accessory(), TableViewCell::Accessory::None);

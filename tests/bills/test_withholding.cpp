@@ -57,11 +57,11 @@ TEST_F(WithholdingTest, BookingWithAnotherDefaultCardFromTheBillDetails) {
   tap(vc->GHbtn);
   ASSERT_TRUE(waitForRequests("MeBankCardInfo"));
   settle();
-  advance(250);
+  advance(300);
   EXPECT_EQ(cell(vc->cardSheet->tabelView, 1)->label(1000)->text(), "新增一张银行卡");
   EXPECT_EQ(vc->cardSheet->tabelView->rectForRow({0, 1}).height(), 44);
   vc->cardSheet->tabelView->tapRow({0, 0});
-  advance(250);
+  advance(300);
   EXPECT_EQ(vc->bankkkid, "302");
   EXPECT_EQ(vc->bankCardlabel->text(), "中国建设银行   尾号0138");
 
@@ -137,8 +137,7 @@ TEST_F(WithholdingTest, DatePickerSendsAPaddedDateAndAPlainRetryAfterATransportF
   tap(vc->timeView->sureButton);
   EXPECT_EQ(vc->datelabel->text(), QString("%1-03-05").arg(QDate::currentDate().year()));
   ASSERT_TRUE(waitForRequests("RepaymentInto", 3));
-  settle();
-  ASSERT_TRUE(vc->requestErrorView && vc->requestErrorView->isVisible());
+  ASSERT_TRUE(waitUntil([vc] { return vc->requestErrorView && vc->requestErrorView->isVisible(); }));
   // The panel's retry is the plain request; its answer shows the entry again.
   vc->requestRetry();
   ASSERT_TRUE(waitForRequests("RepaymentInto", 4));

@@ -49,16 +49,16 @@ const tour::Scene online(QStringLiteral("QZOnlinebackViewController"), {}, [](to
   st.tap(vc->GHbtn);
   st.waitForRequests(QStringLiteral("MeBankCardInfo"));
   st.settle();
-  st.advance(250);
+  st.advance(300);
   st.shot(QStringLiteral("card-sheet"));
   vc->cardSheet->tabelView->tapRow({0, 0});
-  st.advance(250);
+  st.advance(300);
   st.shot(QStringLiteral("card-chosen"));
   vc->dian();
   st.shot(QStringLiteral("fee-sheet"));
   vc->blcakBtn();
   st.tap(vc->surebtn);
-  st.advance(250);
+  st.advance(300);
   st.keys(QStringLiteral("123"));
   st.shot(QStringLiteral("password-dots"));
   st.keys(QStringLiteral("999"));
@@ -73,7 +73,7 @@ const tour::Scene online(QStringLiteral("QZOnlinebackViewController"), {}, [](to
   st.advance(500);
   st.shot(QStringLiteral("tick"));
   st.advance(200);
-  st.advance(250);
+  st.advance(300);
   st.waitForRequests(QStringLiteral("CallBack"));
   st.settle();
   st.shot(QStringLiteral("payment-failed"));
@@ -97,10 +97,10 @@ const tour::Scene booking(QStringLiteral("QZRecordbankViewController"), {}, [](t
   st.tap(vc->GHbtn);
   st.waitForRequests(QStringLiteral("MeBankCardInfo"));
   st.settle();
-  st.advance(250);
+  st.advance(300);
   st.shot(QStringLiteral("card-sheet"));
   vc->cardSheet->tabelView->tapRow({0, 0});
-  st.advance(250);
+  st.advance(300);
   st.tap(vc->surebtn);
   st.shot(QStringLiteral("default-card-notice"));
 
