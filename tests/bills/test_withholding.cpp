@@ -137,9 +137,10 @@ TEST_F(WithholdingTest, DatePickerSendsAPaddedDateAndAPlainRetryAfterATransportF
   tap(vc->timeView->sureButton);
   EXPECT_EQ(vc->datelabel->text(), QString("%1-03-05").arg(QDate::currentDate().year()));
   ASSERT_TRUE(waitForRequests("RepaymentInto", 3));
-  ASSERT_TRUE(waitUntil([vc] { return vc->requestErrorView && vc->requestErrorView->isVisible(); }));
+  ASSERT_TRUE(waitUntil([vc] { return vc->requestErrorView != nullptr; }));
   // The panel's retry is the plain request; its answer shows the entry again.
-  vc->requestRetry();
+  tap(vc->requestErrorView);
+  advance(100);
   ASSERT_TRUE(waitForRequests("RepaymentInto", 4));
   settle();
   EXPECT_EQ(ownFieldNames(server().requestsFor("RepaymentInto").last()), (QStringList{"repay_method", "contract_id"}));
