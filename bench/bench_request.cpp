@@ -1,11 +1,22 @@
-// The signed request: (a) the client's own cost of one request with 20 fields
-// (build, sign, encode; no network); (b) a full round trip of that request
-// through MyRequest to the in-process sandbox; (c) a bare network-manager POST
-// of the same body to the same sandbox, for comparison with (b).
-#include <benchmark/benchmark.h>
+// The signed request against a bare post of the same body.
+//
+//   bench_request [pairs]      (default 2000 pairs, after 200 for warming up)
+//
+// Each pair runs (a) a request as a screen makes it: MyRequest with 20 fields
+// of its own, common fields, sign, form encoding, the POST to the in-process
+// sandbox and the answer in the finish callback; and (b) a bare
+// QNetworkAccessManager post of the same signed body to the same sandbox. The
+// two alternate which goes first, so that drift of a shared machine falls on
+// both. Reported: medians of wall time and of the process's CPU time (the
+// sandbox and Qt's HTTP thread included) for each, their ratios, and the
+// median of the ratios within pairs; then the build, sign and encode alone.
+#include <time.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,6 +31,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Settings.h"
 #include "sandbox/SandboxServer.h"
+
 
 namespace {
 
@@ -50,63 +62,66 @@ bool spinUntil(const std::function<bool()>& done) {
   return true;
 }
 
-// Between iterations: objects released with deleteLater() go now (there is no
-// running event loop to do it), and the sandbox forgets what it recorded.
+// Between runs, untimed: objects released with deleteLater() go now, and the
+// sandbox forgets what it recorded.
 void tidy() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   if (g_server->requests().size() > 1000) g_server->clearRequests();
 }
 
-void BM_BuildSignEncode(benchmark::State& state) {
-  for (auto _ : state) {
-    std::unique_ptr<MyRequest> r(buildRequest());
-    r->addCommonFieldsAndSign();
-    QByteArray body = r->body();
-    benchmark::DoNotOptimize(body);
-  }
+qint64 cpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
-BENCHMARK(BM_BuildSignEncode);
 
-void BM_RoundTripMyRequest(benchmark::State& state) {
-  for (auto _ : state) {
-    std::unique_ptr<MyRequest> r(buildRequest());
+struct Sample {
+  double wallUs = 0, cpuUs = 0;
+};
+
+// Times one run of body(), which returns false when the request failed.
+bool timed(Sample* out, const std::function<bool()>& body) {
+  QElapsedTimer wall;  // monotonic
+  const qint64 cpu0 = cpuNow();
+  wall.start();
+  const bool ok = body();
+  out->wallUs = wall.nsecsElapsed() / 1000.0;
+  out->cpuUs = (cpuNow() - cpu0) / 1000.0;
+  tidy();
+  return ok;
+}
+
+bool clientRequest(Sample* out) {
+  std::unique_ptr<MyRequest> r;
+  return timed(out, [&] {
+    r.reset(buildRequest());
     bool finished = false, failed = false;
     r->setDidFinishSelector([&](MyRequest*) { finished = true; });
     r->setDidFailSelector([&](MyRequest*) { failed = true; });
     r->startAsynchronous();
-    if (!spinUntil([&] { return finished || failed; }) || failed) {
-      state.SkipWithError("request failed");
-      break;
-    }
-    benchmark::DoNotOptimize(r->responseData());
-    tidy();
-  }
+    return spinUntil([&] { return finished || failed; }) && finished && !r->responseData().isEmpty();
+  });
 }
-BENCHMARK(BM_RoundTripMyRequest)->UseRealTime();
 
-void BM_RoundTripBareNetworkManager(benchmark::State& state) {
-  std::unique_ptr<MyRequest> prototype(buildRequest());
-  prototype->addCommonFieldsAndSign();
-  const QByteArray body = prototype->body();
-  QNetworkRequest request(prototype->url());
-  request.setHeader(QNetworkRequest::ContentTypeHeader, prototype->contentType());
+bool barePost(Sample* out, const QNetworkRequest& request, const QByteArray& body) {
   QNetworkAccessManager* manager = lumo::sharedNetworkManager();
-  for (auto _ : state) {
+  return timed(out, [&] {
     QNetworkReply* reply = manager->post(request, body);
     bool finished = false;
     QObject::connect(reply, &QNetworkReply::finished, [&finished] { finished = true; });
-    if (!spinUntil([&] { return finished; }) || reply->error() != QNetworkReply::NoError) {
-      delete reply;
-      state.SkipWithError("post failed");
-      break;
-    }
-    QByteArray answer = reply->readAll();
-    benchmark::DoNotOptimize(answer);
-    delete reply;
-    tidy();
-  }
+    const bool ok = spinUntil([&] { return finished; }) && reply->error() == QNetworkReply::NoError &&
+                    !reply->readAll().isEmpty();
+    reply->deleteLater();
+    return ok;
+  });
 }
-BENCHMARK(BM_RoundTripBareNetworkManager)->UseRealTime();
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 }  // namespace
 
@@ -118,6 +133,7 @@ int main(int argc, char** argv) {
   // One log line per request would drown the numbers.
   QLoggingCategory::setFilterRules(QStringLiteral("lumo.*.info=false\nlumo.*.debug=false"));
   lumo::Settings::instance().reload();
+  const int pairs = argc > 1 ? qMax(1, atoi(argv[1])) : 2000;
 
   sandbox::SandboxServer server;
   if (server.listen(0) == 0) {
@@ -129,10 +145,53 @@ int main(int argc, char** argv) {
   g_server = &server;
   GloablConfig::shared()->userId = QStringLiteral("10086");
 
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  // The bare post sends exactly the client's signed body.
+  std::unique_ptr<MyRequest> prototype(buildRequest());
+  prototype->addCommonFieldsAndSign();
+  const QByteArray body = prototype->body();
+  QNetworkRequest bare(prototype->url());
+  bare.setHeader(QNetworkRequest::ContentTypeHeader, prototype->contentType());
+
+  std::vector<double> clientWall, clientCpu, bareWall, bareCpu, pairRatio;
+  const int warmUp = 200;
+  for (int i = 0; i < warmUp + pairs; ++i) {
+    Sample c, b;
+    const bool clientFirst = i % 2 == 0;
+    const bool ok = clientFirst ? clientRequest(&c) && barePost(&b, bare, body)
+                                : barePost(&b, bare, body) && clientRequest(&c);
+    if (!ok) {
+      fprintf(stderr, "a request failed (pair %d)\n", i);
+      return 1;
+    }
+    if (i < warmUp) continue;
+    clientWall.push_back(c.wallUs);
+    clientCpu.push_back(c.cpuUs);
+    bareWall.push_back(b.wallUs);
+    bareCpu.push_back(b.cpuUs);
+    pairRatio.push_back(c.wallUs / b.wallUs);
+  }
+
+  // The client's own work without the network.
+  std::vector<double> build;
+  for (int i = 0; i < 2000; ++i) {
+    QElapsedTimer t;
+    t.start();
+    std::unique_ptr<MyRequest> r(buildRequest());
+    r->addCommonFieldsAndSign();
+    const QByteArray encoded = r->body();
+    build.push_back(t.nsecsElapsed() / 1000.0);
+    if (encoded.isEmpty()) return 1;
+  }
+
+  const double cw = median(clientWall), cc = median(clientCpu), bw = median(bareWall), bc = median(bareCpu);
+  printf("one signed request (20 fields of its own), %d interleaved pairs against the in-process sandbox, medians:\n",
+         pairs);
+  printf("  client: MyRequest built, signed, encoded, posted, answered  %8.1f us wall  %8.1f us CPU\n", cw, cc);
+  printf("  bare QNetworkAccessManager post of the same body            %8.1f us wall  %8.1f us CPU\n", bw, bc);
+  printf("  ratio client / bare                                         %8.3f wall     %8.3f CPU"
+         "   (median of ratios within pairs %.3f)\n",
+         cw / bw, cc / bc, median(pairRatio));
+  printf("  build, sign and encode alone (no network)                   %8.1f us\n", median(build));
   GloablConfig::resetShared();
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "core/GloablConfig.h"
 #include "platform/Device.h"
@@ -59,13 +60,24 @@ void MyRequest::addCommonFields(bool forUpload) {
 }
 
 QString MyRequest::signText(const QMap<QString, QString>& fields) {
-  QStringList names = fields.keys();
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-    const int c = a.compare(b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
+  // Signed on every request: sort the entries themselves, build the text once.
+  std::vector<QMap<QString, QString>::const_iterator> entries;
+  entries.reserve(size_t(fields.size()));
+  qsizetype length = 0;
+  for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+    entries.push_back(it);
+    length += it.key().size() + it.value().size();
+  }
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    const int c = a.key().compare(b.key(), Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a.key() < b.key();
   });
   QString text;
-  for (const QString& n : names) text += n + fields.value(n);
+  text.reserve(length);
+  for (const auto& it : entries) {
+    text += it.key();
+    text += it.value();
+  }
   return text;
 }
 

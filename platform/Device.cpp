@@ -13,9 +13,11 @@
 namespace lumo::device {
 
 QString identifierForVendor() {
+  // Read on every request: once known for a home, no file-system call.
   static QString cachedHome, cachedId;
-  const QString home = paths::home();
-  if (home == cachedHome && !cachedId.isEmpty()) return cachedId;
+  const QString configured = Settings::instance().home();
+  if (!cachedId.isEmpty() && configured == cachedHome) return cachedId;
+  const QString home = paths::home();  // makes the folder
   const QString path = home + QStringLiteral("/Library/vendor-identifier");
   QFile f(path);
   QString id;
@@ -29,7 +31,7 @@ QString identifierForVendor() {
       out.commit();
     }
   }
-  cachedHome = home;
+  cachedHome = configured;
   cachedId = id;
   return id;
 }

@@ -7,8 +7,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
-#include <QTimer>
 #include <atomic>
+#include <cstring>
 
 namespace lumo {
 
@@ -35,6 +35,58 @@ QByteArray newBoundary() {
          QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
 }
 
+// A request body that can be read once. Qt's HTTP layer sends a request again
+// by itself when the connection closes before an answer arrives and it can
+// rewind the body (as it can a QByteArray). This body does not rewind once a
+// byte has gone, so Qt sends it at most once and reports the close as a
+// failure; a rewind before anything was read changes nothing and is allowed
+// (a connection found closed before the request was written).
+class OneShotBody : public QIODevice {
+ public:
+  explicit OneShotBody(const QByteArray& data) : m_data(data) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+  bool isSequential() const override { return true; }
+  qint64 size() const override { return m_data.size(); }
+  qint64 bytesAvailable() const override { return m_data.size() - m_pos + QIODevice::bytesAvailable(); }
+  bool atEnd() const override { return m_pos >= m_data.size() && QIODevice::bytesAvailable() == 0; }
+  bool reset() override { return false; }
+
+ protected:
+  qint64 readData(char* out, qint64 max) override {
+    const qint64 n = qMin<qint64>(max, m_data.size() - m_pos);
+    if (n <= 0) return m_pos >= m_data.size() ? -1 : 0;
+    std::memcpy(out, m_data.constData() + m_pos, size_t(n));
+    m_pos += n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  const QByteArray m_data;
+  qint64 m_pos = 0;
+};
+
+// Appends the UTF-8 bytes of text, every byte but A-Z a-z 0-9 - . _ ~
+// percent-encoded.
+void appendPercentEncoded(QByteArray& out, const QString& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const QByteArray utf8 = text.toUtf8();
+  const qsizetype at = out.size();
+  out.resize(at + 3 * utf8.size());  // the most it can take
+  char* p = out.data() + at;
+  for (const char ch : utf8) {
+    const uchar c = uchar(ch);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      *p++ = char(c);
+    } else {
+      *p++ = '%';
+      *p++ = kHex[c >> 4];
+      *p++ = kHex[c & 15];
+    }
+  }
+  out.truncate(p - out.constData());
+}
+
 // Whether the reply carries an answer from the server (any HTTP status) as
 // opposed to a transport failure.
 bool isAnswer(QNetworkReply* reply) {
@@ -49,6 +101,14 @@ bool isAnswer(QNetworkReply* reply) {
   if (e == QNetworkReply::NoError || (e >= 201 && e <= 299) || (e >= 401 && e <= 499)) return true;
   if (e == QNetworkReply::ProtocolInvalidOperationError || e == QNetworkReply::ProtocolUnknownError) return true;
   return e == QNetworkReply::ProxyAuthenticationRequiredError && status.toInt() == 407;
+}
+
+// A redirect target is held to the same rule as the first address; a refusal
+// goes to the log.
+bool redirectAllowed(const QUrl& target, QString* why) {
+  if (transportAllowed(target, why)) return true;
+  qCWarning(lcHttp).noquote() << "redirect refused:" << *why;
+  return false;
 }
 
 }  // namespace
@@ -106,11 +166,15 @@ FormRequest::~FormRequest() {
   }
 }
 
-void FormRequest::addField(const QString& name, const QString& value) { m_fields.append({name, value}); }
+void FormRequest::addField(const QString& name, const QString& value) {
+  m_fields.append({name, value});
+  m_boundaryChecked = false;
+}
 
 void FormRequest::setFile(const QString& fieldName, const QByteArray& bytes, const QString& fileName,
                           const QString& contentType) {
   m_hasFile = true;
+  m_boundaryChecked = false;
   m_fileField = fieldName;
   m_fileBytes = bytes;
   m_fileName = fileName;
@@ -118,17 +182,23 @@ void FormRequest::setFile(const QString& fieldName, const QByteArray& bytes, con
 }
 
 QByteArray FormRequest::encodeForm(const QList<QPair<QString, QString>>& fields) {
+  // Room for every character escaped, so that the buffer grows at most a few
+  // times (a character outside ASCII takes up to 9 bytes).
+  qsizetype estimate = 0;
+  for (const auto& [name, value] : fields) estimate += 3 * (name.size() + value.size()) + 2;
   QByteArray out;
+  out.reserve(estimate);
   for (const auto& [name, value] : fields) {
     if (!out.isEmpty()) out += '&';
-    out += QUrl::toPercentEncoding(name);
+    appendPercentEncoded(out, name);
     out += '=';
-    out += QUrl::toPercentEncoding(value);
+    appendPercentEncoded(out, value);
   }
   return out;
 }
 
 void FormRequest::ensureBoundary() const {
+  if (m_boundaryChecked) return;
   // The boundary must not occur in any part; pick another in the unlikely case.
   auto clashes = [&](const QByteArray& b) {
     if (b.isEmpty() || m_fileBytes.contains(b)) return true;
@@ -137,6 +207,7 @@ void FormRequest::ensureBoundary() const {
     return false;
   };
   while (clashes(m_boundary)) m_boundary = newBoundary();
+  m_boundaryChecked = true;
 }
 
 QString FormRequest::contentType() const {
@@ -176,54 +247,81 @@ void FormRequest::start() {
     QMetaObject::invokeMethod(this, [this, why] { fail(why); }, Qt::QueuedConnection);
     return;
   }
-
+  m_sentBody = body();
+  m_sentType = contentType();
   qCInfo(lcHttp).noquote() << "POST" << loggable(m_url);
-  QNetworkRequest request(m_url);
-  request.setHeader(QNetworkRequest::ContentTypeHeader, contentType());
+  send(m_url);
+}
+
+void FormRequest::send(const QUrl& url) {
+  QNetworkRequest request(url);
+  request.setHeader(QNetworkRequest::ContentTypeHeader, m_sentType);
+  // With a body Qt cannot rewind, it needs the length from us and must not
+  // keep a copy of its own (which it would rewind).
+  request.setHeader(QNetworkRequest::ContentLengthHeader, m_sentBody.size());
+  request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+  request.setTransferTimeout(qMax(1, int(m_timeoutMs * timeoutScale())));
+  request.setMaximumRedirectsAllowed(qMax(0, kMaxRedirects - m_redirects));
   // Accept-Encoding is left to the manager, which then asks for gzip and
   // decodes it itself.
-  m_reply = sharedNetworkManager()->post(request, body());
+  auto* payload = new OneShotBody(m_sentBody);
+  m_reply = sharedNetworkManager()->post(request, payload);
+  payload->setParent(m_reply);  // read until the reply ends
   connect(m_reply, &QNetworkReply::finished, this, &FormRequest::onReplyFinished);
   connect(m_reply, &QNetworkReply::redirected, this, &FormRequest::onRedirected);
-
-  m_timer = new QTimer(this);
-  m_timer->setSingleShot(true);
-  m_timer->setInterval(qMax(1, int(m_timeoutMs * timeoutScale())));
-  connect(m_timer, &QTimer::timeout, this, &FormRequest::onTimeout);
-  // Any movement on the connection restarts the time-out.
-  auto activity = [this](qint64, qint64) {
-    if (m_timer) m_timer->start();
-  };
-  connect(m_reply, &QNetworkReply::uploadProgress, this, activity);
-  connect(m_reply, &QNetworkReply::downloadProgress, this, activity);
-  m_timer->start();
 }
 
 void FormRequest::onRedirected(const QUrl& target) {
   if (!m_reply) return;
   QString why;
-  if (transportAllowed(target, &why)) {
+  if (redirectAllowed(target, &why)) {
+    ++m_redirects;
     emit m_reply->redirectAllowed();
     return;
   }
-  qCWarning(lcHttp).noquote() << "redirect refused:" << why;
   m_abortReason = why;
   m_reply->abort();  // finished() follows
 }
 
-void FormRequest::onTimeout() {
-  if (!m_reply) return;
-  m_abortReason = QStringLiteral("The request timed out");
-  m_reply->abort();
+// A 307 or 308 asks for the same POST at another address. Qt would rewind the
+// body and send it on the same reply, which the one-shot body refuses (a
+// resend error carrying the 3xx status); the request posts its body to the
+// new address itself.
+bool FormRequest::repostOnRedirect(QNetworkReply* reply) {
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if ((status != 307 && status != 308) || reply->error() != QNetworkReply::ContentReSendError) return false;
+  const QByteArray location = reply->rawHeader("Location");
+  if (location.isEmpty()) return false;  // nowhere to go: an answer like any other
+  QUrl target = QUrl::fromEncoded(location);
+  if (!target.isValid()) target = QUrl(QString::fromUtf8(location));
+  target = reply->url().resolved(target);
+  releaseReply();
+  QString why;
+  if (m_redirects >= kMaxRedirects) {
+    why = QStringLiteral("too many redirects");
+  } else if (redirectAllowed(target, &why)) {
+    ++m_redirects;
+    qCInfo(lcHttp).noquote() << "POST" << loggable(target) << "(redirected)";
+    send(target);
+    return true;
+  }
+  fail(why);
+  return true;
 }
 
 void FormRequest::onReplyFinished() {
   QNetworkReply* reply = m_reply;
   if (!reply || m_cancelled) return;
-  if (m_timer) m_timer->stop();
   if (!m_abortReason.isEmpty()) {
     releaseReply();
     fail(m_abortReason);
+    return;
+  }
+  if (repostOnRedirect(reply)) return;
+  // Only the transfer time-out cancels a reply that this side has not aborted.
+  if (reply->error() == QNetworkReply::OperationCanceledError) {
+    releaseReply();
+    fail(QStringLiteral("The request timed out"));
     return;
   }
   if (isAnswer(reply)) {
@@ -244,16 +342,12 @@ void FormRequest::releaseReply() {
     m_reply->deleteLater();
     m_reply = nullptr;
   }
-  if (m_timer) {
-    m_timer->stop();
-    m_timer->deleteLater();
-    m_timer = nullptr;
-  }
 }
 
 void FormRequest::finish() {
   if (m_done || m_cancelled) return;
   m_done = true;
+  m_sentBody.clear();
   Callback cb = std::move(m_finished);
   m_finished = nullptr;
   m_failed = nullptr;
@@ -263,6 +357,7 @@ void FormRequest::finish() {
 void FormRequest::fail(const QString& why) {
   if (m_done || m_cancelled) return;
   m_done = true;
+  m_sentBody.clear();
   m_error = why;
   qCInfo(lcHttp).noquote() << "POST failed:" << loggable(m_url) << "-" << why;
   Callback cb = std::move(m_failed);
@@ -284,11 +379,7 @@ void FormRequest::cancel() {
     reply->abort();
     reply->deleteLater();
   }
-  if (m_timer) {
-    m_timer->stop();
-    m_timer->deleteLater();
-    m_timer = nullptr;
-  }
+  m_sentBody.clear();
 }
 
 }  // namespace lumo

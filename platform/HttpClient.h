@@ -10,6 +10,11 @@
 // address). cancel() detaches both callbacks before it aborts, so a cancelled
 // request never calls back.
 //
+// A body reaches the server at most once per post: when a connection closes
+// after the request went out and before any answer, the request fails; it is
+// never sent again by the HTTP stack. Redirects are followed (a 307 or 308
+// posts the body to the new address, as the server asks).
+//
 // Transport security: cleartext http is allowed to loopback hosts only
 // (127.0.0.0/8, ::1, "localhost"); https anywhere; nothing else.
 #include <QByteArray>
@@ -23,7 +28,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QTimer;
 
 namespace lumo {
 
@@ -59,7 +63,8 @@ class FormRequest : public QObject {
   bool hasFile() const { return m_hasFile; }
 
   // Time-out in milliseconds: the request fails when nothing moves on the
-  // connection for this long. Scaled by the test scale at start().
+  // connection for this long (the network request's transfer time-out).
+  // Scaled by the test scale at start().
   void setTimeoutMs(int ms) { m_timeoutMs = ms; }
   int timeoutMs() const { return m_timeoutMs; }
   static int defaultTimeoutMs() { return 10000; }
@@ -92,10 +97,14 @@ class FormRequest : public QObject {
   // A-Z a-z 0-9 - . _ ~ percent-encoded.
   static QByteArray encodeForm(const QList<QPair<QString, QString>>& fields);
 
+  // Redirects followed by one request, at most.
+  static constexpr int kMaxRedirects = 50;
+
  private:
+  void send(const QUrl& url);
   void onReplyFinished();
-  void onTimeout();
   void onRedirected(const QUrl& target);
+  bool repostOnRedirect(QNetworkReply* reply);
   void fail(const QString& why);
   void finish();
   void releaseReply();
@@ -107,13 +116,16 @@ class FormRequest : public QObject {
   QString m_fileField, m_fileName, m_fileType;
   QByteArray m_fileBytes;
   mutable QByteArray m_boundary;  // chosen when the body is first built
+  mutable bool m_boundaryChecked = false;  // against the parts as they are now
   int m_timeoutMs = defaultTimeoutMs();
   Callback m_finished, m_failed;
 
   QPointer<QNetworkReply> m_reply;
-  QTimer* m_timer = nullptr;
+  QByteArray m_sentBody;  // built once at start(), kept for a 307/308
+  QString m_sentType;
+  int m_redirects = 0;
   bool m_started = false, m_cancelled = false, m_done = false;
-  QString m_abortReason;  // set when this side aborts (time-out, refused redirect)
+  QString m_abortReason;  // set when this side aborts (a refused redirect)
 
   QByteArray m_response;
   int m_status = 0;

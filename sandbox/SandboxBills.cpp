@@ -585,6 +585,100 @@ QByteArray SandboxServer::answerBills(const Recorded& rec) {
                                        {QStringLiteral("bankid"), card.bankCode},
                                        {QStringLiteral("Pname"), rec.value(QStringLiteral("card_holder"))}});
   }
+  // The older bills screens: this month's instalments (each repaying
+  // contract's next unpaid one that is not overdue) with the overdue ones, the
+  // contracts in repayment, and one contract's plan.
+  if (iface == QLatin1String("MeMonthBill")) {
+    QJsonArray bills, overdue;
+    qint64 totalFee = 0;
+    int checked = 0;
+    bool anyDue = false;
+    for (const auto& c : account.contracts) {
+      int tenor = 0;
+      bool nextTaken = false;
+      for (const auto& p : c.plans) {
+        ++tenor;
+        QJsonObject o{{QStringLiteral("plan_id"), p.id},
+                      {QStringLiteral("buz_name"), c.buzName},
+                      {QStringLiteral("plan_tenor"), QString::number(tenor)},
+                      {QStringLiteral("tenor"), QString::number(c.plans.size())},
+                      {QStringLiteral("repay_day"), c.repayDay},
+                      {QStringLiteral("current_payment"), money(p.cents)},
+                      {QStringLiteral("status"), p.status},
+                      {QStringLiteral("payment_date"), p.date}};
+        if (p.unpaid() && p.overdueDays > 0) {
+          o.insert(QStringLiteral("overdue"), QString::number(p.overdueDays));
+          o.insert(QStringLiteral("overdue_fee"), p.overdueFeeCents ? money(p.overdueFeeCents) : QJsonValue());
+          o.insert(QStringLiteral("checked"), true);
+          overdue.append(o);
+          totalFee += p.cents + p.overdueFeeCents;
+          ++checked;
+        } else if (!nextTaken && p.status != QLatin1String("A3")) {
+          bills.append(o);
+          nextTaken = true;
+          anyDue = anyDue || p.unpaid();
+        }
+      }
+    }
+    return ok(QStringLiteral("成功"),
+              {{QStringLiteral("bill"),
+                QJsonObject{{QStringLiteral("total_fee"), money(totalFee)},
+                            {QStringLiteral("overdue_tenors_repay"), checked},
+                            {QStringLiteral("overdue_tenors"), overdue.size()},
+                            {QStringLiteral("is_payoff"), anyDue || !overdue.isEmpty() ? "0" : "1"},
+                            {QStringLiteral("bills"), bills},
+                            {QStringLiteral("overdue_bills"), overdue}}}});
+  }
+
+  if (iface == QLatin1String("MeContractBill")) {
+    QJsonArray rows;
+    for (const auto& c : account.contracts) {
+      if (!BillsState::isRepaying(c)) continue;
+      int paid = 0;
+      for (const auto& p : c.plans)
+        if (!p.unpaid()) ++paid;
+      const qint64 monthPay = c.plans.isEmpty() ? 0 : c.plans.first().cents;
+      rows.append(QJsonObject{{QStringLiteral("contract_id"), c.id},
+                              {QStringLiteral("status"), c.status == QLatin1String("A1") ? "A1" : "A0"},
+                              {QStringLiteral("buz_name"), c.buzName},
+                              {QStringLiteral("deal_time"), c.dealTime},
+                              {QStringLiteral("repay_day"), c.repayDay},
+                              {QStringLiteral("month_pay"), money(monthPay)},
+                              {QStringLiteral("current_tenor"), paid},
+                              {QStringLiteral("tenor"), c.plans.size()},
+                              {QStringLiteral("prepay_flag"), c.prepayFlag.toVariant().toString()},
+                              {QStringLiteral("prepay_desc"), c.prepayFlag.toVariant().toString() == QLatin1String("0")
+                                                                  ? QStringLiteral("该合同暂不支持提前还款")
+                                                                  : QString()}});
+    }
+    return ok(QStringLiteral("成功"), {{QStringLiteral("bills"), rows}});
+  }
+
+  if (iface == QLatin1String("MePlanBill")) {
+    const BillsState::Contract* c = b.contract(userId, rec.value(QStringLiteral("contract_id")));
+    if (!c) return fail(QStringLiteral("合同不存在"));
+    QJsonArray plans;
+    int tenor = 0;
+    for (const auto& p : c->plans)
+      plans.append(QJsonObject{{QStringLiteral("plan_id"), p.id},
+                               {QStringLiteral("plan_tenor"), QString::number(++tenor)},
+                               {QStringLiteral("current_payment"), money(p.cents)},
+                               {QStringLiteral("payment_date"), p.date},
+                               {QStringLiteral("status"), p.status},
+                               {QStringLiteral("is_overdue"), p.unpaid() && p.overdueDays > 0 ? "1" : "0"}});
+    const bool cash = c->buzName.contains(QStringLiteral("现金"));
+    return ok(QStringLiteral("成功"),
+              {{QStringLiteral("bill"),
+                QJsonObject{{QStringLiteral("contract_id"), c->id},
+                            {QStringLiteral("direct_to"), c->directTo},
+                            {QStringLiteral("buz_type"), cash ? "A002" : "A001"},
+                            {QStringLiteral("amount"), money(c->amountCents)},
+                            {QStringLiteral("tenor"), c->plans.size()},
+                            {QStringLiteral("repay_day"), c->repayDay},
+                            {QStringLiteral("deal_time"), c->dealTime},
+                            {QStringLiteral("bills"), plans}}}});
+  }
+
   return fail(QStringLiteral("未知接口"), kResultUnknownInterface);
 }
 

@@ -118,8 +118,8 @@ void SandboxServer::answerNonJson(const QString& iface, int times) {
   setOverride(iface, {Override::NonJson, errorPage(), times});
 }
 
-void SandboxServer::dropConnection(const QString& iface, int times) {
-  setOverride(iface, {Override::Drop, {}, times});
+void SandboxServer::dropConnection(const QString& iface, int times, Drop how) {
+  setOverride(iface, {Override::Drop, {}, times, how});
 }
 
 void SandboxServer::delayAnswer(const QString& iface, int ms, int times) {
@@ -205,7 +205,10 @@ SandboxServer::Reply SandboxServer::answerFor(const Recorded& rec) {
     switch (o->kind) {
       case Override::Json: reply = {false, 200, kJsonType, o->body}; break;
       case Override::NonJson: reply = {false, 502, "text/html", o->body}; break;
-      case Override::Drop: reply.drop = true; break;
+      case Override::Drop:
+        reply.drop = true;
+        reply.dropBeforeAnyByte = o->drop == Drop::BeforeAnyByte;
+        break;
     }
     if (o->times > 0 && --o->times == 0) m_overrides.erase(o);
     return reply;
@@ -230,11 +233,12 @@ void SandboxServer::deliver(const Reply& reply, QTcpSocket* socket, int delayMs)
   auto send = [guard, reply] {
     if (!guard || guard->state() != QAbstractSocket::ConnectedState) return;
     if (reply.drop) {
-      // Headers that promise a body, then the end of the connection. A close
-      // before any byte would make Qt's HTTP client quietly send the request a
-      // second time; this way each client request fails exactly once.
-      guard->write("HTTP/1.1 200 OK\r\nServer: lumo-sandbox\r\nContent-Type: " + kJsonType +
-                   "\r\nContent-Length: 1024\r\n\r\n");
+      // Headers that promise a body, then the end of the connection: a failure
+      // for any client. A close before any byte may make a client send the
+      // request again (Qt does with a body it can rewind).
+      if (!reply.dropBeforeAnyByte)
+        guard->write("HTTP/1.1 200 OK\r\nServer: lumo-sandbox\r\nContent-Type: " + kJsonType +
+                     "\r\nContent-Length: 1024\r\n\r\n");
       guard->disconnectFromHost();
       return;
     }

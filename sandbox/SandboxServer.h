@@ -86,11 +86,18 @@ class SandboxServer : public QObject {
   void answerNonJson(const QString& iface, int times = kUntilCleared);
   // The answer is computed (and state changed) at once and sent after `ms`.
   void delayAnswer(const QString& iface, int ms, int times = kUntilCleared);
-  // The connection is closed before an answer is complete: the client gets only
-  // headers that promise a body, then the close (a transport failure,
-  // QNetworkReply::RemoteHostClosedError). A close before any byte would make
-  // Qt's HTTP client send the request again by itself.
-  void dropConnection(const QString& iface, int times = kUntilCleared);
+  // How a dropped connection ends.
+  enum class Drop {
+    // Headers that promise a body, then the close: a transport failure
+    // (QNetworkReply::RemoteHostClosedError) for any client.
+    AfterHeaders,
+    // The close right after the request was read, before any byte of an
+    // answer: the case in which an HTTP client may send the request again by
+    // itself (Qt does with a body it can rewind).
+    BeforeAnyByte,
+  };
+  // The connection is closed before an answer is complete.
+  void dropConnection(const QString& iface, int times = kUntilCleared, Drop how = Drop::AfterHeaders);
   void clearOverride(const QString& iface);
   void clearOverrides();
 
@@ -173,6 +180,7 @@ class SandboxServer : public QObject {
     enum Kind { Json, NonJson, Drop } kind = Json;
     QByteArray body;
     int times = kUntilCleared;
+    SandboxServer::Drop drop = SandboxServer::Drop::AfterHeaders;
   };
   struct Delay {
     int ms = 0;
@@ -183,6 +191,7 @@ class SandboxServer : public QObject {
     int status = 200;
     QByteArray contentType;
     QByteArray body;
+    bool dropBeforeAnyByte = false;  // with drop: not even headers
   };
 
   void handle(const QHttpServerRequest& request, QTcpSocket* socket);

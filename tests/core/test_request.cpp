@@ -1,7 +1,12 @@
 // The signed form request: fields, common fields, the signature, the upload
 // variant and the transport rule. Signatures are checked against texts written
 // out by hand and an MD5 computed here, not by the client's own code.
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 #include <memory>
 
 #include "core/MyRequest.h"
@@ -189,4 +194,53 @@ TEST_F(RequestTest, CleartextToAnotherHostIsRefusedBeforeAnyConnection) {
   EXPECT_TRUE(r->errorString().contains("cleartext")) << r->errorString().toStdString();
   EXPECT_TRUE(g_logged.filter("refused").filter("example.com").size() >= 1) << g_logged.join('\n').toStdString();
   EXPECT_EQ(r->httpStatus(), 0);
+}
+
+// A server that reads the form and closes without a byte of answer gets the
+// form once, and the screen hears of it once, as a failure on the main thread.
+// (Qt's HTTP stack would post a body it can rewind a second time.)
+TEST_F(RequestTest, ServerClosingWithoutAnswerGetsTheFormOnceAndOneFailure) {
+  config().userId = "10086";
+  for (const bool upload : {false, true}) {
+    SCOPED_TRACE(upload ? "upload" : "form");
+    const QString iface = upload ? QString::fromLatin1(sandbox::SandboxServer::kUploadInterface) : "Probe";
+    server().clearRequests();
+    server().dropConnection(iface, 1, sandbox::SandboxServer::Drop::BeforeAnyByte);
+    auto r = std::make_unique<MyRequest>(upload ? MyRequest::uploadUrl() : MyRequest::interfaceUrl("Probe"));
+    r->addPostValue_forKey(QStringLiteral("13800138000"), "mobile");
+    if (upload) r->setFile("ID_A", QByteArray("\xff\xd8 picture bytes", 17), "head.jpg", "image/jpeg");
+    int finished = 0, failed = 0;
+    bool onMainThread = false;
+    r->setDidFinishSelector([&](MyRequest*) { ++finished; });
+    r->setDidFailSelector([&](MyRequest*) {
+      ++failed;
+      onMainThread = QThread::currentThread() == qApp->thread();
+    });
+    upload ? r->startUpload() : r->startAsynchronous();
+    ASSERT_TRUE(waitUntil([&] { return failed + finished > 0; }));
+    settle(200);  // room for a second arrival or callback
+    EXPECT_EQ(server().countFor(iface), 1);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(onMainThread);
+    EXPECT_EQ(r->httpStatus(), 0);
+  }
+}
+
+// The identifier goes into every request: once read for a home it comes from
+// memory, without a file-system call (a folder removed behind its back is not
+// made again), and another home reads its own.
+TEST_F(RequestTest, VendorIdentifierIsReadFromDiskOncePerHome) {
+  const QString original = Settings::instance().home();
+  QTemporaryDir other;
+  const QString home = other.path() + "/home";
+  Settings::instance().setHome(home);
+  const QString mine = device::identifierForVendor();
+  EXPECT_NE(mine, id);
+  EXPECT_TRUE(QFile::exists(home + "/Library/vendor-identifier"));
+  ASSERT_TRUE(QDir(home).removeRecursively());
+  EXPECT_EQ(device::identifierForVendor(), mine);
+  EXPECT_FALSE(QDir(home).exists());
+  Settings::instance().setHome(original);
+  EXPECT_EQ(device::identifierForVendor(), id);
 }

@@ -64,6 +64,14 @@ class HttpClientTest : public ::testing::Test {
   }
   QString logText() const { return log.join(QLatin1Char('\n')); }
 
+  // Starts the request, recording into out, and runs the event loop until
+  // one of its callbacks ran.
+  static bool startAndWait(FormRequest& request, Outcome& out) {
+    out.attach(&request);
+    request.start();
+    return waitUntil([&] { return out.any(); });
+  }
+
   QStringList log;
   QtMessageHandler previous = nullptr;
 };
@@ -234,20 +242,46 @@ TEST_F(HttpClientTest, RedirectIsFollowed) {
   EXPECT_EQ(server.requests()[1].path, "/new");
 }
 
+TEST_F(HttpClientTest, A307Or308PostsTheSameBodyToTheNewAddressOnce) {
+  for (const int status : {307, 308}) {
+    LocalResponder server([status](const ReceivedRequest& r) {
+      return r.path == "/old" ? Answer::redirect("/new", status) : Answer::ok("moved here");
+    });
+    FormRequest request(QUrl(server.url("/old")));
+    request.addField("mobile", QStringLiteral("张 13800138000"));
+    Outcome out;
+    ASSERT_TRUE(startAndWait(request, out)) << status;
+    spin();
+    EXPECT_EQ(out.finished, 1) << status;
+    EXPECT_EQ(out.failed, 0) << status;
+    EXPECT_EQ(request.responseData(), "moved here");
+    ASSERT_EQ(server.requests().size(), 2) << status;
+    const ReceivedRequest& moved = server.requests()[1];
+    EXPECT_EQ(moved.method, "POST");
+    EXPECT_EQ(moved.path, "/new");
+    EXPECT_EQ(moved.body, server.requests()[0].body);
+    EXPECT_EQ(moved.body, FormRequest::encodeForm(request.fields()));
+    EXPECT_EQ(moved.headers.value("content-type"), "application/x-www-form-urlencoded; charset=utf-8");
+  }
+}
+
 TEST_F(HttpClientTest, RedirectToCleartextRemoteHostFails) {
-  LocalResponder server([](const ReceivedRequest&) { return Answer::redirect("http://example.invalid/steal"); });
-  FormRequest request(QUrl(server.url("/old")));
-  Outcome out;
-  out.attach(&request);
-  request.start();
-  ASSERT_TRUE(waitUntil([&] { return out.any(); }));
-  EXPECT_EQ(out.failed, 1);
-  EXPECT_EQ(out.finished, 0);
-  // Refused by the transport rule, not by a failed look-up of the host.
-  EXPECT_TRUE(request.errorString().contains("refused")) << request.errorString().toStdString();
-  EXPECT_TRUE(request.errorString().contains("example.invalid")) << request.errorString().toStdString();
-  EXPECT_TRUE(logText().contains("refused: http://example.invalid/steal")) << logText().toStdString();
-  EXPECT_EQ(server.requests().size(), 1);
+  for (const int status : {302, 307}) {
+    log.clear();
+    LocalResponder server([status](const ReceivedRequest&) {
+      return Answer::redirect("http://example.invalid/steal", status);
+    });
+    FormRequest request(QUrl(server.url("/old")));
+    Outcome out;
+    ASSERT_TRUE(startAndWait(request, out)) << status;
+    EXPECT_EQ(out.failed, 1);
+    EXPECT_EQ(out.finished, 0);
+    // Refused by the transport rule, not by a failed look-up of the host.
+    EXPECT_TRUE(request.errorString().contains("refused")) << request.errorString().toStdString();
+    EXPECT_TRUE(request.errorString().contains("example.invalid")) << request.errorString().toStdString();
+    EXPECT_TRUE(logText().contains("refused: http://example.invalid/steal")) << logText().toStdString();
+    EXPECT_EQ(server.requests().size(), 1);
+  }
 }
 
 TEST_F(HttpClientTest, SilentServerTimesOutIntoFailed) {
@@ -278,10 +312,13 @@ TEST_F(HttpClientTest, DroppedConnectionAndRefusedConnectionReachFailed) {
     out.attach(&request);
     request.start();
     ASSERT_TRUE(waitUntil([&] { return out.any(); })) << url.toStdString();
+    spin();
     EXPECT_EQ(out.failed, 1);
     EXPECT_EQ(out.finished, 0);
     EXPECT_FALSE(request.errorString().isEmpty());
   }
+  // The server read the form and closed: the form is not sent again.
+  EXPECT_EQ(server.requests().size(), 1);
 }
 
 TEST_F(HttpClientTest, RefusedAddressesFailOnALaterTurnWithALogLine) {

@@ -238,6 +238,14 @@ TEST_F(SandboxTest, DroppedConnectionGivesNoAnswer) {
   EXPECT_EQ(server.countFor(QStringLiteral("Me")), 1);  // one client request, one failure
   EXPECT_TRUE(server.requestsFor(QStringLiteral("Me")).first().signOk);
   EXPECT_EQ(call(QStringLiteral("Me"), {}, QStringLiteral("10086")).result(), 0);  // count used up
+
+  // Closed before any byte: a body Qt can rewind (a QByteArray) is sent again
+  // by Qt itself and reaches the normal answer, the double submission that the
+  // client's own requests must not make.
+  server.clearRequests();
+  server.dropConnection(QStringLiteral("Me"), 1, SandboxServer::Drop::BeforeAnyByte);
+  EXPECT_EQ(call(QStringLiteral("Me"), {}, QStringLiteral("10086")).result(), 0);
+  EXPECT_EQ(server.countFor(QStringLiteral("Me")), 2);
 }
 
 TEST_F(SandboxTest, AvatarUploadKeepsTheFileOutOfTheSign) {

@@ -1,0 +1,28 @@
+#pragma once
+// The overdue list of the older bills screen: one section per overdue
+// instalment, with its date in the header.
+#include <QPointer>
+
+#include "core/BaseViewController.h"
+#include "platform/Json.h"
+
+namespace lumo {
+class TableView;
+}
+
+class QZOverfuseViewController : public BaseViewController {
+  Q_OBJECT
+  // The overdue instalments, as a JSON array.
+  Q_PROPERTY(lumo::JsonValue dataArr READ dataArrValue WRITE setDataArr)
+ public:
+  explicit QZOverfuseViewController(QObject* parent = nullptr);
+
+  lumo::JsonValue::Elements dataArr;
+  lumo::JsonValue dataArrValue() const { return lumo::JsonValue::array(dataArr); }
+  void setDataArr(const lumo::JsonValue& list) { dataArr = list.elements(); }
+  QPointer<lumo::TableView> tableView;
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+};
