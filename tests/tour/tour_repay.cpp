@@ -8,6 +8,7 @@
 #include "loans/PickerPanels.h"
 #include "loans/TradePasswordSheet.h"
 #include "platform/PaymentKit.h"
+#include "platform/TableView.h"
 #include "tests/tour/Tour.h"
 
 using namespace lumo;
