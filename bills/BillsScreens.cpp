@@ -5,6 +5,8 @@
 #include "bills/QZMybillViewController.h"
 #include "bills/QZElsePayViewController.h"
 #include "bills/QZNewMybillViewController.h"
+#include "bills/QZOnlinebackViewController.h"
+#include "bills/QZRecordbankViewController.h"
 #include "bills/QZOverfuseViewController.h"
 #include "bills/QZZjbankCardViewController.h"
 #include "core/ScreenFactory.h"
@@ -14,6 +16,8 @@ void registerBillsScreens() {
   screens::registerFactory(QStringLiteral("QZBillXQViewController"), [] { return new QZBillXQViewController; });
   screens::registerFactory(QStringLiteral("QZZjbankCardViewController"), [] { return new QZZjbankCardViewController; });
   screens::registerFactory(QStringLiteral("QZElsePayViewController"), [] { return new QZElsePayViewController; });
+  screens::registerFactory(QStringLiteral("QZOnlinebackViewController"), [] { return new QZOnlinebackViewController; });
+  screens::registerFactory(QStringLiteral("QZRecordbankViewController"), [] { return new QZRecordbankViewController; });
   // The older bills screens; nothing in the program opens the first.
   screens::registerFactory(QStringLiteral("QZMybillViewController"), [] { return new QZMybillViewController; });
   screens::registerFactory(QStringLiteral("QZOverfuseViewController"), [] { return new QZOverfuseViewController; });

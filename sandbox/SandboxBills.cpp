@@ -15,6 +15,10 @@
 //   C4 "HT20231208003" 家电分期: an early settlement is processing (status
 //      "A4"); repay_flag 0; online payment closed (pay_on false).
 // Customers 13900139000 and 13700137000 have no contracts.
+// Repayment opens a payment order the stand-in kit can pay; CallBack records
+// the reported outcome; RepaymentOrder books a withholding (shown in the bill
+// by book_date, book_amount, book_bank_name, book_bank_card_4). Both check the
+// trade password (-25 for a wrong one).
 //
 // Money is kept in integer cents and written as JSON numbers.
 #include <QHash>
@@ -118,6 +122,7 @@ struct SandboxServer::BillsState {
 
   QHash<QString, Account> accounts;  // by user id
   QHash<QString, Order> orders;      // by order number
+  QHash<QString, QString> reported;  // the outcome code reported per order (CallBack)
   int nextCard = 501;
   int nextOrder = 1;
 
@@ -496,6 +501,65 @@ QByteArray SandboxServer::answerBills(const Recorded& rec) {
       o.insert(QStringLiteral("bank_id"), card->id);
     }
     return ok(QStringLiteral("成功"), o);
+  }
+
+  if (iface == QLatin1String("Repayment") || iface == QLatin1String("RepaymentOrder")) {
+    const bool booking = iface == QLatin1String("RepaymentOrder");
+    const QString trade = tradePasswordMd5Of(customer->mobile);
+    if (trade.isEmpty()) return fail(QStringLiteral("请先设置交易密码"));
+    if (rec.value(QStringLiteral("buypassword")) != trade) return fail(QStringLiteral("交易密码错误"), -25);
+    BillsState::Contract* c = b.contract(userId, rec.value(QStringLiteral("contract_id")));
+    if (!c) return fail(QStringLiteral("合同不存在"));
+    // The card paid with: a typed number, a listed card by id, else the contract's.
+    QString bankName, tail;
+    const QString typed = rec.value(QStringLiteral("card_no"));
+    const QString cardId = rec.value(QStringLiteral("bank_id"));
+    for (const auto& card : account.cards)
+      if ((!typed.isEmpty() && card.cardNo == typed) || (typed.isEmpty() && card.id == cardId)) {
+        bankName = card.bankName;
+        tail = card.cardNo.right(4);
+      }
+    if (tail.isEmpty() && !typed.isEmpty()) {
+      // A typed-in card (no record id) must be a card number; a listed one is the customer's own.
+      if (cardId.isNull() && !luhnOk(typed)) return fail(QStringLiteral("银行卡号有误"));
+      bankName = BillsState::bankName(rec.value(QStringLiteral("bank_code")));
+      tail = typed.right(4);
+    }
+    if (tail.isEmpty()) {
+      if (const BillsState::Card* card = b.cardFor(userId, c->id)) {
+        bankName = card->bankName;
+        tail = card->cardNo.right(4);
+      }
+    }
+    if (booking) {
+      static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+      if (!date.match(rec.value(QStringLiteral("repay_date"))).hasMatch()) return fail(QStringLiteral("预约日期有误"));
+      if (c->status == QLatin1String("A4")) return fail(QStringLiteral("提前结清处理中"));
+      c->status = QStringLiteral("A1");
+      c->repayAble = 0;
+      c->repayDesc = QStringLiteral("您已预约银行代扣，暂不能在线还款");
+      c->bookDate = rec.value(QStringLiteral("repay_date"));
+      c->bookCents = BillsState::settlement(*c).total();
+      c->bookBank = bankName;
+      c->bookCard4 = tail;
+      return ok(QStringLiteral("预约成功"));
+    }
+    if (c->payOn != QJsonValue(true)) return fail(c->payMsg);
+    const bool settle = rec.value(QStringLiteral("repay_method")) == QLatin1String("A1");
+    const QStringList plans = rec.value(QStringLiteral("plan_ids")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (!settle && plans.isEmpty()) return fail(QStringLiteral("请选择还款期数"));
+    QString orderNo;
+    const QString payObject = openPaymentOrder(userId, c->id, plans, settle, tail, &orderNo);
+    return ok(QStringLiteral("成功"), {{QStringLiteral("payObject"), payObject}, {QStringLiteral("orderNo"), orderNo}});
+  }
+
+  if (iface == QLatin1String("CallBack")) {
+    const QString orderNo = rec.value(QStringLiteral("order_no"));
+    if (rec.value(QStringLiteral("ret_code")).isEmpty()) return fail(QStringLiteral("缺少支付结果"));
+    // The provider's notice may already have settled (and closed) the order.
+    if (orderNo.isEmpty()) return fail(QStringLiteral("订单不存在"));
+    b.reported.insert(orderNo, rec.value(QStringLiteral("ret_code")));
+    return ok(QStringLiteral("成功"));
   }
 
   if (iface == QLatin1String("MeBankCardInfoAdd")) {

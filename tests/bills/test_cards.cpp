@@ -222,6 +222,7 @@ TEST_F(CardsTest, RightButtonAddsACardWithTheLastAnswerAndTheReturnReloads) {
   tap(vc->rightButton);
   ViewController* add = nav->topViewController();
   ASSERT_TRUE(screens::isOfClass(add, "QZZjbankCardViewController"));
+  // The real add-card screen declares `dic`: no answer is a missing value.
   EXPECT_TRUE(add->property("dic").value<JsonValue>().isMissing());
   nav->popViewControllerAnimated(false);
   ASSERT_TRUE(waitForRequests("MeBankCardInfo", 2));  // the return asks again

@@ -1,0 +1,103 @@
+#pragma once
+// Online repayment: pays what the bill details prepared (`RepaymentInto`):
+// chosen instalments (`listType` 0) or an early settlement (`listType` 1, 2).
+// The customer may pick another bound card or a new one (the card sheet), look
+// at the settlement's fees (the fee sheet), types the trade password (the
+// shared sheet, sliding up), and `Repayment` answers a payment text that the
+// payment bridge hands to the payment kit. The kit's outcome is reported with
+// `CallBack` (detached from the screen: the report is sent even when the
+// screen goes away); "0000" returns 1.0 s later, after posting "bbb"
+// (`listType` 1, to the bills list) or "sssss" (to the bill details).
+//
+// Inputs (set by the bill details before the push): `listType`, `isAllrepay`,
+// `planId`, `contract_id`, `dic`, `IntoDic`.
+#include <QPointer>
+#include <QString>
+
+#include "core/BaseViewController.h"
+#include "platform/Json.h"
+
+class CardSheet;
+class FeeSheet;
+class LLPayment;
+class TradePasswordSheet;
+
+class QZOnlinebackViewController : public BaseViewController {
+  Q_OBJECT
+  Q_PROPERTY(int listType MEMBER listType)
+  Q_PROPERTY(bool isAllrepay MEMBER isAllrepay)
+  Q_PROPERTY(QString planId MEMBER planId)
+  Q_PROPERTY(QString contract_id MEMBER contract_id)
+  Q_PROPERTY(lumo::JsonValue dic READ dicValue WRITE set_dic)
+  Q_PROPERTY(lumo::JsonValue IntoDic READ IntoDicValue WRITE set_IntoDic)
+ public:
+  explicit QZOnlinebackViewController(QObject* parent = nullptr);
+  ~QZOnlinebackViewController() override;
+
+  static constexpr qint64 kReturnDelayMs = 1000;
+  static inline const QString kNoCode = QStringLiteral("jiaoyiquxiao");
+
+  // Inputs.
+  int listType = 0;
+  bool isAllrepay = false;
+  QString planId;
+  QString contract_id;
+  lumo::JsonValue dic;
+  lumo::JsonValue IntoDic;
+
+  // Property access of the dictionaries (set by name by the bill details).
+  lumo::JsonValue dicValue() const { return dic; }
+  void set_dic(const lumo::JsonValue& v) { dic = v; }
+  lumo::JsonValue IntoDicValue() const { return IntoDic; }
+  void set_IntoDic(const lumo::JsonValue& v) { IntoDic = v; }
+
+  // State.
+  lumo::JsonValue Zdic;
+  lumo::JsonValue bankInfoDic;  // chosen card item or new-card dictionary; missing until chosen
+  bool isChange = false;
+  QString card_no;
+  QString amount1;
+  bool isNOKtong = false;
+  QString messge1;
+  QString payNSstring;
+  QString order_no;
+  QString ZFerror;
+  QPointer<LLPayment> llpay;
+
+  // Views.
+  QPointer<lumo::Label> moneylabel, bankCardlabel;
+  QPointer<lumo::Button> dianBtn, GHbtn, surebtn;
+  CardSheet* cardSheet = nullptr;
+  FeeSheet* feeSheet = nullptr;
+  TradePasswordSheet* sheet = nullptr;
+
+  // Actions.
+  void GH(lumo::Button* sender = nullptr);
+  void xBtn(lumo::Button* sender = nullptr);
+  void dian(lumo::Button* sender = nullptr);
+  void blcakBtn(lumo::Button* sender = nullptr);
+  void surebtn_(lumo::Button* sender = nullptr);
+
+  void into();
+  // The fields of `Repayment` for the current choice, in order.
+  QList<QPair<QString, lumo::JsonValue>> repaymentFields(const QString& passwordMd5) const;
+  void request_RepaymentOnline(const QString& passwordMd5);
+  void request_RepaymentOnline_Completed(MyRequest* request);
+  void request_RepaymentOnline_Error(MyRequest* request);
+  void makeThirdPay();
+  // The kit's outcome through the bridge.
+  void paymentEnded(const QString& message, const QString& code);
+  void request_CallBack();
+  void fanhui();
+
+  void alertLeftBtnPressed() override;
+  void alertRightBtnPressed() override;
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillDisappear(bool animated) override;
+
+ private:
+  void chooseCard(const lumo::JsonValue& card);
+  void chooseNewCard(const lumo::JsonValue& card);
+};

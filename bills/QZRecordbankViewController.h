@@ -1,0 +1,110 @@
+#pragma once
+// Withholding booking: the server will debit the amount due on a contract
+// from a bank card on a day the customer chooses. Two modes, fixed at set-up:
+//   - booking (the bill details after `RepaymentInto` "A2"): `IntoDic`,
+//     `contract_id`, `dic`. The date picker (plain number rows) sends the dated
+//     `RepaymentInto` (a transport failure offers the plain one as retry); the
+//     card sheet ends with "新增一张银行卡" (the add-card screen); a card other
+//     than the proposed one first shows the default-card notice; the trade
+//     password sheet sends `RepaymentOrder`; success posts "aaaaa" and pops to
+//     the bill details.
+//   - view (`isAready`, `mdic` = the bill): the booked date, amount and card;
+//     nothing is sent.
+#include <QPointer>
+#include <QString>
+
+#include "core/BaseViewController.h"
+#include "platform/Json.h"
+
+class CardSheet;
+class DatePickerPanel;
+class FeeSheet;
+class TradePasswordSheet;
+
+class QZRecordbankViewController : public BaseViewController {
+  Q_OBJECT
+  Q_PROPERTY(lumo::JsonValue IntoDic READ IntoDicValue WRITE set_IntoDic)
+  Q_PROPERTY(QString contract_id MEMBER contract_id)
+  Q_PROPERTY(lumo::JsonValue dic READ dicValue WRITE set_dic)
+  Q_PROPERTY(bool isAready MEMBER isAready)
+  Q_PROPERTY(lumo::JsonValue mdic READ mdicValue WRITE set_mdic)
+  Q_PROPERTY(QString planId MEMBER planId)
+ public:
+  explicit QZRecordbankViewController(QObject* parent = nullptr);
+  ~QZRecordbankViewController() override;
+
+  // Inputs.
+  lumo::JsonValue IntoDic;
+  QString contract_id;
+  lumo::JsonValue dic;
+  bool isAready = false;
+  lumo::JsonValue mdic;
+  QString planId;
+
+  // Property access of the dictionaries (set by name by the bill details).
+  lumo::JsonValue IntoDicValue() const { return IntoDic; }
+  void set_IntoDic(const lumo::JsonValue& v) { IntoDic = v; }
+  lumo::JsonValue dicValue() const { return dic; }
+  void set_dic(const lumo::JsonValue& v) { dic = v; }
+  lumo::JsonValue mdicValue() const { return mdic; }
+  void set_mdic(const lumo::JsonValue& v) { mdic = v; }
+
+  // State.
+  lumo::JsonValue Zdic;
+  QString MRbank;
+  QString mDate;
+  QString amount1;
+  lumo::JsonValue bankInfoDic;  // missing until a card is chosen
+  QString bankkkid;
+  QString card_no;
+  bool isChange = false;
+
+  // Views.
+  QPointer<lumo::Label> datelabel, moneylabel, bankCardlabel, tishiLAbel;
+  QPointer<lumo::Button> datebtn, GHbtn, dianBtn, surebtn;
+  QPointer<lumo::ImageView> imageView;
+  QPointer<lumo::View> ChangeView;
+  DatePickerPanel* timeView = nullptr;
+  CardSheet* cardSheet = nullptr;
+  FeeSheet* feeSheet = nullptr;
+  TradePasswordSheet* sheet = nullptr;
+
+  // Actions.
+  void selectime(lumo::Button* sender = nullptr);
+  void timesure();
+  void quxiao(lumo::Button* sender = nullptr);
+  void GH(lumo::Button* sender = nullptr);
+  void X(lumo::Button* sender = nullptr);
+  void dianBtn_(lumo::Button* sender = nullptr);
+  void blcakBtn(lumo::Button* sender = nullptr);
+  void surebtn_(lumo::Button* sender = nullptr);
+  void guanbi(lumo::Button* sender = nullptr);
+  void Bxieyi(lumo::Button* sender = nullptr);
+  void sureBianG(lumo::Button* sender = nullptr);
+
+  void into();
+  void reture(const lumo::JsonValue& added);
+  // The fields of `RepaymentOrder` for the current choice, in order.
+  QList<QPair<QString, lumo::JsonValue>> orderFields(const QString& passwordMd5) const;
+  void request_RepaymentInto1();
+  void request_RepaymentInto1_Completed(MyRequest* request);
+  void request_RepaymentInto1_Error(MyRequest* request);
+  void request_RepaymentInto();
+  void request_RepaymentInto_Completed(MyRequest* request);
+  void request_RepaymentInto_Error(MyRequest* request);
+  void request_RepaymentOrder(const QString& passwordMd5);
+  void request_RepaymentOrder_Completed(MyRequest* request);
+  void request_RepaymentOrder_Error(MyRequest* request);
+
+  void alertLeftBtnPressed() override;
+  void alertRightBtnPressed() override;
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillDisappear(bool animated) override;
+
+ private:
+  void tradeStep();
+  void showEntry(bool keepDate);
+  void booked();
+};

@@ -1,0 +1,193 @@
+// The withholding booking against the sandbox: both modes, the date picker,
+// the dated and plain entry requests, the default-card notice and the booking.
+#include <QDate>
+
+#include "bills/QZBillXQViewController.h"
+#include "bills/QZRecordbankViewController.h"
+#include "bills/QZZjbankCardViewController.h"
+#include "bills/RepaySheets.h"
+#include "core/QZWebViewController.h"
+#include "core/SSWaitView.h"
+#include "loans/PickerPanels.h"
+#include "loans/TradePasswordSheet.h"
+#include "platform/NotificationCenter.h"
+#include "tests/bills/BillsTest.h"
+
+using namespace lumo;
+
+namespace {
+const QString kC1 = QStringLiteral("2025030100123");
+const QString kC3 = QStringLiteral("2024062000789");
+}  // namespace
+
+class WithholdingTest : public BillsTest {
+ protected:
+  // The bill details of C1, the settlement choice panel, "book a withholding".
+  QZRecordbankViewController* openBooking(QZBillXQViewController** detailsOut = nullptr) {
+    auto* details = new QZBillXQViewController;
+    details->contract_id = kC1;
+    details->dic = *JsonValue::parse(R"({"prepay_flag":1})");
+    open(details, QStringLiteral("QZNewMybillViewController"));
+    EXPECT_TRUE(waitForRequests("MePlanBillV1"));
+    settle();
+    tap(details->Tbtn);
+    tap(details->sencondbtn);
+    EXPECT_TRUE(waitForRequests("RepaymentInto"));
+    settle();
+    advance(400);
+    if (detailsOut) *detailsOut = details;
+    return dynamic_cast<QZRecordbankViewController*>(nav->topViewController());
+  }
+};
+
+TEST_F(WithholdingTest, BookingWithAnotherDefaultCardFromTheBillDetails) {
+  QZBillXQViewController* details = nullptr;
+  auto* vc = openBooking(&details);
+  ASSERT_TRUE(vc);
+  EXPECT_EQ(vc->titleLabel->text(), "预约银行代扣");
+  const QString proposedDate = vc->Zdic["repay_date"].toText();
+  EXPECT_EQ(vc->datelabel->text(), proposedDate);
+  EXPECT_EQ(vc->MRbank, vc->Zdic["card_no"].toText());
+  EXPECT_TRUE(vc->dianBtn->isVisible());
+
+  // Another card from the sheet: the notice names the contract and the card.
+  server().answerJson("MeBankCardInfo",
+                      R"({"result":0,"items":[{"id":"302","bank_name":"中国建设银行","card_no":"6217000012345000138",
+                          "card_no_4":"0138","card_default":"0","bank_code":"CCB"}]})");
+  tap(vc->GHbtn);
+  ASSERT_TRUE(waitForRequests("MeBankCardInfo"));
+  settle();
+  advance(300);
+  EXPECT_EQ(cell(vc->cardSheet->tabelView, 1)->label(1000)->text(), "新增一张银行卡");
+  EXPECT_EQ(vc->cardSheet->tabelView->rectForRow({0, 1}).height(), 44);
+  vc->cardSheet->tabelView->tapRow({0, 0});
+  advance(300);
+  EXPECT_EQ(vc->bankkkid, "302");
+  EXPECT_EQ(vc->bankCardlabel->text(), "中国建设银行   尾号0138");
+
+  // Closing the notice sends nothing; confirming it opens the sheet.
+  tap(vc->surebtn);
+  EXPECT_TRUE(vc->ChangeView->isVisible());
+  EXPECT_EQ(vc->tishiLAbel->text(), "确认预约后，您合同编号HT20250301001的默认银行卡将变更为中国建设银行尾号0138");
+  vc->guanbi();
+  EXPECT_FALSE(vc->ChangeView->isVisible());
+  EXPECT_FALSE(vc->sheet->isOpen());
+  tap(vc->surebtn);
+  vc->sureBianG();
+  EXPECT_TRUE(vc->sheet->isOpen());
+
+  int aaaaa = 0;
+  QObject observer;
+  NotificationCenter::defaultCenter().addObserver(&observer, "aaaaa", [&](const Notification&) { ++aaaaa; });
+  const int loads = server().countFor("MePlanBillV1");
+  keys("123456");
+  ASSERT_TRUE(waitForRequests("RepaymentOrder"));
+  EXPECT_EQ(ownFieldNames(server().requestsFor("RepaymentOrder").last()),
+            (QStringList{"bank_id", "card_method", "contract_id", "repay_date", "buypassword", "amount"}));
+  EXPECT_EQ(lastField("RepaymentOrder", "bank_id"), "302");
+  EXPECT_EQ(lastField("RepaymentOrder", "card_method"), "CM1");
+  EXPECT_EQ(lastField("RepaymentOrder", "repay_date"), proposedDate);
+  ASSERT_TRUE(waitUntil([&] { return vc->sheet->tickLayer() != nullptr; }));
+  EXPECT_EQ(vc->sheet->tishilabel->text(), "预约成功");
+  advance(700);
+  advance(400);
+  settle();
+  EXPECT_EQ(aaaaa, 1);
+  EXPECT_EQ(nav->topViewController(), details);
+  ASSERT_TRUE(waitForRequests("MePlanBillV1", loads + 1));
+  settle();
+  // The bill now carries the booking.
+  EXPECT_TRUE(details->bookedButton && details->bookedButton->isVisible());
+  EXPECT_EQ(details->datadic["book_date"].toText(), proposedDate);
+  EXPECT_EQ(details->datadic["book_bank_name"].toText(), "中国建设银行");
+}
+
+TEST_F(WithholdingTest, DatePickerSendsAPaddedDateAndAPlainRetryAfterATransportFailure) {
+  auto* vc = openBooking();
+  ASSERT_TRUE(vc);
+  const JsonValue entry = vc->Zdic;
+  const QString proposed = vc->mDate;
+  // Plain rows, today at each opening; February of next year clamps the 31st.
+  vc->selectime();
+  EXPECT_TRUE(vc->timeView->isOpen());
+  EXPECT_EQ(vc->timeView->model.title(1, 0), "1");
+  EXPECT_EQ(vc->timeView->model.yearArray.first(), QString::number(QDate::currentDate().year()));
+  vc->timeView->customerSettle(0, 1);
+  vc->timeView->customerSettle(1, 1);
+  vc->timeView->customerSettle(2, 30);
+  tap(vc->timeView->sureButton);
+  EXPECT_FALSE(vc->timeView->isOpen());
+  const int next = QDate::currentDate().year() + 1;
+  const QString feb = QString("%1-02-%2").arg(next).arg(QDate::isLeapYear(next) ? 29 : 28);
+  EXPECT_EQ(vc->datelabel->text(), feb);
+  EXPECT_EQ(vc->mDate, feb);
+  ASSERT_TRUE(waitForRequests("RepaymentInto", 2));
+  auto dated = server().requestsFor("RepaymentInto").last();
+  EXPECT_EQ(ownFieldNames(dated), (QStringList{"repay_date", "repay_method", "contract_id"}));
+  EXPECT_EQ(dated.value("repay_date"), feb);
+  settle();
+  EXPECT_EQ(vc->Zdic["amount"].toText(), entry["amount"].toText());  // only the label follows
+
+  // A single-digit month and day are padded.
+  vc->selectime();
+  vc->timeView->customerSettle(0, 0);
+  vc->timeView->customerSettle(1, 2);
+  vc->timeView->customerSettle(2, 4);
+  server().dropConnection("RepaymentInto", 1);
+  tap(vc->timeView->sureButton);
+  EXPECT_EQ(vc->datelabel->text(), QString("%1-03-05").arg(QDate::currentDate().year()));
+  ASSERT_TRUE(waitForRequests("RepaymentInto", 3));
+  ASSERT_TRUE(waitUntil([vc] { return vc->requestErrorView != nullptr; }));
+  // The panel's retry is the plain request; its answer shows the entry again.
+  tap(vc->requestErrorView);
+  advance(100);
+  ASSERT_TRUE(waitForRequests("RepaymentInto", 4));
+  settle();
+  EXPECT_EQ(ownFieldNames(server().requestsFor("RepaymentInto").last()), (QStringList{"repay_method", "contract_id"}));
+  EXPECT_EQ(vc->datelabel->text(), vc->Zdic["repay_date"].toText());
+  EXPECT_EQ(vc->mDate, QString("%1-03-05").arg(QDate::currentDate().year()));  // stays
+  EXPECT_FALSE(SSWaitView::findIn(vc->view()) && SSWaitView::findIn(vc->view())->isVisible());
+
+  // The fee sheet's date line follows the last confirmed date.
+  vc->dianBtn_();
+  EXPECT_EQ(vc->feeSheet->dateLabel->text(), "*以上费用为截至" + vc->mDate + "的计算结果");
+  (void)proposed;
+}
+
+TEST_F(WithholdingTest, ViewModeShowsTheBookingAndSendsNothing) {
+  auto* vc = new QZRecordbankViewController;
+  vc->isAready = true;
+  vc->mdic = *JsonValue::parse(
+      R"({"book_date":"2025-07-10","book_amount":6123.45,"book_bank_name":"中国建设银行","book_bank_card_4":"0138"})");
+  open(vc);
+  settle();
+  EXPECT_EQ(vc->datelabel->text(), "2025-07-10");
+  EXPECT_EQ(vc->moneylabel->text(), "￥6123.45");
+  EXPECT_EQ(vc->bankCardlabel->text(), "中国建设银行(0138)");
+  for (QWidget* w : {static_cast<QWidget*>(vc->surebtn), static_cast<QWidget*>(vc->dianBtn),
+                     static_cast<QWidget*>(vc->GHbtn), static_cast<QWidget*>(vc->imageView)})
+    EXPECT_FALSE(w->isVisible());
+  tap(vc->datebtn);
+  EXPECT_FALSE(vc->timeView->isOpen());
+  settle();
+  EXPECT_EQ(server().countFor("RepaymentInto"), 0);
+}
+
+TEST_F(WithholdingTest, AddedCardIsBookedWithItsOwnFieldsAndAWrongPasswordAsks) {
+  auto* vc = openBooking();
+  ASSERT_TRUE(vc);
+  vc->reture(*JsonValue::parse(R"({"id":"501","bank_id":"501","card_no":"6225880000000001","bank_name":"招商银行",
+                                   "card_no_4":"0001","idcard":"6225880000000001","bankid":"CMB","Pname":"张伟"})"));
+  EXPECT_EQ(vc->bankCardlabel->text(), "招商银行   尾号0001");
+  tap(vc->surebtn);
+  EXPECT_EQ(vc->tishiLAbel->text(), "确认预约后，您合同编号HT20250301001的默认银行卡将变更为招商银行尾号0001");
+  vc->sureBianG();
+  keys("000000");
+  ASSERT_TRUE(waitForRequests("RepaymentOrder"));
+  EXPECT_EQ(ownFieldNames(server().requestsFor("RepaymentOrder").last()),
+            (QStringList{"card_no", "bank_code", "card_holder", "idcard_no", "mobile", "contract_id", "repay_date",
+                         "buypassword", "amount"}));
+  settle();
+  EXPECT_TRUE(findLabel(vc->myAlertView, "交易密码错误请重试"));
+  EXPECT_FALSE(vc->sheet->isOpen());
+}
