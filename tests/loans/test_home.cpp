@@ -132,11 +132,12 @@ TEST_F(HomeTest, LaunchOfflineShowsTheStripAndTheCachedPageOrNothing) {
   EXPECT_TRUE(home->bannerViews().isEmpty());
   EXPECT_FALSE(home->timer);
   EXPECT_FALSE(home->datadic);
-  // The message button for a logged-in customer: no `num`.
+  // The message button for a logged-in customer: no `num` is handed over (the
+  // message centre keeps its own default).
   loginAs("13800138000");
   home->rightBtnPressed(nullptr);
   EXPECT_TRUE(screens::isOfClass(homeNav()->topViewController(), "QZMessageViewController"));
-  EXPECT_FALSE(homeNav()->topViewController()->property("num").isValid());
+  EXPECT_EQ(homeNav()->topViewController()->property("num").toInt(), 0);
   homeNav()->popViewControllerAnimated(false);
 
   // A "1" again keeps one strip; the network's return removes it and loads the page.

@@ -584,6 +584,8 @@ TEST_F(SandboxTest, BusinessAreasPerProductAndTheLauncherPictures) {
     EXPECT_TRUE(pic.body.startsWith("\x89PNG"));
   }
   EXPECT_EQ(launcher.value("contents").toArray().size(), 3);
+}
+
 // What the sandbox keeps and how long it waits: each customer's latest
 // picture only; a connection that goes quiet (idle, or a request stopped
 // half-way) is closed, while an answer held back on purpose is not cut.
@@ -652,3 +654,4 @@ TEST_F(SandboxTest, LoggedPathsAreEscapedAndTheContentTypeIsChecked) {
   req.setHeader(QNetworkRequest::ContentTypeHeader, "Application/X-WWW-Form-Urlencoded; charset=UTF-8");
   EXPECT_EQ(wait(nam.post(req, formBody(signedFields(withCommon({}))))).result(), 0);
 }
+
