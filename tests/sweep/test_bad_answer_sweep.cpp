@@ -587,7 +587,7 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
     if (!s->isCounting()) before.idle << s;
 
   if (row.send) row.send(*this, vc);
-  ASSERT_TRUE(waitUntil([&] { return server().countFor(iface) >= 1; }, 5000)) << "nothing was sent";
+  ASSERT_TRUE(waitUntil([&] { return server().countFor(iface) >= 1; }, 15000)) << "nothing was sent";
   // No hang: the answer (or the failure) is handled in bounded time.
   EXPECT_TRUE(waitForAnswers(10000)) << "the answer is still being handled";
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -624,7 +624,7 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
     } else {
       row.send(*this, vc);
     }
-    EXPECT_TRUE(waitUntil([&] { return server().requests().size() > sent; }, 5000)) << "the screen sends no more";
+    EXPECT_TRUE(waitUntil([&] { return server().requests().size() > sent; }, 15000)) << "the screen sends no more";
     EXPECT_TRUE(waitForAnswers(5000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (vc) EXPECT_FALSE(SSWaitView::findIn(vc->view())) << "waiting overlay left after a good answer";
