@@ -300,9 +300,7 @@ void QZHcargoViewController::request_TenorList_Completed(MyRequest* request) {
   auto env = successfulAnswer(request);
   if (!env) return;
   Qiarray = env->body["tenors"].elements();
-  QStringList names;
-  for (const JsonValue& t : Qiarray) names << t["name"].toText();
-  if (SelectQiView) SelectQiView->reload(names);
+  if (SelectQiView) SelectQiView->reload(Qiarray);
 }
 
 void QZHcargoViewController::request_TenorList_Error(MyRequest*) { SSWaitView::removeWaitViewFrom(view()); }
@@ -327,9 +325,7 @@ void QZHcargoViewController::quxiao(Button*) {
   if (SelectQiView) SelectQiView->close();
 }
 
-int QZHcargoViewController::chosenRow() const {
-  return Qinumber >= 0 && Qinumber < qint64(Qiarray.size()) ? int(Qinumber) : -1;
-}
+int QZHcargoViewController::chosenRow() const { return TenorPicker::chosenRow(Qinumber, Qiarray.size()); }
 
 Money QZHcargoViewController::typedAmount() const {
   return amountinput::value(moneytextFeild ? moneytextFeild->text() : QString());

@@ -147,9 +147,7 @@ void QZPosfenqiViewController::request_TenorList_Completed(MyRequest* request) {
   auto env = successfulAnswer(request);
   if (!env) return;
   Qiarray = env->body["tenors"].elements();
-  QStringList names;
-  for (const JsonValue& t : Qiarray) names << t["name"].toText();
-  if (SelectQiView) SelectQiView->reload(names);
+  if (SelectQiView) SelectQiView->reload(Qiarray);
 }
 
 void QZPosfenqiViewController::request_TenorList_Error(MyRequest*) { SSWaitView::removeWaitViewFrom(view()); }
@@ -172,9 +170,7 @@ void QZPosfenqiViewController::quxiao(Button*) {
   if (SelectQiView) SelectQiView->close();
 }
 
-int QZPosfenqiViewController::chosenRow() const {
-  return Qinumber >= 0 && Qinumber < qint64(Qiarray.size()) ? int(Qinumber) : -1;
-}
+int QZPosfenqiViewController::chosenRow() const { return TenorPicker::chosenRow(Qinumber, Qiarray.size()); }
 
 void QZPosfenqiViewController::shisuan(Button*) {
   bgBtnPressed();

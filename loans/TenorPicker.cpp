@@ -11,7 +11,8 @@ TenorPicker::TenorPicker() : PickerSheet(1) {
   });
 }
 
-void TenorPicker::reload(const QStringList& names) {
-  m_names = names;
+void TenorPicker::reload(const lumo::JsonValue::Elements& tenors) {
+  m_names.clear();
+  for (const lumo::JsonValue& t : tenors) m_names << t["name"].toText();
   myPickerview->reloadAllColumns();
 }

@@ -6,12 +6,13 @@
 //   SelectQiView->onSettle = [this](int row) { Qinumber = row; };   // the customer's moves only
 //   SelectQiView->onConfirm = [this] { sure(); };
 //   SelectQiView->onCancel = [this] { quxiao(); };
-//   SelectQiView->reload(names);   // the wheel keeps its row, clamped into the new list
+//   SelectQiView->reload(Qiarray); // the tenors' names; the wheel keeps its row, clamped
 //   SelectQiView->open(view());
 #include <QStringList>
 #include <functional>
 
 #include "core/PickerSheet.h"
+#include "platform/Json.h"
 
 class TenorPicker : public PickerSheet {
   Q_OBJECT
@@ -22,7 +23,13 @@ class TenorPicker : public PickerSheet {
   lumo::PickerView* myPickerview = nullptr;
   std::function<void(int row)> onSettle;
 
-  void reload(const QStringList& names);
+  // Shows the `name` of each tenor record.
+  void reload(const lumo::JsonValue::Elements& tenors);
+  // The row a screen's `Qinumber` stands for in a list of `count` tenors:
+  // -1 (none) also for a row past a shorter list.
+  static int chosenRow(qint64 Qinumber, size_t count) {
+    return Qinumber >= 0 && size_t(Qinumber) < count ? int(Qinumber) : -1;
+  }
 
  private:
   QStringList m_names;
