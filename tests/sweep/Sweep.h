@@ -1,0 +1,116 @@
+// The bad-answer sweep: every interface the client calls, from every screen
+// that calls it, through every kind of bad answer the server or the network
+// can give. test_bad_answer_sweep.cpp holds the answers and the checks; the
+// rows_*.cpp files hold the rows, one file a folder of screens.
+//
+// ADDING A ROW. A screen that calls an interface adds one row to the rows of
+// its folder, in the same change that makes the call:
+//
+//   {"ScreenClass", "Interface", open, send, R"({"result":0,"message":"..", <keys it reads>})"}
+//
+//   open  [](AppEnvironment& env) -> BaseViewController*
+//         brings the screen to the point of sending in the fresh environment
+//         (stack, store, typed fields) and answers the screen. A screen that
+//         asks on arrival sends from here.
+//   send  [](AppEnvironment& env, BaseViewController* vc)
+//         the customer's action that sends (tap, last digit typed). It is
+//         called again to show the screen still works after the bad answer,
+//         so it must work twice (end a countdown first, clear a field).
+//         nullptr when the screen only asks on arrival; then back is tapped
+//         (or a two-choice dialog the screen shows answered).
+//   body  a successful answer as the server gives it, with every key the
+//         screen reads; each key of it is then also sent missing, null and
+//         of wrong types.
+//   shown optional: true when the screen shows the interface's success in a
+//         way the generic checks cannot see (a page loaded).
+//
+// For every row and every answer the sweep runs in a fresh environment and
+// checks: the request is sent and its answer handled in bounded time (no
+// crash, no hang), the waiting overlay is gone, and the screen (or the one it
+// moved on to) still works: after the bad answer is dismissed the same action
+// (or the network-error panel's retry) sends again and a good answer gets
+// through. For answers that must read as a failure (a failure result of any
+// kind, not JSON, a transport failure) it also checks that no success is
+// shown (no toast, the stack and the window's root unchanged, no countdown
+// started), nothing is stored (config store, login flag) and no button that
+// was enabled is left disabled.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include "account/SmsCodeButton.h"
+#include "core/BaseViewController.h"
+#include "core/ScreenFactory.h"
+#include "platform/Scheduler.h"
+#include "tests/common/AppEnvironment.h"
+
+namespace lumo::sweep {
+
+struct Row {
+  const char* screen;
+  const char* iface;
+  std::function<BaseViewController*(AppEnvironment&)> open;
+  std::function<void(AppEnvironment&, BaseViewController*)> send;
+  const char* body;
+  std::function<bool(BaseViewController*)> shown = nullptr;
+};
+inline void PrintTo(const Row& row, std::ostream* os) { *os << row.screen << " / " << row.iface; }
+
+// The rows of each folder of screens.
+std::vector<Row> accountRows();
+std::vector<Row> loanRows();
+std::vector<Row> billRows();
+
+// ---------------------------------------------------------------- drivers
+
+// Customers of the sandbox.
+inline const QString kRegistered = QStringLiteral("13800138000");  // has a trade password
+inline const QString kFamiliarLess = QStringLiteral("13900139000");
+inline const QString kNoTrade = QStringLiteral("13700137000");
+inline const QString kNewNumber = QStringLiteral("13612345678");
+
+NavigationController* navOf(AppEnvironment& env);
+
+template <typename T>
+T* pushed(AppEnvironment& env, T* vc, const char* root = "QZRegisterAndloginViewController") {
+  auto* nav = env.showInStack(screens::create(QString::fromLatin1(root)));
+  nav->pushViewController(vc, false);
+  return vc;
+}
+
+template <typename T>
+T* named(AppEnvironment& env, const char* screen, const char* root = "QZSafesetViewController") {
+  return pushed(env, qobject_cast<T*>(screens::create(QString::fromLatin1(screen))), root);
+}
+
+template <typename T>
+T* as(BaseViewController* vc) {
+  return qobject_cast<T*>(vc);
+}
+
+// Ends a countdown of an SMS code button, so that it can be tapped again.
+void endCountdown(SmsCodeButton* sms);
+
+// Digits as the keyboard delivers them (the trade-password fields).
+void keys(AppEnvironment& env, TextField* field, const QString& text);
+
+// The store of a logged-in customer.
+void loggedIn(AppEnvironment& env, const QString& mobile);
+
+// A screen pushed on the home tab of the tab bar, as the home page does, for
+// a logged-in customer.
+NavigationController* homeTab(AppEnvironment& env, const QString& mobile = kFamiliarLess);
+template <typename T>
+T* fromHome(AppEnvironment& env, const QString& mobile = kFamiliarLess) {
+  NavigationController* nav = homeTab(env, mobile);
+  auto* vc = new T;
+  vc->setHidesBottomBarWhenPushed(true);
+  nav->pushViewController(vc, false);
+  Scheduler::instance().runDue();
+  return vc;
+}
+
+}  // namespace lumo::sweep

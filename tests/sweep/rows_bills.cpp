@@ -1,0 +1,10 @@
+// Rows of the bills, cards and repayment screens.
+#include "tests/sweep/Sweep.h"
+
+namespace lumo::sweep {
+
+std::vector<Row> billRows() {
+  return {};
+}
+
+}  // namespace lumo::sweep
