@@ -60,9 +60,11 @@ struct Row {
 inline void PrintTo(const Row& row, std::ostream* os) { *os << row.screen << " / " << row.iface; }
 
 // The rows of each folder of screens.
-std::vector<Row> accountRows();
-std::vector<Row> loanRows();
-std::vector<Row> billRows();
+std::vector<Row> accountRows();      // account/ and the shared web and about screens
+std::vector<Row> loanRows();         // home, loan pages, bookings and orders
+std::vector<Row> applicationRows();  // my applications and the message centre
+std::vector<Row> billRows();         // bills, contract and plan bills, older bills
+std::vector<Row> cardRows();         // repayment, withholding, bank cards
 
 // ---------------------------------------------------------------- drivers
 

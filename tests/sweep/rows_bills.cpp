@@ -1,4 +1,4 @@
-// Rows of the bills, cards and repayment screens.
+// Rows of the bills screens.
 #include "tests/sweep/Sweep.h"
 
 namespace lumo::sweep {

@@ -17,7 +17,7 @@ namespace {
 const std::vector<Row>& rows() {
   static const std::vector<Row> list = [] {
     std::vector<Row> all;
-    for (auto part : {accountRows(), loanRows(), billRows()}) all.insert(all.end(), part.begin(), part.end());
+    for (auto part : {accountRows(), loanRows(), applicationRows(), billRows(), cardRows()}) all.insert(all.end(), part.begin(), part.end());
     return all;
   }();
   return list;
