@@ -1,10 +1,250 @@
 // Rows of the repayment, withholding and bank card screens.
+#include "account/SmsCodeButton.h"
+#include "bills/QZElsePayViewController.h"
+#include "bills/QZMybankcardViewController.h"
+#include "bills/QZOnlinebackViewController.h"
+#include "bills/QZRecordbankViewController.h"
+#include "bills/QZZjbankCardViewController.h"
+#include "bills/RepaySheets.h"
+#include "loans/PickerPanels.h"
+#include "loans/TradePasswordSheet.h"
+#include "platform/PaymentKit.h"
+#include "platform/PickerView.h"
+#include "platform/TableView.h"
 #include "tests/sweep/Sweep.h"
 
 namespace lumo::sweep {
+namespace {
+
+const QString kContract = QStringLiteral("2025030100123");  // 张伟's overdue contract in the bills
+const QString kTrade = QStringLiteral("123456");              // his trade password
+
+JsonValue json(const char* text) { return *JsonValue::parse(QByteArray(text)); }
+
+// What the bill details hand on from `RepaymentInto`: instalment P1004 of the
+// contract, on the proposed card 301.
+const char* const kEntry =
+    R"({"pay_on":true,"amount":"1052.35","bank_name":"中国工商银行","card_no_4":"5674","card_no":"6222020200112345674",
+        "id":"301","bank_id":"301","idcard_no":"110101199001011234","mobile":"13800138000","card_holder":"张伟",
+        "card_holder_mask":"*伟","idcard_no_mask":"110101********1234","contract_code":"HT20250301001",
+        "repay_date":"2025-07-15","sur_balance":"3156.04","prepay_fee":"0.00","residue_fee":"0.00"})";
+
+// The logged-in customer with a trade password, as the bills screens see him.
+void customer(AppEnvironment& env) {
+  env.setStore({{"isLogin", "1"}, {"username", kRegistered}, {"userId", env.server().userIdOf(kRegistered)},
+                {"buyable", "1"}});
+  env.config().isLogin = true;
+  env.config().userId = env.server().userIdOf(kRegistered);
+}
+
+QZOnlinebackViewController* online(AppEnvironment& env) {
+  customer(env);
+  auto* vc = new QZOnlinebackViewController;
+  vc->listType = 0;
+  vc->planId = QStringLiteral("P1004");
+  vc->contract_id = kContract;
+  vc->IntoDic = json(kEntry);
+  pushed(env, vc, "QZMineViewController");
+  env.advance(400);
+  return vc;
+}
+
+QZRecordbankViewController* booking(AppEnvironment& env) {
+  customer(env);
+  auto* vc = new QZRecordbankViewController;
+  vc->contract_id = kContract;
+  vc->IntoDic = json(kEntry);
+  pushed(env, vc, "QZMineViewController");
+  env.advance(400);
+  return vc;
+}
+
+// The card sheet comes down (the customer closes it) before "更换" is tapped again.
+void changeCard(AppEnvironment& env, CardSheet* sheet, Button* change) {
+  if (sheet->isUp()) {
+    env.tap(sheet->closeButton);
+    env.advance(300);
+  }
+  env.tap(change);
+}
+
+// Confirm, then the six characters on the trade-password sheet; a sheet left
+// open (its ring turning after an answer that is no answer) is closed first.
+void confirmWithPassword(AppEnvironment& env, TradePasswordSheet* sheet, Button* confirm) {
+  if (sheet->isOpen()) {
+    env.tap(sheet->closeButton);
+    env.advance(300);
+  }
+  env.tap(confirm);
+  env.advance(300);
+  env.keys(kTrade);
+}
+
+// A card form over my bank cards' opener, for the holder in `dic`.
+template <typename T>
+T* cardForm(AppEnvironment& env) {
+  customer(env);
+  auto* vc = new T;
+  vc->dic = json(R"({"card_holder":"张伟","card_holder_mask":"*伟","idcard_no_mask":"110105********4219"})");
+  vc->bankArr = json(R"([{"card_no":"6222020200112345674"}])");
+  return pushed(env, vc, "QZMineViewController");
+}
+
+QZZjbankCardViewController* filledAddCard(AppEnvironment& env) {
+  auto* vc = cardForm<QZZjbankCardViewController>(env);
+  env.waitForRequests(QStringLiteral("BankList"));
+  env.waitForAnswers();
+  env.tap(vc->selectButton);
+  env.tap(vc->bankPicker->confirmButton());
+  env.type(vc->banCardF, QStringLiteral("6228480012345678903"));
+  env.type(vc->phoneF, kRegistered);
+  return vc;
+}
+
+const char* const kBanks =
+    R"({"result":0,"message":"成功","banklist":[{"id":"ICBC","name":"中国工商银行"},{"id":"CCB","name":"中国建设银行"}]})";
+
+// `MeBankCardInfo` with `repeat` "N", as the card sheets read it.
+const char* const kSheetCards =
+    R"({"result":0,"message":"成功","items":[{"id":"301","bank_name":"中国工商银行","card_no":"6222020200112345674",
+        "card_no_4":"5674","card_default":"1","bank_code":"ICBC"}]})";
+
+QZMybankcardViewController* myCards(AppEnvironment& env) {
+  customer(env);
+  auto* vc = new QZMybankcardViewController;
+  pushed(env, vc, "QZMineViewController");
+  return vc;
+}
+
+}  // namespace
 
 std::vector<Row> cardRows() {
-  return {};
+  return {
+      // ---- online repayment
+      {"QZOnlinebackViewController", "MeBankCardInfo",
+       [](AppEnvironment& env) -> BaseViewController* { return online(env); },
+       [](AppEnvironment& env, BaseViewController* vc) {
+         auto* pay = as<QZOnlinebackViewController>(vc);
+         changeCard(env, pay->cardSheet, pay->GHbtn);
+       },
+       kSheetCards, [](BaseViewController* vc) { return as<QZOnlinebackViewController>(vc)->cardSheet->isUp(); }},
+
+      {"QZOnlinebackViewController", "Repayment",
+       [](AppEnvironment& env) -> BaseViewController* { return online(env); },
+       [](AppEnvironment& env, BaseViewController* vc) {
+         auto* pay = as<QZOnlinebackViewController>(vc);
+         confirmWithPassword(env, pay->sheet, pay->surebtn);
+       },
+       R"({"result":0,"message":"成功","orderNo":"R000001",
+           "payObject":"{\"payObject\":{\"order_no\":\"R000001\",\"amount\":\"1052.35\",\"card_tail\":\"5674\"}}"})",
+       [](BaseViewController* vc) { return as<QZOnlinebackViewController>(vc)->sheet->tickLayer() != nullptr; }},
+
+      {"QZOnlinebackViewController", "CallBack",
+       [](AppEnvironment& env) -> BaseViewController* { return online(env); },
+       [](AppEnvironment& env, BaseViewController* vc) {
+         // The customer pays in the kit, which reports the payment done.
+         auto* pay = as<QZOnlinebackViewController>(vc);
+         pay->payNSstring = env.server().openPaymentOrder(env.server().userIdOf(kRegistered), kContract,
+                                                          {QStringLiteral("P1004")}, false, QStringLiteral("5674"),
+                                                          &pay->order_no);
+         paymentkit::clearOutcomes();
+         paymentkit::queueOutcome(paymentkit::Outcome::paid());
+         pay->makeThirdPay();
+         env.advance(1);
+       },
+       R"({"result":0,"message":"成功"})"},
+
+      // ---- paying with a new card
+      {"QZElsePayViewController", "BankList",
+       [](AppEnvironment& env) -> BaseViewController* { return cardForm<QZElsePayViewController>(env); }, nullptr,
+       kBanks},
+
+      // ---- withholding booking
+      {"QZRecordbankViewController", "RepaymentInto",
+       [](AppEnvironment& env) -> BaseViewController* { return booking(env); },
+       [](AppEnvironment& env, BaseViewController* vc) {
+         auto* book = as<QZRecordbankViewController>(vc);
+         env.tap(book->datebtn);
+         book->timeView->customerSettle(0, 1);
+         book->timeView->customerSettle(2, 9);
+         env.tap(book->timeView->sureButton);
+       },
+       R"({"result":0,"message":"成功","amount":"6123.45","repay_date":"2026-02-10","bank_name":"中国工商银行",
+           "card_no_4":"5674","card_no":"6222020200112345674"})"},
+
+      {"QZRecordbankViewController", "MeBankCardInfo",
+       [](AppEnvironment& env) -> BaseViewController* { return booking(env); },
+       [](AppEnvironment& env, BaseViewController* vc) {
+         auto* book = as<QZRecordbankViewController>(vc);
+         changeCard(env, book->cardSheet, book->GHbtn);
+       },
+       kSheetCards, [](BaseViewController* vc) { return as<QZRecordbankViewController>(vc)->cardSheet->isUp(); }},
+
+      {"QZRecordbankViewController", "RepaymentOrder",
+       [](AppEnvironment& env) -> BaseViewController* { return booking(env); },
+       [](AppEnvironment& env, BaseViewController* vc) {
+         auto* book = as<QZRecordbankViewController>(vc);
+         confirmWithPassword(env, book->sheet, book->surebtn);
+       },
+       R"({"result":0,"message":"预约成功"})",
+       [](BaseViewController* vc) { return as<QZRecordbankViewController>(vc)->sheet->tickLayer() != nullptr; }},
+
+      // ---- adding a card
+      {"QZZjbankCardViewController", "BankList",
+       [](AppEnvironment& env) -> BaseViewController* { return cardForm<QZZjbankCardViewController>(env); },
+       nullptr, kBanks},
+
+      {"QZZjbankCardViewController", "Verify",
+       [](AppEnvironment& env) -> BaseViewController* { return filledAddCard(env); },
+       [](AppEnvironment& env, BaseViewController* vc) {
+         auto* add = as<QZZjbankCardViewController>(vc);
+         endCountdown(add->sms);
+         env.tap(add->verifyBtn);
+       },
+       R"({"result":0,"message":"验证码已发送"})"},
+
+      {"QZZjbankCardViewController", "MeBankCardInfoAdd",
+       [](AppEnvironment& env) -> BaseViewController* {
+         auto* vc = filledAddCard(env);
+         env.type(vc->verifyF, QStringLiteral("123456"));
+         return vc;
+       },
+       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZZjbankCardViewController>(vc)->sureButton); },
+       R"({"result":0,"message":"绑卡成功","id":"501","bank_id":"501","card_no":"6228480012345678903",
+           "bank_name":"中国工商银行","card_no_4":"8903","idcard":"6228480012345678903","bankid":"ICBC","Pname":"张伟"})"},
+
+      // ---- my bank cards
+      {"QZMybankcardViewController", "MeBankCardInfo",
+       [](AppEnvironment& env) -> BaseViewController* { return myCards(env); }, nullptr,
+       R"({"result":0,"message":"成功","card_holder":"张伟","idcard_no_mask":"110105********4219",
+           "items":[{"id":"3001","bank_id":"3001","bank_name":"中国工商银行","bank_code":"ICBC",
+                     "card_no":"6222021001116789","card_no_4":"6789","card_icon":"http://127.0.0.1:9/pages/bank_ICBC.png",
+                     "card_default":"0","buz_name":"Vurav分期","contract_code":"ZAQ2026030001",
+                     "contract_id":"C20260301","deal_time":"2026-03-01"},
+                    {"id":"3003","bank_id":"3003","bank_name":"中国建设银行","bank_code":"CCB",
+                     "card_no":"6217001234561357","card_no_4":"1357","card_icon":"http://127.0.0.1:9/pages/bank_CCB.png",
+                     "card_default":"1"}]})"},
+
+      {"QZMybankcardViewController", "MeBankCardDefaultSet",
+       [](AppEnvironment& env) -> BaseViewController* {
+         auto* vc = myCards(env);
+         env.waitForRequests(QStringLiteral("MeBankCardInfo"));
+         env.waitForAnswers();
+         return vc;
+       },
+       [](AppEnvironment& env, BaseViewController* vc) {
+         // "更换" on the first contract, another card, "确定".
+         auto* cards = as<QZMybankcardViewController>(vc);
+         const int lists = env.server().countFor(QStringLiteral("MeBankCardInfo"));
+         env.tap(cards->tableView->cellForRow({0, 0})->button(1006));
+         env.waitForRequests(QStringLiteral("MeBankCardInfo"), lists + 1);
+         env.waitForAnswers();
+         env.advance(300);
+         cards->XtableView->tapRow({0, 2});
+         env.tap(cards->quedingButton);
+       },
+       R"({"result":0,"message":"默认银行卡更换成功"})"},
+  };
 }
 
 }  // namespace lumo::sweep
