@@ -21,6 +21,7 @@ struct Running {
   QEasingCurve easing;
   Scheduler::TaskId task = 0;  // the steps
   Scheduler::TaskId end = 0;   // the end, exactly on time
+  QMetaObject::Connection gone;  // the view's destruction drops the entry
 };
 
 QHash<const View*, Running>& running() {
@@ -49,15 +50,26 @@ void finish(const View* key) {
   if (it == running().end()) return;
   Running r = *it;
   running().erase(it);
+  QObject::disconnect(r.gone);
   Scheduler::instance().cancel(r.task);
   Scheduler::instance().cancel(r.end);
   if (r.view) r.view->setFrame(r.to);
+}
+
+// Forgets the view's animation without touching the view (it is going away).
+void drop(const View* key) {
+  auto it = running().find(key);
+  if (it == running().end()) return;
+  Scheduler::instance().cancel(it->task);
+  Scheduler::instance().cancel(it->end);
+  running().erase(it);
 }
 
 void step(const View* key) {
   auto it = running().find(key);
   if (it == running().end()) return;
   if (!it->view) {
+    QObject::disconnect(it->gone);
     Scheduler::instance().cancel(it->task);
     Scheduler::instance().cancel(it->end);
     running().erase(it);
@@ -90,6 +102,9 @@ void animateFrame(View* view, const QRectF& target, int ms, Curve curve) {
   const View* key = view;
   r.task = Scheduler::instance().every(kStepMs, view, [key] { step(key); });
   r.end = Scheduler::instance().after(ms, view, [key] { finish(key); });
+  // A view destroyed mid-way leaves no entry behind: another view created at
+  // the same address would otherwise read the old target.
+  r.gone = QObject::connect(view, &QObject::destroyed, [key] { drop(key); });
   running().insert(key, r);
 }
 

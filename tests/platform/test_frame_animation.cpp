@@ -1,4 +1,7 @@
 // Frame animations on the one clock.
+#include <memory>
+#include <vector>
+
 #include "platform/FrameAnimation.h"
 #include "tests/platform/widget_fixture.h"
 
@@ -38,4 +41,26 @@ TEST_F(FrameAnimationTest, ALaterAnimationStartsFromTheEarlierTargetAndZeroIsAtO
   delete panel;
   panel = nullptr;
   Scheduler::instance().advance(300);
+}
+
+// A panel that goes away mid-slide leaves nothing behind for the next view
+// that happens to be made at the same address (a screen made after the one
+// that was closed): it is where it was put, not "heading" to the old target.
+TEST_F(FrameAnimationTest, AViewMadeWhereAGoneOneSlidIsNotHeadingAnywhere) {
+  const View* old = panel;
+  animation::animateFrame(panel, QRectF(0, 0, 320, 568), 250);
+  Scheduler::instance().advance(100);
+  delete panel;
+  panel = nullptr;
+  std::vector<std::unique_ptr<View>> made;
+  View* same = nullptr;
+  for (int i = 0; i < 64 && !same; ++i) {
+    made.push_back(std::make_unique<View>(QRectF(0, 568, 320, 568), root));
+    if (made.back().get() == old) same = made.back().get();
+  }
+  if (!same) GTEST_SKIP() << "no view was made at the same address";
+  EXPECT_FALSE(animation::isAnimating(same));
+  EXPECT_EQ(animation::targetFrame(same), QRectF(0, 568, 320, 568));
+  Scheduler::instance().advance(300);
+  EXPECT_EQ(same->frame(), QRectF(0, 568, 320, 568));
 }
