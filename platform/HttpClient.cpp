@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <atomic>
 #include <cstring>
 
@@ -155,14 +156,34 @@ double FormRequest::timeoutScale() { return g_timeoutScale; }
 
 FormRequest::FormRequest(const QUrl& url, QObject* parent) : QObject(parent), m_url(url) {}
 
+namespace {
+
+// A reply that nobody waits for any more. Not aborted at once: tearing down
+// the connection under an answer on its way can take the next request,
+// already handed to that connection, down with it, lost without reaching the
+// server (and a form is never sent again). An answer on its way ends the
+// reply in a moment, unheard; a server that stays silent gets the abort a
+// little later, so that the connection is not held until the time-out.
+void letGo(QNetworkReply* reply) {
+  if (reply->isFinished()) {
+    reply->deleteLater();
+    return;
+  }
+  QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+  QTimer::singleShot(FormRequest::kCancelGraceMs, reply, [reply] {
+    if (reply->isRunning()) reply->abort();
+  });
+}
+
+}  // namespace
+
 FormRequest::~FormRequest() {
   m_finished = nullptr;
   m_failed = nullptr;
   if (m_reply) {
     QNetworkReply* reply = m_reply;
     disconnect(reply, nullptr, this, nullptr);
-    reply->abort();
-    reply->deleteLater();
+    letGo(reply);
   }
 }
 
@@ -376,8 +397,7 @@ void FormRequest::cancel() {
     QNetworkReply* reply = m_reply;
     disconnect(reply, nullptr, this, nullptr);
     m_reply = nullptr;
-    reply->abort();
-    reply->deleteLater();
+    letGo(reply);
   }
   m_sentBody.clear();
 }

@@ -99,6 +99,9 @@ class FormRequest : public QObject {
 
   // Redirects followed by one request, at most.
   static constexpr int kMaxRedirects = 50;
+  // How long a cancelled request's answer may still come in before its
+  // connection is closed.
+  static constexpr int kCancelGraceMs = 1000;
 
  private:
   void send(const QUrl& url);

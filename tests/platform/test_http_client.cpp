@@ -1,6 +1,8 @@
 // The HTTP form client against a local responder.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrlQuery>
@@ -421,4 +423,35 @@ TEST_F(HttpClientTest, ExactlyOneCallbackAndTheRequestMayBeDeletedInIt) {
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(watch.isNull());
   EXPECT_EQ(server.requests().size(), 1);
+}
+
+// Leaving a screen cancels (or deletes) its request while the server works on
+// it; the next screen's request must still get through, on whatever
+// connection the client picks: tearing the cancelled request's connection
+// down under its answer took a request already handed to it along, lost
+// without reaching the server.
+TEST_F(HttpClientTest, ARequestRightAfterACancelledOneGetsThrough) {
+  LocalResponder server([](const ReceivedRequest& r) {
+    if (r.path.startsWith("/busy")) return r.path.endsWith("0") ? Answer::silent() : Answer::ok("late");
+    return Answer::ok("next");
+  });
+  // The server silent, or its answer on the way; the request cancelled or deleted.
+  for (int i = 0; i < 24; ++i) {
+    SCOPED_TRACE(i);
+    const bool silent = i % 4 == 0, deleted = i % 2 == 0 && !silent;
+    auto busy = std::make_unique<FormRequest>(QUrl(server.url(QStringLiteral("/busy%1").arg(silent ? 0 : 1))));
+    Outcome busyOut;
+    busyOut.attach(busy.get());
+    const int before = server.requests().size(), answered = server.answered();
+    busy->start();
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() > before && (silent || server.answered() > answered); }));
+    if (deleted) busy.reset();
+    else busy->cancel();
+    FormRequest next(QUrl(server.url(QStringLiteral("/next%1").arg(i))));
+    Outcome out;
+    ASSERT_TRUE(startAndWait(next, out));
+    EXPECT_EQ(out.finished, 1) << next.errorString().toStdString();
+    spin();
+    EXPECT_FALSE(busyOut.any());
+  }
 }
