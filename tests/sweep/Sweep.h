@@ -23,6 +23,11 @@
 //         of wrong types.
 //   shown optional: true when the screen shows the interface's success in a
 //         way the generic checks cannot see (a page loaded).
+//   variant   optional: names a second row of the same screen and interface
+//         (another request of it, another opener).
+//   afterOpen optional: true when the way to the action already asked the
+//         interface (on arrival); the bad answer then goes to the action's
+//         request. `open` waits until those earlier answers are in.
 //
 // For every row and every answer the sweep runs in a fresh environment and
 // checks: the request is sent and its answer handled in bounded time (no
@@ -56,8 +61,12 @@ struct Row {
   std::function<void(AppEnvironment&, BaseViewController*)> send;
   const char* body;
   std::function<bool(BaseViewController*)> shown = nullptr;
+  const char* variant = nullptr;
+  bool afterOpen = false;
 };
-inline void PrintTo(const Row& row, std::ostream* os) { *os << row.screen << " / " << row.iface; }
+inline void PrintTo(const Row& row, std::ostream* os) {
+  *os << row.screen << " / " << row.iface << (row.variant ? " / " : "") << (row.variant ? row.variant : "");
+}
 
 // The rows of each folder of screens.
 std::vector<Row> accountRows();      // account/ and the shared web and about screens

@@ -8,6 +8,7 @@
 #include "bills/RepaySheets.h"
 #include "loans/PickerPanels.h"
 #include "loans/TradePasswordSheet.h"
+#include "platform/HttpClient.h"
 #include "platform/PaymentKit.h"
 #include "platform/PickerView.h"
 #include "platform/TableView.h"
@@ -20,6 +21,14 @@ const QString kContract = QStringLiteral("2025030100123");  // 张伟's overdue 
 const QString kTrade = QStringLiteral("123456");              // his trade password
 
 JsonValue json(const char* text) { return *JsonValue::parse(QByteArray(text)); }
+
+// The way to the action is not what is swept: its own requests keep the
+// normal time-out while the answer to sweep is a time-out.
+struct NormalTimeout {
+  double scale = FormRequest::timeoutScale();
+  NormalTimeout() { FormRequest::setTimeoutScaleForTests(1.0); }
+  ~NormalTimeout() { FormRequest::setTimeoutScaleForTests(scale); }
+};
 
 // What the bill details hand on from `RepaymentInto`: instalment P1004 of the
 // contract, on the proposed card 301.
@@ -38,6 +47,7 @@ void customer(AppEnvironment& env) {
 }
 
 QZOnlinebackViewController* online(AppEnvironment& env) {
+  NormalTimeout normal;
   customer(env);
   auto* vc = new QZOnlinebackViewController;
   vc->listType = 0;
@@ -50,6 +60,7 @@ QZOnlinebackViewController* online(AppEnvironment& env) {
 }
 
 QZRecordbankViewController* booking(AppEnvironment& env) {
+  NormalTimeout normal;
   customer(env);
   auto* vc = new QZRecordbankViewController;
   vc->contract_id = kContract;
@@ -90,8 +101,11 @@ T* cardForm(AppEnvironment& env) {
   return pushed(env, vc, "QZMineViewController");
 }
 
-QZZjbankCardViewController* filledAddCard(AppEnvironment& env) {
-  auto* vc = cardForm<QZZjbankCardViewController>(env);
+// The bank, the card number and the bank's mobile number typed on an add-card
+// screen that is on top.
+QZZjbankCardViewController* fillAddCard(AppEnvironment& env) {
+  auto* vc = qobject_cast<QZZjbankCardViewController*>(navOf(env)->topViewController());
+  if (!vc) return nullptr;
   env.waitForRequests(QStringLiteral("BankList"));
   env.waitForAnswers();
   env.tap(vc->selectButton);
@@ -101,6 +115,51 @@ QZZjbankCardViewController* filledAddCard(AppEnvironment& env) {
   return vc;
 }
 
+QZMybankcardViewController* myCards(AppEnvironment& env) {
+  NormalTimeout normal;
+  customer(env);
+  auto* vc = new QZMybankcardViewController;
+  pushed(env, vc, "QZMineViewController");
+  env.waitForRequests(QStringLiteral("MeBankCardInfo"));
+  env.waitForAnswers();
+  return vc;
+}
+
+// My bank cards, the bar's add button: the add-card screen filled in.
+QZZjbankCardViewController* addCardFromMyCards(AppEnvironment& env) {
+  NormalTimeout normal;
+  auto* cards = myCards(env);
+  env.tap(cards->rightButton);
+  env.advance(400);
+  return fillAddCard(env);
+}
+
+// The booking's card sheet, its last row "新增一张银行卡": the add-card screen filled in.
+QZZjbankCardViewController* addCardFromBooking(AppEnvironment& env) {
+  NormalTimeout normal;
+  auto* book = booking(env);
+  env.tap(book->GHbtn);
+  env.waitForRequests(QStringLiteral("MeBankCardInfo"));
+  env.waitForAnswers();
+  env.advance(300);
+  book->cardSheet->tabelView->tapRow({0, book->cardSheet->cardCount()});
+  env.advance(400);
+  return fillAddCard(env);
+}
+
+// "更换" on the first contract of my bank cards (the choice panel, if open, cancelled first).
+void changeDefault(AppEnvironment& env, QZMybankcardViewController* cards) {
+  if (cards->isPanelOpen()) {
+    env.tap(cards->quxiaoButton);
+    env.advance(300);
+  }
+  env.tap(cards->tableView->cellForRow({0, 0})->button(1006));
+}
+
+const char* const kCardAdded =
+    R"({"result":0,"message":"绑卡成功","id":"501","bank_id":"501","card_no":"6228480012345678903",
+        "bank_name":"中国工商银行","card_no_4":"8903","idcard":"6228480012345678903","bankid":"ICBC","Pname":"张伟"})";
+
 const char* const kBanks =
     R"({"result":0,"message":"成功","banklist":[{"id":"ICBC","name":"中国工商银行"},{"id":"CCB","name":"中国建设银行"}]})";
 
@@ -109,12 +168,6 @@ const char* const kSheetCards =
     R"({"result":0,"message":"成功","items":[{"id":"301","bank_name":"中国工商银行","card_no":"6222020200112345674",
         "card_no_4":"5674","card_default":"1","bank_code":"ICBC"}]})";
 
-QZMybankcardViewController* myCards(AppEnvironment& env) {
-  customer(env);
-  auto* vc = new QZMybankcardViewController;
-  pushed(env, vc, "QZMineViewController");
-  return vc;
-}
 
 }  // namespace
 
@@ -144,6 +197,7 @@ std::vector<Row> cardRows() {
        [](AppEnvironment& env, BaseViewController* vc) {
          // The customer pays in the kit, which reports the payment done.
          auto* pay = as<QZOnlinebackViewController>(vc);
+         NormalTimeout normal;  // the kit's own notice
          pay->payNSstring = env.server().openPaymentOrder(env.server().userIdOf(kRegistered), kContract,
                                                           {QStringLiteral("P1004")}, false, QStringLiteral("5674"),
                                                           &pay->order_no);
@@ -195,7 +249,7 @@ std::vector<Row> cardRows() {
        nullptr, kBanks},
 
       {"QZZjbankCardViewController", "Verify",
-       [](AppEnvironment& env) -> BaseViewController* { return filledAddCard(env); },
+       [](AppEnvironment& env) -> BaseViewController* { return addCardFromMyCards(env); },
        [](AppEnvironment& env, BaseViewController* vc) {
          auto* add = as<QZZjbankCardViewController>(vc);
          endCountdown(add->sms);
@@ -205,17 +259,29 @@ std::vector<Row> cardRows() {
 
       {"QZZjbankCardViewController", "MeBankCardInfoAdd",
        [](AppEnvironment& env) -> BaseViewController* {
-         auto* vc = filledAddCard(env);
-         env.type(vc->verifyF, QStringLiteral("123456"));
+         auto* vc = addCardFromMyCards(env);
+         if (vc) env.type(vc->verifyF, QStringLiteral("123456"));
          return vc;
        },
        [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZZjbankCardViewController>(vc)->sureButton); },
-       R"({"result":0,"message":"绑卡成功","id":"501","bank_id":"501","card_no":"6228480012345678903",
-           "bank_name":"中国工商银行","card_no_4":"8903","idcard":"6228480012345678903","bankid":"ICBC","Pname":"张伟"})"},
+       kCardAdded},
+
+      {"QZZjbankCardViewController", "MeBankCardInfoAdd",
+       [](AppEnvironment& env) -> BaseViewController* {
+         auto* vc = addCardFromBooking(env);
+         if (vc) env.type(vc->verifyF, QStringLiteral("123456"));
+         return vc;
+       },
+       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZZjbankCardViewController>(vc)->sureButton); },
+       kCardAdded, nullptr, "booking"},
 
       // ---- my bank cards
       {"QZMybankcardViewController", "MeBankCardInfo",
-       [](AppEnvironment& env) -> BaseViewController* { return myCards(env); }, nullptr,
+       [](AppEnvironment& env) -> BaseViewController* {
+         customer(env);
+         return pushed(env, new QZMybankcardViewController, "QZMineViewController");
+       },
+       nullptr,
        R"({"result":0,"message":"成功","card_holder":"张伟","idcard_no_mask":"110105********4219",
            "items":[{"id":"3001","bank_id":"3001","bank_name":"中国工商银行","bank_code":"ICBC",
                      "card_no":"6222021001116789","card_no_4":"6789","card_icon":"http://127.0.0.1:9/pages/bank_ICBC.png",
@@ -225,20 +291,24 @@ std::vector<Row> cardRows() {
                      "card_no":"6217001234561357","card_no_4":"1357","card_icon":"http://127.0.0.1:9/pages/bank_CCB.png",
                      "card_default":"1"}]})"},
 
+      {"QZMybankcardViewController", "MeBankCardInfo",
+       [](AppEnvironment& env) -> BaseViewController* { return myCards(env); },
+       [](AppEnvironment& env, BaseViewController* vc) { changeDefault(env, as<QZMybankcardViewController>(vc)); },
+       kSheetCards, [](BaseViewController* vc) { return as<QZMybankcardViewController>(vc)->isPanelOpen(); },
+       "panel", true},
+
       {"QZMybankcardViewController", "MeBankCardDefaultSet",
-       [](AppEnvironment& env) -> BaseViewController* {
-         auto* vc = myCards(env);
-         env.waitForRequests(QStringLiteral("MeBankCardInfo"));
-         env.waitForAnswers();
-         return vc;
-       },
+       [](AppEnvironment& env) -> BaseViewController* { return myCards(env); },
        [](AppEnvironment& env, BaseViewController* vc) {
          // "更换" on the first contract, another card, "确定".
          auto* cards = as<QZMybankcardViewController>(vc);
-         const int lists = env.server().countFor(QStringLiteral("MeBankCardInfo"));
-         env.tap(cards->tableView->cellForRow({0, 0})->button(1006));
-         env.waitForRequests(QStringLiteral("MeBankCardInfo"), lists + 1);
-         env.waitForAnswers();
+         {
+           NormalTimeout normal;  // the choice list
+           const int lists = env.server().countFor(QStringLiteral("MeBankCardInfo"));
+           changeDefault(env, cards);
+           env.waitForRequests(QStringLiteral("MeBankCardInfo"), lists + 1);
+           env.waitForAnswers();
+         }
          env.advance(300);
          cards->XtableView->tapRow({0, 2});
          env.tap(cards->quedingButton);

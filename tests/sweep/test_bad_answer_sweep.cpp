@@ -192,9 +192,12 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
     AppEnvironment* env;
     ~Stop() { env->stop(); }
   } stopAtEnd{this};
-  answer.arrange(server(), iface);
+  if (!row.afterOpen) answer.arrange(server(), iface);
   QPointer<BaseViewController> vc = row.open(*this);
   ASSERT_TRUE(vc);
+  // The requests of the interface that the way to the action made.
+  const int earlier = row.afterOpen ? server().countFor(iface) : 0;
+  if (row.afterOpen) answer.arrange(server(), iface);
 
   Before before;
   before.store = store();
@@ -208,12 +211,12 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
     if (!s->isCounting()) before.idle << s;
 
   if (row.send) row.send(*this, vc);
-  ASSERT_TRUE(waitUntil([&] { return server().countFor(iface) >= 1; }, 15000)) << "nothing was sent";
+  ASSERT_TRUE(waitUntil([&] { return server().countFor(iface) >= earlier + 1; }, 15000)) << "nothing was sent";
   // No hang: the answer (or the failure) is handled in bounded time.
   EXPECT_TRUE(waitForAnswers(10000)) << "the answer is still being handled";
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   // A form is sent once: the HTTP stack never sends it again by itself.
-  EXPECT_EQ(server().countFor(iface), 1) << "sent again";
+  EXPECT_EQ(server().countFor(iface), earlier + 1) << "sent again";
 
   if (vc) EXPECT_FALSE(SSWaitView::findIn(vc->view())) << "waiting overlay left";
   if (answer.failure) {
@@ -276,7 +279,8 @@ TEST_P(BadAnswerSweep, EveryBadAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadAnswerSweep, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<Row>& info) {
-                           return std::string(info.param.screen) + "_" + info.param.iface;
+                           return std::string(info.param.screen) + "_" + info.param.iface +
+                                  (info.param.variant ? std::string("_") + info.param.variant : std::string());
                          });
 
 }  // namespace
