@@ -1,16 +1,26 @@
 // Rows of the account screens, and of the shared web and about screens.
 #include "account/QZAboutViewController.h"
+#include "account/QZAddressViewController.h"
 #include "account/QZAlterloginpasswdViewController.h"
 #include "account/QZLoginViewController.h"
+#include "account/QZMineViewController.h"
 #include "account/QZPasswordViewController.h"
+#include "account/QZPhonenumberViewController.h"
 #include "account/QZRegiserViewController.h"
 #include "account/QZRegisterAndloginViewController.h"
 #include "account/QZRestLogpasswdViewController.h"
 #include "account/QZRestpasswordViewController.h"
 #include "account/QZSetViewController.h"
+#include "account/QZTjadressViewController.h"
+#include "account/QZTjphoneViewController.h"
 #include "account/VeryfyViewController.h"
+#include "core/PickerSheet.h"
 #include "core/QZWebViewController.h"
 #include "core/StaticResources.h"
+#include "platform/ActionSheet.h"
+#include "platform/ImageSource.h"
+#include "platform/PickerView.h"
+#include "platform/TextView.h"
 #include "platform/WebView.h"
 #include "tests/sweep/Sweep.h"
 
@@ -43,6 +53,61 @@ QZWebViewController* webScreen(AppEnvironment& env, const QVariantMap& props) {
   auto* vc = new QZWebViewController;
   for (auto it = props.begin(); it != props.end(); ++it) vc->setProperty(it.key().toUtf8(), it.value());
   return pushed(env, vc, "QZSafesetViewController");
+}
+
+// The my-account tab of a logged-in customer, not selected yet.
+QZMineViewController* mineTab(AppEnvironment& env) {
+  loggedIn(env, kRegistered);
+  homeTab(env, kRegistered);
+  auto* nav = qobject_cast<NavigationController*>(env.delegate().tabbar->viewControllers().value(2));
+  return nav ? qobject_cast<QZMineViewController*>(nav->rootViewController()) : nullptr;
+}
+
+// The customer selects the my-account tab (from another tab when it shows
+// already), which asks for `Me` on every appearance.
+void selectMine(AppEnvironment& env, BaseViewController*) {
+  TabBarController* tabs = env.delegate().tabbar;
+  if (tabs->selectedIndex() == 2) {
+    tabs->tapItem(0);
+    env.advance(100);
+  }
+  tabs->tapItem(2);
+  env.advance(100);
+}
+
+// The my-account tab shown, its `Me` answered.
+QZMineViewController* mineShown(AppEnvironment& env) {
+  QZMineViewController* vc = mineTab(env);
+  selectMine(env, vc);
+  env.waitForRequests(QStringLiteral("Me"));
+  env.settled(vc);
+  return vc;
+}
+
+// A screen pushed over the personal details of a logged-in customer.
+template <typename T>
+T* overDetails(AppEnvironment& env) {
+  loggedIn(env, kRegistered);
+  env.config().isLogin = true;
+  env.config().userId = env.server().userIdOf(kRegistered);
+  return pushed(env, new T, "QZPersonaldetailsViewController");
+}
+
+// The add screen an entry list's add button opens.
+template <typename List, typename Add>
+Add* added(AppEnvironment& env, const char* listIface) {
+  List* list = overDetails<List>(env);
+  env.waitForRequests(QString::fromLatin1(listIface));
+  env.settled(list);
+  env.tap(list->btn);
+  env.advance(1000);
+  return qobject_cast<Add*>(navOf(env)->topViewController());
+}
+
+QZPhonenumberViewController* newPhone(AppEnvironment& env) {
+  auto* vc = added<QZTjphoneViewController, QZPhonenumberViewController>(env, "FindContactList");
+  env.type(vc->nPfeild, QStringLiteral("13912340000"));
+  return vc;
 }
 
 const char* const kAbout =
@@ -223,6 +288,78 @@ std::vector<Row> accountRows() {
        },
        [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZRestLogpasswdViewController>(vc)->surebtn); },
        R"({"result":0,"message":"重置成功"})"},
+
+      {"QZMineViewController", "Me", [](AppEnvironment& env) -> BaseViewController* { return mineTab(env); },
+       selectMine,
+       R"({"result":0,"message":"成功","mask_realname":"张*","mask_mobile":"138****8000","credit_limit":"20000.00",
+           "month_repay":"1260.50","authidentity":true,"card_bind":true,
+           "headimage":"http://127.0.0.1:9/pages/avatar.png"})"},
+
+      {"QZMineViewController", "MeInfo", [](AppEnvironment& env) -> BaseViewController* { return mineShown(env); },
+       [](AppEnvironment& env, BaseViewController* vc) {
+         auto* mine = as<QZMineViewController>(vc);
+         if (!mine->isIdentityCheckShown()) mine->tableView->tapRow({0, 0});
+         mine->cardIdtextField->setText(QString());
+         env.type(mine->cardIdtextField, QStringLiteral("110105198806054219"));
+         env.tap(findButton(mine->VerityView, QStringLiteral("确定")));
+       },
+       R"({"result":0,"message":"成功","realname":"张伟","idcard_no":"110105********4219","mobile":"138****8000",
+           "family_address":"北京市朝阳区建国路88号","user_type":"1002","school_name":"北京工商大学",
+           "school_address":"北京市海淀区阜成路11号"})"},
+
+      {"QZMineViewController", sandbox::SandboxServer::kUploadInterface,
+       [](AppEnvironment& env) -> BaseViewController* { return mineShown(env); },
+       [](AppEnvironment& env, BaseViewController* vc) {
+         as<QZMineViewController>(vc)->clickImageView();
+         ActionSheet::topSheet()->clickButton(0);  // the album
+         env.advance(10);
+         QImage picked(320, 320, QImage::Format_RGB32);
+         picked.fill(Qt::darkCyan);
+         ImageSource::instance().pick(picked);
+         env.advance(10);
+       },
+       R"({"result":0,"message":"上传成功"})"},
+
+      {"QZTjphoneViewController", "FindContactList",
+       [](AppEnvironment& env) -> BaseViewController* { return overDetails<QZTjphoneViewController>(env); }, nullptr,
+       R"({"result":0,"message":"成功","items":[{"mobile":"138****8000","default":0},
+           {"mobile":"139****0000","default":1}]})"},
+
+      {"QZTjadressViewController", "FindCustomerAddressList",
+       [](AppEnvironment& env) -> BaseViewController* { return overDetails<QZTjadressViewController>(env); }, nullptr,
+       R"({"result":0,"message":"成功","items":[{"address":"北京市朝阳区建国路88号","default":0},
+           {"address":"广东省深圳市罗湖区深南大道1号","default":1}]})"},
+
+      {"QZPhonenumberViewController", "Verify",
+       [](AppEnvironment& env) -> BaseViewController* { return newPhone(env); },
+       [](AppEnvironment& env, BaseViewController* vc) {
+         auto* phone = as<QZPhonenumberViewController>(vc);
+         endCountdown(phone->sms);
+         env.tap(phone->verifyBtn);
+       },
+       R"({"result":0,"message":"验证码已发送"})"},
+
+      {"QZPhonenumberViewController", "AddCustomerContact",
+       [](AppEnvironment& env) -> BaseViewController* {
+         auto* vc = newPhone(env);
+         env.type(vc->verityFeild, QStringLiteral("123456"));
+         return vc;
+       },
+       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZPhonenumberViewController>(vc)->surebtn); },
+       R"({"result":0,"message":"添加成功"})"},
+
+      {"QZAddressViewController", "AddCustomerAddress",
+       [](AppEnvironment& env) -> BaseViewController* {
+         auto* vc = added<QZTjadressViewController, QZAddressViewController>(env, "FindCustomerAddressList");
+         vc->selctbtn();
+         vc->Picker->customerSettle(18, 0);  // 广东省
+         vc->Picker->customerSettle(2, 1);   // 深圳市
+         env.tap(vc->CityView->sureButton);
+         vc->textView->setText(QStringLiteral("深南大道1号"));
+         return vc;
+       },
+       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZAddressViewController>(vc)->surebtn); },
+       R"({"result":0,"message":"添加成功"})"},
   };
 }
 
