@@ -2,6 +2,7 @@
 #include "account/QZAboutViewController.h"
 #include "account/QZAddressViewController.h"
 #include "account/QZAlterloginpasswdViewController.h"
+#include "account/QZGesturePWViewController.h"
 #include "account/QZLoginViewController.h"
 #include "account/QZMineViewController.h"
 #include "account/QZPasswordViewController.h"
@@ -110,6 +111,36 @@ QZPhonenumberViewController* newPhone(AppEnvironment& env) {
   return vc;
 }
 
+// The gesture screen a returning customer sees at launch, and the
+// phone-number entry its "忘记手势密码？" opens on the same stack, the number
+// typed.
+QZRegisterAndloginViewController* entryFromGesture(AppEnvironment& env) {
+  env.setStore({{"isLogin", "1"}, {"userId", env.server().userIdOf(kRegistered)}, {"username", kRegistered},
+                {"GESTUREPHONE", kRegistered}, {"isGesture", "1"}, {"GESTUREPWD", "14789"}});
+  env.delegate().showGestureLoginController();
+  env.advance(100);
+  auto* gesture = qobject_cast<QZGesturePWViewController*>(navOf(env)->topViewController());
+  env.tap(gesture->forgetbtn);
+  env.advance(1000);
+  auto* entry = qobject_cast<QZRegisterAndloginViewController*>(navOf(env)->topViewController());
+  env.type(entry->phoneFeild, kRegistered);
+  return entry;
+}
+
+// The password login the entry opened from the gesture screen goes on to.
+QZLoginViewController* loginFromGesture(AppEnvironment& env) {
+  QZRegisterAndloginViewController* entry = entryFromGesture(env);
+  env.tap(entry->nextbtn);
+  env.waitForRequests(QStringLiteral("AccessIn"));
+  env.settled(entry);
+  env.advance(1000);
+  return qobject_cast<QZLoginViewController*>(navOf(env)->topViewController());
+}
+
+const char* const kLoginAnswer =
+    R"({"result":0,"message":"登录成功","user":{"id":10086,"realname":"张伟","buyable":"1",
+        "credit_limit":"5000.00","devable":"0","headimage":""}})";
+
 const char* const kAbout =
     R"({"result":0,"message":"成功","current_version":"1.0.0","hotline":"400-820-1234","website":"127.0.0.1",
         "corvel":"http://127.0.0.1:9/pages/company.html","weixin":"http://127.0.0.1:9/pages/weixin.html"})";
@@ -139,8 +170,7 @@ std::vector<Row> accountRows() {
          return vc;
        },
        [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZLoginViewController>(vc)->loginbtn); },
-       R"({"result":0,"message":"登录成功","user":{"id":10086,"realname":"张伟","buyable":"1",
-           "credit_limit":"5000.00","devable":"0","headimage":""}})"},
+       kLoginAnswer},
 
       {"QZRegiserViewController", "Verify",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -360,6 +390,41 @@ std::vector<Row> accountRows() {
        },
        [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZAddressViewController>(vc)->surebtn); },
        R"({"result":0,"message":"添加成功"})"},
+
+      // The login begun at the gesture screen ends on the gesture set-up of the same stack.
+      {"QZRegisterAndloginViewController", "AccessIn",
+       [](AppEnvironment& env) -> BaseViewController* { return entryFromGesture(env); },
+       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZRegisterAndloginViewController>(vc)->nextbtn); },
+       R"({"result":0,"message":"成功","action":1})", nullptr, "FromGesture"},
+
+      {"QZLoginViewController", "Login",
+       [](AppEnvironment& env) -> BaseViewController* {
+         QZLoginViewController* vc = loginFromGesture(env);
+         env.type(vc->passwdField, QStringLiteral("abc123"));
+         return vc;
+       },
+       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZLoginViewController>(vc)->loginbtn); },
+       kLoginAnswer, nullptr, "FromGesture"},
+
+      {"VeryfyViewController", "DeviceVerify",
+       [](AppEnvironment& env) -> BaseViewController* {
+         QZLoginViewController* login = loginFromGesture(env);
+         env.server().answerJson(QStringLiteral("Login"),
+                                 R"({"result":0,"message":"登录成功","user":{"id":10086,"realname":"张伟",
+                                     "buyable":"1","credit_limit":"5000.00","devable":"1","headimage":""}})",
+                                 1);
+         env.type(login->passwdField, QStringLiteral("abc123"));
+         env.tap(login->loginbtn);
+         env.waitForRequests(QStringLiteral("Login"));
+         env.settled(login);
+         env.advance(1000);
+         auto* vc = qobject_cast<VeryfyViewController*>(navOf(env)->topViewController());
+         env.waitUntil([&] { return vc->sms->isCounting(); });  // the code sent on arrival
+         env.type(vc->phonetextFeild, QStringLiteral("123456"));
+         return vc;
+       },
+       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<VeryfyViewController>(vc)->Verify); },
+       R"({"result":0,"message":"验证成功"})", nullptr, "FromGesture"},
   };
 }
 
