@@ -56,12 +56,16 @@ QZWebViewController* webScreen(AppEnvironment& env, const QVariantMap& props) {
   return pushed(env, vc, "QZSafesetViewController");
 }
 
-// The my-account tab of a logged-in customer, not selected yet.
+// The my-account tab of a logged-in customer, not selected yet. Its page is
+// loaded already (it asks for nothing before it appears), so that the checks
+// see its buttons.
 QZMineViewController* mineTab(AppEnvironment& env) {
   loggedIn(env, kRegistered);
   homeTab(env, kRegistered);
   auto* nav = qobject_cast<NavigationController*>(env.delegate().tabbar->viewControllers().value(2));
-  return nav ? qobject_cast<QZMineViewController*>(nav->rootViewController()) : nullptr;
+  auto* vc = nav ? qobject_cast<QZMineViewController*>(nav->rootViewController()) : nullptr;
+  if (vc) vc->view();
+  return vc;
 }
 
 // The customer selects the my-account tab (from another tab when it shows
