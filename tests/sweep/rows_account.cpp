@@ -141,6 +141,22 @@ QZLoginViewController* loginFromGesture(AppEnvironment& env) {
   return qobject_cast<QZLoginViewController*>(navOf(env)->topViewController());
 }
 
+// The customer's tap on a button of the screen.
+template <typename T, typename B>
+auto tapOn(B T::*button) {
+  return [button](AppEnvironment& env, BaseViewController* vc) { env.tap(as<T>(vc)->*button); };
+}
+
+// The SMS code button tapped, once its countdown has ended.
+template <typename T>
+void tapCodeButton(AppEnvironment& env, BaseViewController* vc) {
+  auto* screen = as<T>(vc);
+  endCountdown(screen->sms);
+  env.tap(screen->verifyBtn);
+}
+
+const char* const kCodeSent = R"({"result":0,"message":"验证码已发送"})";
+
 const char* const kLoginAnswer =
     R"({"result":0,"message":"登录成功","user":{"id":10086,"realname":"张伟","buyable":"1",
         "credit_limit":"5000.00","devable":"0","headimage":""}})";
@@ -161,7 +177,7 @@ std::vector<Row> accountRows() {
          env.type(vc->phoneFeild, kRegistered);
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZRegisterAndloginViewController>(vc)->nextbtn); },
+       tapOn(&QZRegisterAndloginViewController::nextbtn),
        R"({"result":0,"message":"成功","action":1})"},
 
       {"QZLoginViewController", "Login",
@@ -173,7 +189,7 @@ std::vector<Row> accountRows() {
          env.type(vc->passwdField, QStringLiteral("abc123"));
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZLoginViewController>(vc)->loginbtn); },
+       tapOn(&QZLoginViewController::loginbtn),
        kLoginAnswer},
 
       {"QZRegiserViewController", "Verify",
@@ -182,12 +198,7 @@ std::vector<Row> accountRows() {
          endCountdown(vc->sms);  // the countdown that runs from the arrival
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) {
-         auto* reg = as<QZRegiserViewController>(vc);
-         endCountdown(reg->sms);
-         env.tap(reg->verifyBtn);
-       },
-       R"({"result":0,"message":"验证码已发送"})"},
+       tapCodeButton<QZRegiserViewController>, kCodeSent},
 
       {"QZRegiserViewController", "Reg",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -198,16 +209,11 @@ std::vector<Row> accountRows() {
          vc->passwordFeild->setText(QStringLiteral("abc_123456"));
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZRegiserViewController>(vc)->btnButton); },
+       tapOn(&QZRegiserViewController::btnButton),
        R"({"result":0,"message":"注册成功"})"},
 
       {"VeryfyViewController", "Verify", [](AppEnvironment& env) -> BaseViewController* { return deviceCheck(env); },
-       [](AppEnvironment& env, BaseViewController* vc) {
-         auto* check = as<VeryfyViewController>(vc);
-         endCountdown(check->sms);
-         env.tap(check->verifyBtn);
-       },
-       R"({"result":0,"message":"验证码已发送"})"},
+       tapCodeButton<VeryfyViewController>, kCodeSent},
 
       {"VeryfyViewController", "DeviceVerify",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -216,7 +222,7 @@ std::vector<Row> accountRows() {
          env.type(vc->phonetextFeild, QStringLiteral("123456"));
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<VeryfyViewController>(vc)->Verify); },
+       tapOn(&VeryfyViewController::Verify),
        R"({"result":0,"message":"验证成功"})"},
 
       {"QZPasswordViewController", "BuyPasswordSet",
@@ -237,12 +243,7 @@ std::vector<Row> accountRows() {
 
       {"QZRestpasswordViewController", "Verify",
        [](AppEnvironment& env) -> BaseViewController* { return tradeReset(env); },
-       [](AppEnvironment& env, BaseViewController* vc) {
-         auto* reset = as<QZRestpasswordViewController>(vc);
-         endCountdown(reset->sms);
-         env.tap(reset->verifyBtn);
-       },
-       R"({"result":0,"message":"验证码已发送"})"},
+       tapCodeButton<QZRestpasswordViewController>, kCodeSent},
 
       {"QZRestpasswordViewController", "BuyPasswordReset",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -251,7 +252,7 @@ std::vector<Row> accountRows() {
          env.type(vc->passwordField, QStringLiteral("654321"));
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZRestpasswordViewController>(vc)->sureButton); },
+       tapOn(&QZRestpasswordViewController::sureButton),
        R"({"result":0,"message":"重置成功"})"},
 
       {"QZWebViewController", "StaticResource",
@@ -290,7 +291,7 @@ std::vector<Row> accountRows() {
          env.type(vc->newpassword, QStringLiteral("abc1234"));
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZAlterloginpasswdViewController>(vc)->surebtn); },
+       tapOn(&QZAlterloginpasswdViewController::surebtn),
        R"({"result":0,"message":"修改成功"})"},
 
       {"QZRestLogpasswdViewController", "Verify",
@@ -302,12 +303,7 @@ std::vector<Row> accountRows() {
          endCountdown(vc->sms);
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) {
-         auto* reset = as<QZRestLogpasswdViewController>(vc);
-         endCountdown(reset->sms);
-         env.tap(reset->verifyBtn);
-       },
-       R"({"result":0,"message":"验证码已发送"})"},
+       tapCodeButton<QZRestLogpasswdViewController>, kCodeSent},
 
       {"QZRestLogpasswdViewController", "PasswordReset",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -320,7 +316,7 @@ std::vector<Row> accountRows() {
          env.type(vc->passwdFeild, QStringLiteral("abc1234"));
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZRestLogpasswdViewController>(vc)->surebtn); },
+       tapOn(&QZRestLogpasswdViewController::surebtn),
        R"({"result":0,"message":"重置成功"})"},
 
       {"QZMineViewController", "Me", [](AppEnvironment& env) -> BaseViewController* { return mineTab(env); },
@@ -366,12 +362,7 @@ std::vector<Row> accountRows() {
 
       {"QZPhonenumberViewController", "Verify",
        [](AppEnvironment& env) -> BaseViewController* { return newPhone(env); },
-       [](AppEnvironment& env, BaseViewController* vc) {
-         auto* phone = as<QZPhonenumberViewController>(vc);
-         endCountdown(phone->sms);
-         env.tap(phone->verifyBtn);
-       },
-       R"({"result":0,"message":"验证码已发送"})"},
+       tapCodeButton<QZPhonenumberViewController>, kCodeSent},
 
       {"QZPhonenumberViewController", "AddCustomerContact",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -379,7 +370,7 @@ std::vector<Row> accountRows() {
          env.type(vc->verityFeild, QStringLiteral("123456"));
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZPhonenumberViewController>(vc)->surebtn); },
+       tapOn(&QZPhonenumberViewController::surebtn),
        R"({"result":0,"message":"添加成功"})"},
 
       {"QZAddressViewController", "AddCustomerAddress",
@@ -392,13 +383,13 @@ std::vector<Row> accountRows() {
          vc->textView->setText(QStringLiteral("深南大道1号"));
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZAddressViewController>(vc)->surebtn); },
+       tapOn(&QZAddressViewController::surebtn),
        R"({"result":0,"message":"添加成功"})"},
 
       // The login begun at the gesture screen ends on the gesture set-up of the same stack.
       {"QZRegisterAndloginViewController", "AccessIn",
        [](AppEnvironment& env) -> BaseViewController* { return entryFromGesture(env); },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZRegisterAndloginViewController>(vc)->nextbtn); },
+       tapOn(&QZRegisterAndloginViewController::nextbtn),
        R"({"result":0,"message":"成功","action":1})", nullptr, "FromGesture"},
 
       {"QZLoginViewController", "Login",
@@ -407,7 +398,7 @@ std::vector<Row> accountRows() {
          env.type(vc->passwdField, QStringLiteral("abc123"));
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZLoginViewController>(vc)->loginbtn); },
+       tapOn(&QZLoginViewController::loginbtn),
        kLoginAnswer, nullptr, "FromGesture"},
 
       {"VeryfyViewController", "DeviceVerify",
@@ -427,7 +418,7 @@ std::vector<Row> accountRows() {
          env.type(vc->phonetextFeild, QStringLiteral("123456"));
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<VeryfyViewController>(vc)->Verify); },
+       tapOn(&VeryfyViewController::Verify),
        R"({"result":0,"message":"验证成功"})", nullptr, "FromGesture"},
   };
 }
