@@ -138,6 +138,18 @@ TEST_F(MessagesTest, FilterStartsAgainAtPageOneAndReplacesTheRows) {
   EXPECT_EQ(vc->allmessage->text(), "未读消息");
   EXPECT_EQ(vc->datarry().size(), 7);  // only the unread, not appended to the old rows
   for (const MessageRecord& r : vc->datarry()) EXPECT_EQ(r.readFlag, "0");
+
+  // The panel opens again, as often as asked, and its close control closes it.
+  for (int round = 0; round < 2; ++round) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tap(vc->zhankaiButton);
+    ASSERT_TRUE(vc->tishiView && vc->tishiView->isVisible()) << round;
+    tap(vc->xButton);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(vc->tishiView);
+    EXPECT_FALSE(vc->tishiView->isVisible());
+  }
 }
 
 TEST_F(MessagesTest, TapMarksReadLocallyLowersTheCounterAndRoutes) {
