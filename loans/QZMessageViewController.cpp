@@ -400,6 +400,12 @@ void QZMessageViewController::endRefreshing(MessageList& list) {
   if (list.footer) list.footer->endRefreshing();
 }
 
+void QZMessageViewController::pageFailed(MessageList& list, MyRequest* request) {
+  endRefreshing(list);
+  const int page = request->mydic().value(QStringLiteral("page")).toInt();
+  if (page > 1 && page == list.page) list.page = page - 1;
+}
+
 void QZMessageViewController::showEmpty(MessageList& list) {
   // One panel per page.
   if (!list.empty) {
@@ -444,11 +450,11 @@ void QZMessageViewController::request_MessageCenter() {
 void QZMessageViewController::request_MessageCenter_Completed(MyRequest* request) {
   const auto env = Envelope::read(request);
   if (!env) {
-    endRefreshing(personal);
+    pageFailed(personal, request);
     return;
   }
   if (!env->ok()) {
-    endRefreshing(personal);
+    pageFailed(personal, request);
     showServerMessage(env->message);
     return;
   }
@@ -470,14 +476,14 @@ void QZMessageViewController::request_ActivityNotice() {
 void QZMessageViewController::request_ActivityNotice_Completed(MyRequest* request) {
   const auto env = Envelope::read(request);
   if (!env) {
-    endRefreshing(notices);
+    pageFailed(notices, request);
     return;
   }
   // Only a good list is kept for the days without network.
   if (env->ok()) DiskCache::instance().setData(kNoticeCache, request->responseData());
   hidenGrayView1();
   if (!env->ok()) {
-    endRefreshing(notices);
+    pageFailed(notices, request);
     showServerMessage(env->message);
     return;
   }
