@@ -23,8 +23,10 @@
 //         of wrong types.
 //   shown optional: true when the screen shows the interface's success in a
 //         way the generic checks cannot see (a page loaded).
-//   variant   optional: names a second row of the same screen and interface
-//         (another request of it, another opener).
+//   via   optional: for a second row of the same screen and interface, the
+//         way the customer came that makes the screen act otherwise, or the
+//         action of another request of it (a word, part of the row's test
+//         name).
 //   afterOpen optional: true when the way to the action already asked the
 //         interface (on arrival); the bad answer then goes to the action's
 //         request. `open` waits until those earlier answers are in.
@@ -61,11 +63,12 @@ struct Row {
   std::function<void(AppEnvironment&, BaseViewController*)> send;
   const char* body;
   std::function<bool(BaseViewController*)> shown = nullptr;
-  const char* variant = nullptr;
+  const char* via = nullptr;
   bool afterOpen = false;
 };
 inline void PrintTo(const Row& row, std::ostream* os) {
-  *os << row.screen << " / " << row.iface << (row.variant ? " / " : "") << (row.variant ? row.variant : "");
+  *os << row.screen << " / " << row.iface;
+  if (row.via) *os << " / " << row.via;
 }
 
 // The rows of each folder of screens.
