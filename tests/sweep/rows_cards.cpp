@@ -160,6 +160,19 @@ const char* const kCardAdded =
     R"({"result":0,"message":"绑卡成功","id":"501","bank_id":"501","card_no":"6228480012345678903",
         "bank_name":"中国工商银行","card_no_4":"8903","idcard":"6228480012345678903","bankid":"ICBC","Pname":"张伟"})";
 
+// The add-card screen, reached one way or the other, with the SMS code typed:
+// "确定" binds the card.
+Row addCardRow(QZZjbankCardViewController* (*reach)(AppEnvironment&), const char* via = nullptr) {
+  return {"QZZjbankCardViewController", "MeBankCardInfoAdd",
+          [reach](AppEnvironment& env) -> BaseViewController* {
+            auto* vc = reach(env);
+            if (vc) env.type(vc->verifyF, QStringLiteral("123456"));
+            return vc;
+          },
+          [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZZjbankCardViewController>(vc)->sureButton); },
+          kCardAdded, nullptr, via};
+}
+
 const char* const kBanks =
     R"({"result":0,"message":"成功","banklist":[{"id":"ICBC","name":"中国工商银行"},{"id":"CCB","name":"中国建设银行"}]})";
 
@@ -168,29 +181,38 @@ const char* const kSheetCards =
     R"({"result":0,"message":"成功","items":[{"id":"301","bank_name":"中国工商银行","card_no":"6222020200112345674",
         "card_no_4":"5674","card_default":"1","bank_code":"ICBC"}]})";
 
+// The two hosts of the card sheet and the trade-password sheet (the online
+// repayment, the withholding booking) share a row for each sheet.
+template <typename T>
+Row cardSheetRow(const char* screen, T* (*open)(AppEnvironment&)) {
+  return {screen, "MeBankCardInfo", [open](AppEnvironment& env) -> BaseViewController* { return open(env); },
+          [](AppEnvironment& env, BaseViewController* vc) {
+            auto* host = as<T>(vc);
+            changeCard(env, host->cardSheet, host->GHbtn);
+          },
+          kSheetCards, [](BaseViewController* vc) { return as<T>(vc)->cardSheet->isUp(); }};
+}
+
+template <typename T>
+Row passwordRow(const char* screen, const char* iface, T* (*open)(AppEnvironment&), const char* body) {
+  return {screen, iface, [open](AppEnvironment& env) -> BaseViewController* { return open(env); },
+          [](AppEnvironment& env, BaseViewController* vc) {
+            auto* host = as<T>(vc);
+            confirmWithPassword(env, host->sheet, host->surebtn);
+          },
+          body, [](BaseViewController* vc) { return as<T>(vc)->sheet->tickLayer() != nullptr; }};
+}
+
 
 }  // namespace
 
 std::vector<Row> cardRows() {
   return {
       // ---- online repayment
-      {"QZOnlinebackViewController", "MeBankCardInfo",
-       [](AppEnvironment& env) -> BaseViewController* { return online(env); },
-       [](AppEnvironment& env, BaseViewController* vc) {
-         auto* pay = as<QZOnlinebackViewController>(vc);
-         changeCard(env, pay->cardSheet, pay->GHbtn);
-       },
-       kSheetCards, [](BaseViewController* vc) { return as<QZOnlinebackViewController>(vc)->cardSheet->isUp(); }},
-
-      {"QZOnlinebackViewController", "Repayment",
-       [](AppEnvironment& env) -> BaseViewController* { return online(env); },
-       [](AppEnvironment& env, BaseViewController* vc) {
-         auto* pay = as<QZOnlinebackViewController>(vc);
-         confirmWithPassword(env, pay->sheet, pay->surebtn);
-       },
-       R"({"result":0,"message":"成功","orderNo":"R000001",
-           "payObject":"{\"payObject\":{\"order_no\":\"R000001\",\"amount\":\"1052.35\",\"card_tail\":\"5674\"}}"})",
-       [](BaseViewController* vc) { return as<QZOnlinebackViewController>(vc)->sheet->tickLayer() != nullptr; }},
+      cardSheetRow("QZOnlinebackViewController", &online),
+      passwordRow("QZOnlinebackViewController", "Repayment", &online,
+                  R"({"result":0,"message":"成功","orderNo":"R000001",
+                      "payObject":"{\"payObject\":{\"order_no\":\"R000001\",\"amount\":\"1052.35\",\"card_tail\":\"5674\"}}"})"),
 
       {"QZOnlinebackViewController", "CallBack",
        [](AppEnvironment& env) -> BaseViewController* { return online(env); },
@@ -226,22 +248,8 @@ std::vector<Row> cardRows() {
        R"({"result":0,"message":"成功","amount":"6123.45","repay_date":"2026-02-10","bank_name":"中国工商银行",
            "card_no_4":"5674","card_no":"6222020200112345674"})"},
 
-      {"QZRecordbankViewController", "MeBankCardInfo",
-       [](AppEnvironment& env) -> BaseViewController* { return booking(env); },
-       [](AppEnvironment& env, BaseViewController* vc) {
-         auto* book = as<QZRecordbankViewController>(vc);
-         changeCard(env, book->cardSheet, book->GHbtn);
-       },
-       kSheetCards, [](BaseViewController* vc) { return as<QZRecordbankViewController>(vc)->cardSheet->isUp(); }},
-
-      {"QZRecordbankViewController", "RepaymentOrder",
-       [](AppEnvironment& env) -> BaseViewController* { return booking(env); },
-       [](AppEnvironment& env, BaseViewController* vc) {
-         auto* book = as<QZRecordbankViewController>(vc);
-         confirmWithPassword(env, book->sheet, book->surebtn);
-       },
-       R"({"result":0,"message":"预约成功"})",
-       [](BaseViewController* vc) { return as<QZRecordbankViewController>(vc)->sheet->tickLayer() != nullptr; }},
+      cardSheetRow("QZRecordbankViewController", &booking),
+      passwordRow("QZRecordbankViewController", "RepaymentOrder", &booking, R"({"result":0,"message":"预约成功"})"),
 
       // ---- adding a card
       {"QZZjbankCardViewController", "BankList",
@@ -257,23 +265,8 @@ std::vector<Row> cardRows() {
        },
        R"({"result":0,"message":"验证码已发送"})"},
 
-      {"QZZjbankCardViewController", "MeBankCardInfoAdd",
-       [](AppEnvironment& env) -> BaseViewController* {
-         auto* vc = addCardFromMyCards(env);
-         if (vc) env.type(vc->verifyF, QStringLiteral("123456"));
-         return vc;
-       },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZZjbankCardViewController>(vc)->sureButton); },
-       kCardAdded},
-
-      {"QZZjbankCardViewController", "MeBankCardInfoAdd",
-       [](AppEnvironment& env) -> BaseViewController* {
-         auto* vc = addCardFromBooking(env);
-         if (vc) env.type(vc->verifyF, QStringLiteral("123456"));
-         return vc;
-       },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZZjbankCardViewController>(vc)->sureButton); },
-       kCardAdded, nullptr, "booking"},
+      addCardRow(&addCardFromMyCards),
+      addCardRow(&addCardFromBooking, "booking"),
 
       // ---- my bank cards
       {"QZMybankcardViewController", "MeBankCardInfo",
