@@ -69,14 +69,15 @@ void bookingCustomer(AppEnvironment& env) {
                 {"buyable", "1"}});
 }
 
-// The booking pushed on the home tab with its opener's properties.
+// The booking pushed with its opener's properties (the e-loan page's isPOS,
+// the home page's isCAR, the cash-loan page's amount and tenor).
 QZZaqorderViewController* pushedBooking(AppEnvironment& env, const QVariantMap& props) {
-  NavigationController* nav = homeTab(env, kRegistered);
+  env.config().isLogin = true;
+  env.config().userId = env.server().userIdOf(kRegistered);
   bookingCustomer(env);
   auto* vc = qobject_cast<QZZaqorderViewController*>(screens::create(QStringLiteral("QZZaqorderViewController")));
   for (auto it = props.begin(); it != props.end(); ++it) vc->setProperty(it.key().toUtf8(), it.value());
-  vc->setHidesBottomBarWhenPushed(true);
-  nav->pushViewController(vc, false);
+  pushed(env, vc);
   Scheduler::instance().runDue();
   return vc;
 }
@@ -227,14 +228,8 @@ std::vector<Row> loanRows() {
        "tab", true},
 
       {"QZZaqorderViewController", "BusinessArea",
-       [](AppEnvironment& env) -> BaseViewController* {
-         auto* start = home(env);
-         bookingCustomer(env);
-         env.tap(start->sixbtn);
-         env.advance(600);
-         return qobject_cast<BaseViewController*>(start->navigationController()->topViewController());
-       },
-       nullptr, kAreas, areasShown, "driving"},
+       [](AppEnvironment& env) -> BaseViewController* { return pushedBooking(env, {{"isCAR", true}}); }, nullptr,
+       kAreas, areasShown, "driving"},
 
       {"QZZaqorderViewController", "BusinessArea",
        [](AppEnvironment& env) -> BaseViewController* {
