@@ -88,6 +88,7 @@ QZZaqorderViewController* tabBooking(AppEnvironment& env) {
   bookingCustomer(env);
   env.delegate().tabbar->tapItem(1);
   env.advance(600);
+  env.waitForRequests(QStringLiteral("BusinessArea"));
   auto* nav = qobject_cast<NavigationController*>(env.delegate().tabbar->viewControllers().value(1));
   return qobject_cast<QZZaqorderViewController*>(nav->rootViewController());
 }
@@ -142,10 +143,14 @@ const char* const kAreas =
 // The booking with its arrival searches answered.
 QZZaqorderViewController* mapped(AppEnvironment& env) {
   auto* vc = pushedBooking(env, {{"isPOS", true}});
-  env.waitUntil([&] {
-    return env.server().countFor(QString::fromLatin1(sandbox::SandboxServer::kPlaceSearchInterface)) >= 1 &&
-           vc->storeMap->search->pendingCount() == 0;
-  });
+  // The first search, then one for each of the map's own moves (zoom, the
+  // customer's position), until no more come.
+  const QString iface = QString::fromLatin1(sandbox::SandboxServer::kPlaceSearchInterface);
+  for (int seen = -1; seen != env.server().countFor(iface);) {
+    seen = env.server().countFor(iface);
+    env.waitUntil([&] { return env.server().countFor(iface) >= 1 && vc->storeMap->search->pendingCount() == 0; });
+    Scheduler::instance().runDue();
+  }
   return vc;
 }
 

@@ -265,6 +265,9 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
     advance(1000);
     EXPECT_NE(nav->topViewController(), vc.data()) << "neither back nor the dialog leads away";
   } else {
+    // The screen moved on to may ask on its arrival: its answer first.
+    EXPECT_TRUE(waitForAnswers(5000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ViewController* shown = visibleScreen();
     ASSERT_TRUE(shown);
     EXPECT_FALSE(shown->isViewLoaded() && SSWaitView::findIn(shown->view())) << "the next screen is covered";
