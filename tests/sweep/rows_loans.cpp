@@ -52,12 +52,14 @@ void backToHome(AppEnvironment& env, BaseViewController* vc) {
   env.advance(600);
 }
 
+// The page answer as the page load reads it (the message button reads
+// msg_new and msg_count of the kept answer).
 const char* const kLauncher =
     R"({"result":0,"message":"成功",
         "banners":[{"banner_url":"http://127.0.0.1:9/pages/banner_1.png",
                     "banner_url_1":"http://127.0.0.1:9/pages/activity_1.html"}],
         "contents":[{"content_index":1,"content_url":"http://127.0.0.1:9/pages/content_1.png"}],
-        "msg_person_count":2,"msg_notice_count":1,"msg_count":3,"msg_new":true})";
+        "msg_count":3,"msg_new":true})";
 
 // ---- the store booking
 
