@@ -23,9 +23,10 @@
 //         of wrong types.
 //   shown optional: true when the screen shows the interface's success in a
 //         way the generic checks cannot see (a page loaded).
-//   variant  optional: names one of several rows of the same screen and
-//         interface (a mode of the screen, one of two handlers); it joins
-//         the test's name.
+//   via   optional: for a second row of the same screen and interface, the
+//         way the customer came that makes the screen act otherwise (a
+//         word, part of the row's test name), or which of its requests of
+//         the interface the row sweeps.
 //   resent   optional: true when the screen also sends the interface on its
 //         way to the point of sending (on arrival) and `send` sends it
 //         again; the requests of `open` then get the normal answer, and the
@@ -63,12 +64,12 @@ struct Row {
   std::function<void(AppEnvironment&, BaseViewController*)> send;
   const char* body;
   std::function<bool(BaseViewController*)> shown = nullptr;
-  const char* variant = nullptr;
+  const char* via = nullptr;
   bool resent = false;
 };
 inline void PrintTo(const Row& row, std::ostream* os) {
   *os << row.screen << " / " << row.iface;
-  if (row.variant) *os << " (" << row.variant << ")";
+  if (row.via) *os << " / " << row.via;
 }
 
 // The rows of each folder of screens.

@@ -277,8 +277,8 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
 TEST_P(BadAnswerSweep, EveryBadAnswer) {
   const Row& row = GetParam();
   for (const Answer& answer : answersFor(row)) {
-    SCOPED_TRACE(std::string(row.screen) + " / " + row.iface + (row.variant ? std::string(" (") + row.variant + ")" : "") +
-                 " / " + answer.name);
+    SCOPED_TRACE(std::string(row.screen) + " / " + row.iface + (row.via ? std::string(" / ") + row.via : "") + " / " +
+                 answer.name);
     runCase(row, answer);
     if (HasFatalFailure()) return;
   }
@@ -287,7 +287,7 @@ TEST_P(BadAnswerSweep, EveryBadAnswer) {
 INSTANTIATE_TEST_SUITE_P(Rows, BadAnswerSweep, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<Row>& info) {
                            return std::string(info.param.screen) + "_" + info.param.iface +
-                                  (info.param.variant ? std::string("_") + info.param.variant : "");
+                                  (info.param.via ? std::string("_") + info.param.via : "");
                          });
 
 }  // namespace
