@@ -285,7 +285,7 @@ std::vector<Row> cardRows() {
        [](AppEnvironment& env) -> BaseViewController* { return myCards(env); },
        [](AppEnvironment& env, BaseViewController* vc) { changeDefault(env, as<QZMybankcardViewController>(vc)); },
        kSheetCards, [](BaseViewController* vc) { return as<QZMybankcardViewController>(vc)->isPanelOpen(); },
-       "panel", true},
+       "panel", /*resent=*/true},
 
       {"QZMybankcardViewController", "MeBankCardDefaultSet",
        [](AppEnvironment& env) -> BaseViewController* { return myCards(env); },

@@ -192,12 +192,15 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
     AppEnvironment* env;
     ~Stop() { env->stop(); }
   } stopAtEnd{this};
-  if (!row.afterOpen) answer.arrange(server(), iface);
+  if (!row.resent) answer.arrange(server(), iface);
   QPointer<BaseViewController> vc = row.open(*this);
   ASSERT_TRUE(vc);
-  // The requests of the interface that the way to the action made.
-  const int earlier = row.afterOpen ? server().countFor(iface) : 0;
-  if (row.afterOpen) answer.arrange(server(), iface);
+  if (row.resent) {
+    // The screen's own requests on its way here had their normal answers.
+    ASSERT_TRUE(waitForAnswers()) << "the arrival's answers are still being handled";
+    server().clearRequests();
+    answer.arrange(server(), iface);
+  }
 
   Before before;
   before.store = store();
@@ -211,12 +214,12 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
     if (!s->isCounting()) before.idle << s;
 
   if (row.send) row.send(*this, vc);
-  ASSERT_TRUE(waitUntil([&] { return server().countFor(iface) >= earlier + 1; }, 15000)) << "nothing was sent";
+  ASSERT_TRUE(waitUntil([&] { return server().countFor(iface) >= 1; }, 15000)) << "nothing was sent";
   // No hang: the answer (or the failure) is handled in bounded time.
   EXPECT_TRUE(waitForAnswers(10000)) << "the answer is still being handled";
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   // A form is sent once: the HTTP stack never sends it again by itself.
-  EXPECT_EQ(server().countFor(iface), earlier + 1) << "sent again";
+  EXPECT_EQ(server().countFor(iface), 1) << "sent again";
 
   if (vc) EXPECT_FALSE(SSWaitView::findIn(vc->view())) << "waiting overlay left";
   if (answer.failure) {
@@ -262,6 +265,9 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
     advance(1000);
     EXPECT_NE(nav->topViewController(), vc.data()) << "neither back nor the dialog leads away";
   } else {
+    // The screen moved on to may ask on its arrival: its answer first.
+    EXPECT_TRUE(waitForAnswers(5000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ViewController* shown = visibleScreen();
     ASSERT_TRUE(shown);
     EXPECT_FALSE(shown->isViewLoaded() && SSWaitView::findIn(shown->view())) << "the next screen is covered";
