@@ -1,5 +1,6 @@
 #include "platform/HttpClient.h"
 
+#include <QBasicTimer>
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QLoggingCategory>
@@ -7,8 +8,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QTimerEvent>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace lumo {
 
@@ -17,6 +23,13 @@ Q_LOGGING_CATEGORY(lcHttp, "lumo.http")
 namespace {
 
 std::atomic<double> g_timeoutScale{1.0};
+
+const QString kTimedOut = QStringLiteral("The request timed out");
+
+qint64 monotonicMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // The address as it may appear in a log: no user information, query or fragment.
 QString loggable(const QUrl& url) {
@@ -113,6 +126,78 @@ bool redirectAllowed(const QUrl& target, QString* why) {
 
 }  // namespace
 
+// The stall time-outs of the requests in flight, kept by one timer for all of
+// them. A reply's progress only records the time on its request; the timer is
+// armed for the earliest moment a request could have stalled and re-armed
+// when it fires (or when a request that would stall earlier goes out). A
+// request answered within its time-out so costs no timer work: a transfer
+// time-out on the network request would restart a timer on every progress
+// step of every reply. The time-outs follow real (monotonic) time, as the
+// connection does, not the program's scheduler clock.
+class TransferWatch : public QObject {
+ public:
+  static TransferWatch* instance() {
+    if (!s_watch) s_watch = new TransferWatch(QCoreApplication::instance());
+    return s_watch;
+  }
+  static void add(FormRequest* r) {
+    TransferWatch* w = instance();
+    r->m_watched = true;
+    w->m_live.push_back(r);
+    w->armBy(r->m_movedAt + r->m_stallMs);
+  }
+  static void remove(FormRequest* r) {
+    if (!r->m_watched) return;
+    r->m_watched = false;
+    if (!s_watch) return;
+    auto& live = s_watch->m_live;
+    const auto it = std::find(live.begin(), live.end(), r);
+    if (it == live.end()) return;
+    *it = live.back();
+    live.pop_back();
+  }
+
+ protected:
+  void timerEvent(QTimerEvent* event) override {
+    if (event->timerId() != m_timer.timerId()) {
+      QObject::timerEvent(event);
+      return;
+    }
+    m_timer.stop();
+    const qint64 now = monotonicMs();
+    std::vector<QPointer<FormRequest>> stalled;
+    qint64 next = std::numeric_limits<qint64>::max();
+    for (FormRequest* r : m_live) {
+      const qint64 end = r->m_movedAt + r->m_stallMs;
+      if (end <= now)
+        stalled.emplace_back(r);
+      else
+        next = std::min(next, end);
+    }
+    if (next != std::numeric_limits<qint64>::max()) armBy(next);
+    // A failure callback may start or delete other requests.
+    for (const QPointer<FormRequest>& r : stalled)
+      if (r) r->onStalled();
+  }
+
+ private:
+  using QObject::QObject;
+  // Makes the timer fire no later than end (monotonic ms).
+  void armBy(qint64 end) {
+    if (m_timer.isActive() && m_end <= end) return;
+    m_end = end;
+    // A coarse timer may fire a little early: the requests are checked
+    // against the clock then, and the timer armed again for the rest.
+    m_timer.start(int(std::clamp<qint64>(end - monotonicMs(), 0, std::numeric_limits<int>::max())),
+                  Qt::CoarseTimer, this);
+  }
+
+  static inline QPointer<TransferWatch> s_watch;
+  std::vector<FormRequest*> m_live;
+  QBasicTimer m_timer;
+  qint64 m_end = 0;
+};
+
 bool isLoopbackHost(const QString& hostIn) {
   QString host = hostIn;
   if (host.endsWith(QLatin1Char('.'))) host.chop(1);
@@ -158,6 +243,7 @@ FormRequest::FormRequest(const QUrl& url, QObject* parent) : QObject(parent), m_
 FormRequest::~FormRequest() {
   m_finished = nullptr;
   m_failed = nullptr;
+  TransferWatch::remove(this);
   if (m_reply) {
     QNetworkReply* reply = m_reply;
     disconnect(reply, nullptr, this, nullptr);
@@ -260,7 +346,6 @@ void FormRequest::send(const QUrl& url) {
   // keep a copy of its own (which it would rewind).
   request.setHeader(QNetworkRequest::ContentLengthHeader, m_sentBody.size());
   request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-  request.setTransferTimeout(qMax(1, int(m_timeoutMs * timeoutScale())));
   request.setMaximumRedirectsAllowed(qMax(0, kMaxRedirects - m_redirects));
   // Accept-Encoding is left to the manager, which then asks for gzip and
   // decodes it itself.
@@ -269,6 +354,20 @@ void FormRequest::send(const QUrl& url) {
   payload->setParent(m_reply);  // read until the reply ends
   connect(m_reply, &QNetworkReply::finished, this, &FormRequest::onReplyFinished);
   connect(m_reply, &QNetworkReply::redirected, this, &FormRequest::onRedirected);
+  // The time-out counts from the last byte that moved either way.
+  connect(m_reply, &QNetworkReply::uploadProgress, this, &FormRequest::onProgress);
+  connect(m_reply, &QNetworkReply::downloadProgress, this, &FormRequest::onProgress);
+  m_stallMs = qMax(1, int(m_timeoutMs * timeoutScale()));
+  m_movedAt = monotonicMs();
+  TransferWatch::add(this);
+}
+
+void FormRequest::onProgress() { m_movedAt = monotonicMs(); }
+
+void FormRequest::onStalled() {
+  if (!m_reply || m_cancelled) return;
+  m_abortReason = kTimedOut;
+  m_reply->abort();  // finished() follows
 }
 
 void FormRequest::onRedirected(const QUrl& target) {
@@ -318,15 +417,19 @@ void FormRequest::onReplyFinished() {
     return;
   }
   if (repostOnRedirect(reply)) return;
-  // Only the transfer time-out cancels a reply that this side has not aborted.
+  // A reply cancelled by anything but this side (which sets a reason) counts
+  // as timed out, as Qt's own transfer time-out would report it.
   if (reply->error() == QNetworkReply::OperationCanceledError) {
     releaseReply();
-    fail(QStringLiteral("The request timed out"));
+    fail(kTimedOut);
     return;
   }
   if (isAnswer(reply)) {
     m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    m_response = reply->readAll();
+    // Everything has arrived: take exactly what is there (readAll() would
+    // grow its buffer by another 16 KiB to look for more).
+    m_response = reply->read(reply->bytesAvailable());
+    while (reply->bytesAvailable() > 0) m_response += reply->read(reply->bytesAvailable());
     releaseReply();
     finish();
   } else {
@@ -337,6 +440,7 @@ void FormRequest::onReplyFinished() {
 }
 
 void FormRequest::releaseReply() {
+  TransferWatch::remove(this);
   if (m_reply) {
     disconnect(m_reply, nullptr, this, nullptr);
     m_reply->deleteLater();
@@ -372,6 +476,7 @@ void FormRequest::cancel() {
   m_failed = nullptr;
   if (m_cancelled) return;
   m_cancelled = true;
+  TransferWatch::remove(this);
   if (m_reply) {
     QNetworkReply* reply = m_reply;
     disconnect(reply, nullptr, this, nullptr);
