@@ -79,22 +79,40 @@ class OneShotBody : public QIODevice {
 };
 
 // Appends the UTF-8 bytes of text, every byte but A-Z a-z 0-9 - . _ ~
-// percent-encoded.
+// percent-encoded. Encodes from UTF-16 as it goes, without a UTF-8 copy of
+// each field; a surrogate (a pair, or one on its own) takes the UTF-8 that
+// QString::toUtf8() gives it.
 void appendPercentEncoded(QByteArray& out, const QString& text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  const QByteArray utf8 = text.toUtf8();
   const qsizetype at = out.size();
-  out.resize(at + 3 * utf8.size());  // the most it can take
+  out.resize(at + 9 * text.size());  // the most it can take: 3 bytes for a unit, 4 for a pair
   char* p = out.data() + at;
-  for (const char ch : utf8) {
-    const uchar c = uchar(ch);
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      *p++ = char(c);
+  auto escaped = [&p](uchar c) {
+    *p++ = '%';
+    *p++ = kHex[c >> 4];
+    *p++ = kHex[c & 15];
+  };
+  const char16_t* u = reinterpret_cast<const char16_t*>(text.constData());
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = u[i];
+    if (c < 0x80) {
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+          c == '_' || c == '~')
+        *p++ = char(c);
+      else
+        escaped(uchar(c));
+    } else if (c < 0x800) {
+      escaped(uchar(0xC0 | (c >> 6)));
+      escaped(uchar(0x80 | (c & 0x3F)));
+    } else if (QChar::isSurrogate(c)) {
+      const qsizetype len = QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1]) ? 2 : 1;
+      for (const char b : QStringView(u + i, len).toUtf8()) escaped(uchar(b));
+      i += len - 1;
     } else {
-      *p++ = '%';
-      *p++ = kHex[c >> 4];
-      *p++ = kHex[c & 15];
+      escaped(uchar(0xE0 | (c >> 12)));
+      escaped(uchar(0x80 | ((c >> 6) & 0x3F)));
+      escaped(uchar(0x80 | (c & 0x3F)));
     }
   }
   out.truncate(p - out.constData());
@@ -346,7 +364,8 @@ void FormRequest::send(const QUrl& url) {
   // keep a copy of its own (which it would rewind).
   request.setHeader(QNetworkRequest::ContentLengthHeader, m_sentBody.size());
   request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-  request.setMaximumRedirectsAllowed(qMax(0, kMaxRedirects - m_redirects));
+  const int redirectsLeft = qMax(0, kMaxRedirects - m_redirects);
+  if (request.maximumRedirectsAllowed() != redirectsLeft) request.setMaximumRedirectsAllowed(redirectsLeft);
   // Accept-Encoding is left to the manager, which then asks for gzip and
   // decodes it itself.
   auto* payload = new OneShotBody(m_sentBody);

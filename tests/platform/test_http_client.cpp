@@ -93,6 +93,11 @@ TEST(FormEncoding, EncodesUtf8AndEscapesEverythingButUnreserved) {
       {{{"k", "-._~AZaz09"}}, "k=-._~AZaz09"},
       {{{QStringLiteral("名"), QStringLiteral("张三")}}, "%E5%90%8D=%E5%BC%A0%E4%B8%89"},
       {{{"a&b", "=\n"}}, "a%26b=%3D%0A"},
+      // One, two, three and four UTF-8 bytes side by side; a surrogate on its
+      // own goes as QString::toUtf8() gives it ("?").
+      {{{"k", QStringLiteral("a\u00e9\u4e2d\U0001F600z")}}, "k=a%C3%A9%E4%B8%AD%F0%9F%98%80z"},
+      {{{"k", QString(QChar(0xD83D)) + "x" + QChar(0xDE00)}}, "k=%3Fx%3F"},
+      {{{"k", QStringLiteral("\u007f\u0080\u07ff\u0800\uffff")}}, "k=%7F%C2%80%DF%BF%E0%A0%80%EF%BF%BF"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormRequest::encodeForm(c.fields), c.expected) << c.expected.constData();
 }
