@@ -294,13 +294,20 @@ void QZMybillViewController::request_MeMonthBill_Completed(MyRequest* request) {
     showEmpty(monthEmpty, monthreturnView, QStringLiteral("暂无本月账单"));
   else
     tableView->reloadData();
-  if (bill["is_payoff"].toText() == QLatin1String("1")) {
+  // One banner, there only while the month is paid off: a later month with
+  // instalments due must not sit under an old one.
+  const bool paidOff = bill["is_payoff"].toText() == QLatin1String("1");
+  if (paidOff && !paidLabel) {
     auto* paid = new Label(QRectF(0, monthreturnView->height() - 55, screen::width(), 55), monthreturnView);
     paid->setText(QStringLiteral("本月账单已还清"));
     paid->setBackgroundColor(rgb(204, 204, 204));
     paid->setTextColor(Qt::white);
     paid->setAlignment(Qt::AlignCenter);
-    paid->show();
+    paidLabel = paid;
+  }
+  if (paidLabel) {
+    paidLabel->setHidden(!paidOff);
+    if (paidOff) paidLabel->raise();
   }
 }
 

@@ -37,6 +37,7 @@ class QZMybillViewController : public BaseViewController {
   QPointer<lumo::TableView> tableView, AlltableView;
   QPointer<lumo::Button> allbtn, waitbtn, allretrenBtn, repayButton;
   QPointer<lumo::Label> selectlabel, totolabel;
+  QPointer<lumo::Label> paidLabel;  // "本月账单已还清", while the last month answer says so
   QPointer<NoneRecord> monthEmpty, contractsEmpty;
 
   void btnclic(lumo::Button* sender);

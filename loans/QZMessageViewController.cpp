@@ -271,7 +271,10 @@ void QZMessageViewController::initSelectbtn() {
   const double h = screen::height();
   const bool w375 = qFuzzyCompare(w, 375.0);
   const double c = w375 ? 94 : w / 4;
-  auto* panel = new View(QRectF(0, 64, w, h - 64), nullptr);
+  // The filter panel is the screen's own for its life: shown over the lists
+  // when opened, hidden when closed, and opened again as often as asked.
+  auto* panel = new View(QRectF(0, 64, w, h - 64), view());
+  panel->hide();
   tishiView = panel;
   // The panel's head: the current filter and the control that closes it.
   auto* head = new View(QRectF(0, 0, w, 37), panel);
@@ -343,7 +346,7 @@ void QZMessageViewController::zhankaibtn(Button*) {
 }
 
 void QZMessageViewController::xbtn(Button*) {
-  if (tishiView) tishiView->removeFromSuperview();
+  if (tishiView) tishiView->hide();
 }
 
 void QZMessageViewController::btnclick(Button* sender) {
@@ -352,7 +355,7 @@ void QZMessageViewController::btnclick(Button* sender) {
   if (k < 0 || k >= filters().size()) return;
   alllabel->setText(filters().at(k).name);
   allmessage->setText(filters().at(k).name);
-  tishiView->removeFromSuperview();
+  tishiView->hide();
   typeNum = k + 1;
   // Another filter is another list: it starts again at its first page.
   personal.page = 1;
@@ -395,6 +398,12 @@ int QZMessageViewController::rowCount(const MessageList& list) const {
 void QZMessageViewController::endRefreshing(MessageList& list) {
   if (list.header) list.header->endRefreshing();
   if (list.footer) list.footer->endRefreshing();
+}
+
+void QZMessageViewController::pageFailed(MessageList& list, MyRequest* request) {
+  endRefreshing(list);
+  const int page = request->mydic().value(QStringLiteral("page")).toInt();
+  if (page > 1 && page == list.page) list.page = page - 1;
 }
 
 void QZMessageViewController::showEmpty(MessageList& list) {
@@ -441,11 +450,11 @@ void QZMessageViewController::request_MessageCenter() {
 void QZMessageViewController::request_MessageCenter_Completed(MyRequest* request) {
   const auto env = Envelope::read(request);
   if (!env) {
-    endRefreshing(personal);
+    pageFailed(personal, request);
     return;
   }
   if (!env->ok()) {
-    endRefreshing(personal);
+    pageFailed(personal, request);
     showServerMessage(env->message);
     return;
   }
@@ -467,14 +476,14 @@ void QZMessageViewController::request_ActivityNotice() {
 void QZMessageViewController::request_ActivityNotice_Completed(MyRequest* request) {
   const auto env = Envelope::read(request);
   if (!env) {
-    endRefreshing(notices);
+    pageFailed(notices, request);
     return;
   }
   // Only a good list is kept for the days without network.
   if (env->ok()) DiskCache::instance().setData(kNoticeCache, request->responseData());
   hidenGrayView1();
   if (!env->ok()) {
-    endRefreshing(notices);
+    pageFailed(notices, request);
     showServerMessage(env->message);
     return;
   }

@@ -135,6 +135,9 @@ class QZMessageViewController : public BaseViewController {
   // Takes cached records; nothing cached shows the empty panel.
   void takeCached(MessageList& list, const QByteArray& bytes);
   void endRefreshing(MessageList& list);
+  // A failed answer: the pull ends, and a page that did not come is asked
+  // for again by the next pull-up.
+  void pageFailed(MessageList& list, MyRequest* request);
   void showRowsOrEmpty(MessageList& list);
   void showEmpty(MessageList& list);
   // Hides the strip and gives its room to the table, once.

@@ -262,10 +262,16 @@ void QZMyapplyViewController::request_MeApply() {
 }
 
 void QZMyapplyViewController::request_MeApply_Completed(MyRequest* request) {
-  auto env = successfulAnswer(request);
-  if (!env) return;
+  // Whatever the answer, the pull is over: the controls can be pulled again.
   if (header) header->endRefreshing();
   if (footer) footer->endRefreshing();
+  auto env = successfulAnswer(request);
+  if (!env) {
+    // A page that did not come is asked for again by the next pull-up.
+    const int page = request->mydic().value(QStringLiteral("page")).toInt();
+    if (page > 1 && page == pagenow) pagenow = page - 1;
+    return;
+  }
   maxpage = int(integerOfText(env->body["totalPages"].toText()));
   if (pagenow == 1) fakeData.clear();
   QSet<QString> shown;
@@ -314,7 +320,10 @@ void QZMyapplyViewController::MakenoneView() {
 }
 
 void QZMyapplyViewController::request_MeApply_Error(MyRequest*) {
+  if (header) header->endRefreshing();
+  if (footer) footer->endRefreshing();
   SSWaitView::removeWaitViewFrom(view());
+  // The panel's tap asks for the same page again.
   showRequestErrIn_retry(view(), [this] { request_MeApply(); });
 }
 

@@ -41,7 +41,9 @@ class ViewController : public QObject {
 
   // The root view, built on first use: loadView() then viewDidLoad().
   View* view();
-  bool isViewLoaded() const { return m_view != nullptr; }
+  // Asked while the view is being destroyed too, when it is no View any more:
+  // the guard is looked at without casting to one.
+  bool isViewLoaded() const { return !m_view.isNull(); }
   // Shown in a window (appeared and not disappeared since).
   bool isOnDisplay() const { return m_appeared; }
 

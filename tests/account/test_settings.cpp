@@ -196,7 +196,7 @@ TEST_F(ResetTest, ChecksAndFieldLimits) {
 }
 
 TEST_F(ResetTest, SendsWithoutANetworkTestAndRetriesFromThePanel) {
-  auto* vc = openFromLogin();
+  QPointer<QZRestLogpasswdViewController> vc = openFromLogin();
   ASSERT_TRUE(vc);
   Reachability::forceStatus(0);
   server().dropConnection("PasswordReset", 1);
@@ -211,7 +211,8 @@ TEST_F(ResetTest, SendsWithoutANetworkTestAndRetriesFromThePanel) {
   EXPECT_EQ(lastField("PasswordReset", "mobile"), kZhang);
   EXPECT_EQ(lastField("PasswordReset", "randcode"), "123456");
   EXPECT_EQ(lastField("PasswordReset", "newpassword"), GloablConfig::md5("newpass_2"));
-  EXPECT_FALSE(vc->requestErrorView);
+  // The success takes the screen away; while it lasts, the panel is gone.
+  EXPECT_TRUE(!vc || !vc->requestErrorView);
   EXPECT_TRUE(toasts().contains("登录密码重置成功"));
   EXPECT_TRUE(showing("QZLoginViewController"));
 }

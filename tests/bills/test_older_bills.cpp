@@ -126,6 +126,33 @@ TEST_F(OlderBillsTest, AnotherMonthAnswerClearsTheTicks) {
   EXPECT_FALSE(vc->allbtn->isSelected());
 }
 
+TEST_F(OlderBillsTest, PaidOffBannerFollowsTheLastMonthAnswer) {
+  const char* paidOff = R"({"result":0,"bill":{"total_fee":0,"overdue_tenors_repay":0,"overdue_tenors":0,
+      "is_payoff":"1","bills":[{"plan_id":"P1","buz_name":"手机分期","plan_tenor":"3","tenor":"6","repay_day":"15",
+      "current_payment":0.1,"status":"A3","payment_date":"2026-12-15"}],"overdue_bills":[]}})";
+  auto* vc = openMonth(paidOff);
+  auto banners = [&] {
+    int shown = 0;
+    for (auto* l : vc->monthreturnView->findChildren<Label*>())
+      if (l->text() == QStringLiteral("本月账单已还清") && l->isVisible()) ++shown;
+    return shown;
+  };
+  EXPECT_EQ(banners(), 1);
+  // Reloads: paid off again keeps one banner; a month with instalments due has none.
+  const struct {
+    const char* month;
+    int banners;
+  } reloads[] = {{paidOff, 1}, {kMonth, 0}, {paidOff, 1}};
+  int sent = 1;
+  for (const auto& r : reloads) {
+    server().answerJson("MeMonthBill", r.month);
+    NotificationCenter::defaultCenter().post(QStringLiteral("aaaaa"));
+    ASSERT_TRUE(waitForRequests("MeMonthBill", ++sent));
+    ASSERT_TRUE(waitForAnswers());
+    EXPECT_EQ(banners(), r.banners) << sent;
+  }
+}
+
 TEST_F(OlderBillsTest, RepaymentNoticeReloadsTwice) {
   auto* vc = openMonth();
   NotificationCenter::defaultCenter().post(QStringLiteral("sssss"));

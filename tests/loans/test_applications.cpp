@@ -1,5 +1,7 @@
 // My applications: paging over the sandbox's three pages, filters, the empty
 // panels, the rows and the routing of a tap by status.
+#include <functional>
+
 #include "core/NoneRecord.h"
 #include "core/ScreenFactory.h"
 #include "loans/ApplicationStatus.h"
@@ -300,4 +302,50 @@ TEST_F(ApplicationsTest, BookingsMadeOnTheBookingScreenAreListedFirst) {
   EXPECT_EQ(first["area_name"].toText(), "上海市徐汇区");
   EXPECT_EQ(first["order_time"].toText(), "2026-12-28");
   EXPECT_EQ(first["amount"].toText(), "5000");
+}
+
+TEST_F(ApplicationsTest, FailedPullEndsRefreshingAndThePageIsAskedAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(sandbox::SandboxServer&)> fail;
+    bool panel;  // a transport failure: the panel's tap asks again, else a pull
+  } cases[] = {
+      {"refusal", [](sandbox::SandboxServer& s) { s.failWith("MeApply", 1, "系统繁忙", 1); }, false},
+      {"HTML error page", [](sandbox::SandboxServer& s) { s.answerNonJson("MeApply", 1); }, false},
+      {"connection closed", [](sandbox::SandboxServer& s) { s.dropConnection("MeApply", 1); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openList();
+    const QStringList all = server().applicationIds(kZhang);
+    int sent = server().countFor("MeApply");
+    // Fails, then the same page is asked for again: by the panel, or by the same pull.
+    auto failThenAgain = [&](PullToRefresh* control, const char* page) {
+      c.fail(server());
+      control->customerPull();
+      ASSERT_TRUE(waitForRequests("MeApply", ++sent) && settled(list));
+      EXPECT_FALSE(list->header->isRefreshing());
+      EXPECT_FALSE(list->footer->isRefreshing());
+      if (topAlert()) topAlert()->clickButton(0);
+      ASSERT_EQ(bool(list->requestErrorView), c.panel);
+      if (c.panel) {
+        tap(findButton(list->requestErrorView, QString()));
+        advance(100);
+      } else {
+        control->customerPull();
+      }
+      ASSERT_TRUE(waitForRequests("MeApply", ++sent) && settled(list));
+      EXPECT_EQ(lastField("MeApply", "page"), page);
+    };
+    failThenAgain(list->header, "1");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(orderIds(), all.mid(0, kPage));
+    list->header->customerPull();  // the footer again
+    ASSERT_TRUE(waitForRequests("MeApply", ++sent) && settled(list));
+    failThenAgain(list->footer, "2");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(orderIds(), all.mid(0, 2 * kPage));
+    stop();
+    ASSERT_TRUE(start());
+  }
 }

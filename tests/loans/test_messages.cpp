@@ -116,6 +116,33 @@ TEST_F(MessagesTest, TwoListsPageIndependently) {
   EXPECT_EQ(vc->datarry().size(), 2 * kPage);
 }
 
+TEST_F(MessagesTest, PageThatDidNotComeIsAskedForAgain) {
+  struct Case {
+    const char* iface;
+    bool notices;
+    bool html;  // else a refusal
+  } cases[] = {{"MessageCenter", false, false}, {"MessageCenter", false, true},
+               {"ActivityNotice", true, false}, {"ActivityNotice", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.iface) + (c.html ? " HTML error page" : " refusal"));
+    auto* vc = open();
+    auto& list = c.notices ? vc->notices : vc->personal;
+    if (c.notices) vc->huodong(vc->gonggaobtn);
+    if (c.html) server().answerNonJson(c.iface, 1);
+    else server().failWith(c.iface, 1, "系统繁忙", 1);
+    pull(list.footer, c.iface);
+    if (topAlert()) topAlert()->clickButton(0);
+    EXPECT_FALSE(list.footer->isRefreshing());
+    EXPECT_EQ(list.rows.size(), kPage);
+    pull(list.footer, c.iface);
+    EXPECT_EQ(lastField(c.iface, "page"), "2");
+    EXPECT_EQ(list.rows.size(), 2 * kPage);
+    stop();
+    SetUp();  // a fresh environment for the next case
+    if (HasFatalFailure()) return;
+  }
+}
+
 TEST_F(MessagesTest, FilterStartsAgainAtPageOneAndReplacesTheRows) {
   auto* vc = open();
   pull(vc->personal.footer, "MessageCenter");
@@ -138,6 +165,18 @@ TEST_F(MessagesTest, FilterStartsAgainAtPageOneAndReplacesTheRows) {
   EXPECT_EQ(vc->allmessage->text(), "未读消息");
   EXPECT_EQ(vc->datarry().size(), 7);  // only the unread, not appended to the old rows
   for (const MessageRecord& r : vc->datarry()) EXPECT_EQ(r.readFlag, "0");
+
+  // The panel opens again, as often as asked, and its close control closes it.
+  for (int round = 0; round < 2; ++round) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tap(vc->zhankaiButton);
+    ASSERT_TRUE(vc->tishiView && vc->tishiView->isVisible()) << round;
+    tap(vc->xButton);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(vc->tishiView);
+    EXPECT_FALSE(vc->tishiView->isVisible());
+  }
 }
 
 TEST_F(MessagesTest, TapMarksReadLocallyLowersTheCounterAndRoutes) {

@@ -296,8 +296,14 @@ TEST_F(SandboxMalformedTest, LargeBodiesAndManyUploadsStayWithinAMemoryBound) {
   const RawAnswer big = once(postForm("Login", "username=" + QByteArray(8 * 1024 * 1024, '1') + "&sign=x"));
   EXPECT_TRUE(big.status == 200 || big.status == 413) << big.status;
   const qint64 grown = residentBytes() - before;
-  // 60 MB of pictures went in; what is kept must stay well below that.
+  // 60 MB of pictures went in; what is kept must stay well below that. Under
+  // AddressSanitizer freed memory is held back on purpose (its quarantine),
+  // so the resident size says nothing there; the leak check covers that run.
+#if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(grown, 40LL * 1024 * 1024) << "grew by " << grown / 1024 / 1024 << " MB";
+#else
+  (void)grown;
+#endif
   stillServes("after the uploads");
 }
 
