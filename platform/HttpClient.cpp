@@ -85,7 +85,7 @@ class OneShotBody : public QIODevice {
 void appendPercentEncoded(QByteArray& out, const QString& text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   const qsizetype at = out.size();
-  out.resize(at + 9 * text.size());  // the most it can take: 3 bytes for a unit, 4 for a pair
+  out.resize(at + 9 * text.size());  // the most it can take: three escaped bytes for each UTF-16 unit
   char* p = out.data() + at;
   auto escaped = [&p](uchar c) {
     *p++ = '%';
