@@ -118,6 +118,24 @@ void appendPercentEncoded(QByteArray& out, const QString& text) {
   out.truncate(p - out.constData());
 }
 
+// Everything the finished reply holds, in one buffer of its exact size. The
+// reply is read in steps of QIODevice's read-buffer chunk (16 KiB) into a
+// buffer kept for the next answer: a shorter read (as readAll() and
+// read(bytesAvailable()) make) first reserves a chunk of that size in the
+// reply's own buffer, an allocation per answer larger than most answers.
+QByteArray readAnswer(QNetworkReply* reply) {
+  static constexpr qint64 kChunk = 16 * 1024;
+  thread_local std::vector<char> scratch(size_t(kChunk) * 4);
+  QByteArray out;
+  out.reserve(reply->bytesAvailable());
+  for (;;) {
+    const qint64 n = reply->read(scratch.data(), qint64(scratch.size()));
+    if (n <= 0) break;
+    out.append(scratch.data(), n);
+  }
+  return out;
+}
+
 // Whether the reply carries an answer from the server (any HTTP status) as
 // opposed to a transport failure.
 bool isAnswer(QNetworkReply* reply) {
@@ -445,10 +463,7 @@ void FormRequest::onReplyFinished() {
   }
   if (isAnswer(reply)) {
     m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // Everything has arrived: take exactly what is there (readAll() would
-    // grow its buffer by another 16 KiB to look for more).
-    m_response = reply->read(reply->bytesAvailable());
-    while (reply->bytesAvailable() > 0) m_response += reply->read(reply->bytesAvailable());
+    m_response = readAnswer(reply);
     releaseReply();
     finish();
   } else {

@@ -217,6 +217,21 @@ TEST_F(HttpClientTest, AnyHttpStatusReachesFinishedWithItsBody) {
   }
 }
 
+TEST_F(HttpClientTest, AnswersOfEverySizeArriveWhole) {
+  // Around the 16 KiB steps the answer is read in, and well past them.
+  for (const int size : {0, 1, 16383, 16384, 16385, 65536, 65537, 300001}) {
+    QByteArray body(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i) body[i] = char('a' + (i * 7 + i / 251) % 26);
+    LocalResponder server([body](const ReceivedRequest&) { return Answer::ok(body); });
+    FormRequest request(QUrl(server.url("/api/X/interface")));
+    Outcome out;
+    ASSERT_TRUE(startAndWait(request, out)) << size;
+    EXPECT_EQ(out.finished, 1) << size;
+    EXPECT_EQ(request.responseData().size(), size);
+    EXPECT_TRUE(request.responseData() == body) << size;
+  }
+}
+
 TEST_F(HttpClientTest, GzipAnswerIsDecoded) {
   const QByteArray text = QStringLiteral("{\"result\":0,\"message\":\"成功\"}").repeated(20).toUtf8();
   LocalResponder server([&](const ReceivedRequest&) {
