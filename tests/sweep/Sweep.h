@@ -23,6 +23,14 @@
 //         of wrong types.
 //   shown optional: true when the screen shows the interface's success in a
 //         way the generic checks cannot see (a page loaded).
+//   via   optional: for a second row of the same screen and interface, the
+//         way the customer came that makes the screen act otherwise (a
+//         word, part of the row's test name), or which of its requests of
+//         the interface the row sweeps.
+//   resent   optional: true when the screen also sends the interface on its
+//         way to the point of sending (on arrival) and `send` sends it
+//         again; the requests of `open` then get the normal answer, and the
+//         bad one goes to the request of `send`.
 //
 // For every row and every answer the sweep runs in a fresh environment and
 // checks: the request is sent and its answer handled in bounded time (no
@@ -56,8 +64,13 @@ struct Row {
   std::function<void(AppEnvironment&, BaseViewController*)> send;
   const char* body;
   std::function<bool(BaseViewController*)> shown = nullptr;
+  const char* via = nullptr;
+  bool resent = false;
 };
-inline void PrintTo(const Row& row, std::ostream* os) { *os << row.screen << " / " << row.iface; }
+inline void PrintTo(const Row& row, std::ostream* os) {
+  *os << row.screen << " / " << row.iface;
+  if (row.via) *os << " / " << row.via;
+}
 
 // The rows of each folder of screens.
 std::vector<Row> accountRows();      // account/ and the shared web and about screens

@@ -1,16 +1,27 @@
 // Rows of the account screens, and of the shared web and about screens.
 #include "account/QZAboutViewController.h"
+#include "account/QZAddressViewController.h"
 #include "account/QZAlterloginpasswdViewController.h"
+#include "account/QZGesturePWViewController.h"
 #include "account/QZLoginViewController.h"
+#include "account/QZMineViewController.h"
 #include "account/QZPasswordViewController.h"
+#include "account/QZPhonenumberViewController.h"
 #include "account/QZRegiserViewController.h"
 #include "account/QZRegisterAndloginViewController.h"
 #include "account/QZRestLogpasswdViewController.h"
 #include "account/QZRestpasswordViewController.h"
 #include "account/QZSetViewController.h"
+#include "account/QZTjadressViewController.h"
+#include "account/QZTjphoneViewController.h"
 #include "account/VeryfyViewController.h"
+#include "core/PickerSheet.h"
 #include "core/QZWebViewController.h"
 #include "core/StaticResources.h"
+#include "platform/ActionSheet.h"
+#include "platform/ImageSource.h"
+#include "platform/PickerView.h"
+#include "platform/TextView.h"
 #include "platform/WebView.h"
 #include "tests/sweep/Sweep.h"
 
@@ -45,6 +56,111 @@ QZWebViewController* webScreen(AppEnvironment& env, const QVariantMap& props) {
   return pushed(env, vc, "QZSafesetViewController");
 }
 
+// The my-account tab of a logged-in customer, not selected yet. Its page is
+// loaded already (it asks for nothing before it appears), so that the checks
+// see its buttons.
+QZMineViewController* mineTab(AppEnvironment& env) {
+  loggedIn(env, kRegistered);
+  homeTab(env, kRegistered);
+  auto* nav = qobject_cast<NavigationController*>(env.delegate().tabbar->viewControllers().value(2));
+  auto* vc = nav ? qobject_cast<QZMineViewController*>(nav->rootViewController()) : nullptr;
+  if (vc) vc->view();
+  return vc;
+}
+
+// The customer selects the my-account tab (from another tab when it shows
+// already), which asks for `Me` on every appearance.
+void selectMine(AppEnvironment& env, BaseViewController*) {
+  TabBarController* tabs = env.delegate().tabbar;
+  if (tabs->selectedIndex() == 2) {
+    tabs->tapItem(0);
+    env.advance(100);
+  }
+  tabs->tapItem(2);
+  env.advance(100);
+}
+
+// The my-account tab shown, its `Me` answered.
+QZMineViewController* mineShown(AppEnvironment& env) {
+  QZMineViewController* vc = mineTab(env);
+  selectMine(env, vc);
+  env.waitForRequests(QStringLiteral("Me"));
+  env.settled(vc);
+  return vc;
+}
+
+// A screen pushed over the personal details of a logged-in customer.
+template <typename T>
+T* overDetails(AppEnvironment& env) {
+  loggedIn(env, kRegistered);
+  env.config().isLogin = true;
+  env.config().userId = env.server().userIdOf(kRegistered);
+  return pushed(env, new T, "QZPersonaldetailsViewController");
+}
+
+// The add screen an entry list's add button opens.
+template <typename List, typename Add>
+Add* added(AppEnvironment& env, const char* listIface) {
+  List* list = overDetails<List>(env);
+  env.waitForRequests(QString::fromLatin1(listIface));
+  env.settled(list);
+  env.tap(list->btn);
+  env.advance(1000);
+  return qobject_cast<Add*>(navOf(env)->topViewController());
+}
+
+QZPhonenumberViewController* newPhone(AppEnvironment& env) {
+  auto* vc = added<QZTjphoneViewController, QZPhonenumberViewController>(env, "FindContactList");
+  env.type(vc->nPfeild, QStringLiteral("13912340000"));
+  return vc;
+}
+
+// The gesture screen a returning customer sees at launch, and the
+// phone-number entry its "忘记手势密码？" opens on the same stack, the number
+// typed.
+QZRegisterAndloginViewController* entryFromGesture(AppEnvironment& env) {
+  env.setStore({{"isLogin", "1"}, {"userId", env.server().userIdOf(kRegistered)}, {"username", kRegistered},
+                {"GESTUREPHONE", kRegistered}, {"isGesture", "1"}, {"GESTUREPWD", "14789"}});
+  env.delegate().showGestureLoginController();
+  env.advance(100);
+  auto* gesture = qobject_cast<QZGesturePWViewController*>(navOf(env)->topViewController());
+  env.tap(gesture->forgetbtn);
+  env.advance(1000);
+  auto* entry = qobject_cast<QZRegisterAndloginViewController*>(navOf(env)->topViewController());
+  env.type(entry->phoneFeild, kRegistered);
+  return entry;
+}
+
+// The password login the entry opened from the gesture screen goes on to.
+QZLoginViewController* loginFromGesture(AppEnvironment& env) {
+  QZRegisterAndloginViewController* entry = entryFromGesture(env);
+  env.tap(entry->nextbtn);
+  env.waitForRequests(QStringLiteral("AccessIn"));
+  env.settled(entry);
+  env.advance(1000);
+  return qobject_cast<QZLoginViewController*>(navOf(env)->topViewController());
+}
+
+// The customer's tap on a button of the screen.
+template <typename T, typename B>
+auto tapOn(B T::*button) {
+  return [button](AppEnvironment& env, BaseViewController* vc) { env.tap(as<T>(vc)->*button); };
+}
+
+// The SMS code button tapped, once its countdown has ended.
+template <typename T>
+void tapCodeButton(AppEnvironment& env, BaseViewController* vc) {
+  auto* screen = as<T>(vc);
+  endCountdown(screen->sms);
+  env.tap(screen->verifyBtn);
+}
+
+const char* const kCodeSent = R"({"result":0,"message":"验证码已发送"})";
+
+const char* const kLoginAnswer =
+    R"({"result":0,"message":"登录成功","user":{"id":10086,"realname":"张伟","buyable":"1",
+        "credit_limit":"5000.00","devable":"0","headimage":""}})";
+
 const char* const kAbout =
     R"({"result":0,"message":"成功","current_version":"1.0.0","hotline":"400-820-1234","website":"127.0.0.1",
         "corvel":"http://127.0.0.1:9/pages/company.html","weixin":"http://127.0.0.1:9/pages/weixin.html"})";
@@ -61,7 +177,7 @@ std::vector<Row> accountRows() {
          env.type(vc->phoneFeild, kRegistered);
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZRegisterAndloginViewController>(vc)->nextbtn); },
+       tapOn(&QZRegisterAndloginViewController::nextbtn),
        R"({"result":0,"message":"成功","action":1})"},
 
       {"QZLoginViewController", "Login",
@@ -73,9 +189,8 @@ std::vector<Row> accountRows() {
          env.type(vc->passwdField, QStringLiteral("abc123"));
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZLoginViewController>(vc)->loginbtn); },
-       R"({"result":0,"message":"登录成功","user":{"id":10086,"realname":"张伟","buyable":"1",
-           "credit_limit":"5000.00","devable":"0","headimage":""}})"},
+       tapOn(&QZLoginViewController::loginbtn),
+       kLoginAnswer},
 
       {"QZRegiserViewController", "Verify",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -83,12 +198,7 @@ std::vector<Row> accountRows() {
          endCountdown(vc->sms);  // the countdown that runs from the arrival
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) {
-         auto* reg = as<QZRegiserViewController>(vc);
-         endCountdown(reg->sms);
-         env.tap(reg->verifyBtn);
-       },
-       R"({"result":0,"message":"验证码已发送"})"},
+       tapCodeButton<QZRegiserViewController>, kCodeSent},
 
       {"QZRegiserViewController", "Reg",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -99,16 +209,11 @@ std::vector<Row> accountRows() {
          vc->passwordFeild->setText(QStringLiteral("abc_123456"));
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZRegiserViewController>(vc)->btnButton); },
+       tapOn(&QZRegiserViewController::btnButton),
        R"({"result":0,"message":"注册成功"})"},
 
       {"VeryfyViewController", "Verify", [](AppEnvironment& env) -> BaseViewController* { return deviceCheck(env); },
-       [](AppEnvironment& env, BaseViewController* vc) {
-         auto* check = as<VeryfyViewController>(vc);
-         endCountdown(check->sms);
-         env.tap(check->verifyBtn);
-       },
-       R"({"result":0,"message":"验证码已发送"})"},
+       tapCodeButton<VeryfyViewController>, kCodeSent},
 
       {"VeryfyViewController", "DeviceVerify",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -117,7 +222,7 @@ std::vector<Row> accountRows() {
          env.type(vc->phonetextFeild, QStringLiteral("123456"));
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<VeryfyViewController>(vc)->Verify); },
+       tapOn(&VeryfyViewController::Verify),
        R"({"result":0,"message":"验证成功"})"},
 
       {"QZPasswordViewController", "BuyPasswordSet",
@@ -138,12 +243,7 @@ std::vector<Row> accountRows() {
 
       {"QZRestpasswordViewController", "Verify",
        [](AppEnvironment& env) -> BaseViewController* { return tradeReset(env); },
-       [](AppEnvironment& env, BaseViewController* vc) {
-         auto* reset = as<QZRestpasswordViewController>(vc);
-         endCountdown(reset->sms);
-         env.tap(reset->verifyBtn);
-       },
-       R"({"result":0,"message":"验证码已发送"})"},
+       tapCodeButton<QZRestpasswordViewController>, kCodeSent},
 
       {"QZRestpasswordViewController", "BuyPasswordReset",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -152,7 +252,7 @@ std::vector<Row> accountRows() {
          env.type(vc->passwordField, QStringLiteral("654321"));
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZRestpasswordViewController>(vc)->sureButton); },
+       tapOn(&QZRestpasswordViewController::sureButton),
        R"({"result":0,"message":"重置成功"})"},
 
       {"QZWebViewController", "StaticResource",
@@ -191,7 +291,7 @@ std::vector<Row> accountRows() {
          env.type(vc->newpassword, QStringLiteral("abc1234"));
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZAlterloginpasswdViewController>(vc)->surebtn); },
+       tapOn(&QZAlterloginpasswdViewController::surebtn),
        R"({"result":0,"message":"修改成功"})"},
 
       {"QZRestLogpasswdViewController", "Verify",
@@ -203,12 +303,7 @@ std::vector<Row> accountRows() {
          endCountdown(vc->sms);
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) {
-         auto* reset = as<QZRestLogpasswdViewController>(vc);
-         endCountdown(reset->sms);
-         env.tap(reset->verifyBtn);
-       },
-       R"({"result":0,"message":"验证码已发送"})"},
+       tapCodeButton<QZRestLogpasswdViewController>, kCodeSent},
 
       {"QZRestLogpasswdViewController", "PasswordReset",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -221,8 +316,110 @@ std::vector<Row> accountRows() {
          env.type(vc->passwdFeild, QStringLiteral("abc1234"));
          return vc;
        },
-       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZRestLogpasswdViewController>(vc)->surebtn); },
+       tapOn(&QZRestLogpasswdViewController::surebtn),
        R"({"result":0,"message":"重置成功"})"},
+
+      {"QZMineViewController", "Me", [](AppEnvironment& env) -> BaseViewController* { return mineTab(env); },
+       selectMine,
+       R"({"result":0,"message":"成功","mask_realname":"张*","mask_mobile":"138****8000","credit_limit":"20000.00",
+           "month_repay":"1260.50","authidentity":true,"card_bind":true,
+           "headimage":"http://127.0.0.1:9/pages/avatar.png"})"},
+
+      {"QZMineViewController", "MeInfo", [](AppEnvironment& env) -> BaseViewController* { return mineShown(env); },
+       [](AppEnvironment& env, BaseViewController* vc) {
+         auto* mine = as<QZMineViewController>(vc);
+         if (!mine->isIdentityCheckShown()) mine->tableView->tapRow({0, 0});
+         mine->cardIdtextField->setText(QString());
+         env.type(mine->cardIdtextField, QStringLiteral("110105198806054219"));
+         env.tap(findButton(mine->VerityView, QStringLiteral("确定")));
+       },
+       R"({"result":0,"message":"成功","realname":"张伟","idcard_no":"110105********4219","mobile":"138****8000",
+           "family_address":"北京市朝阳区建国路88号","user_type":"1002","school_name":"北京工商大学",
+           "school_address":"北京市海淀区阜成路11号"})"},
+
+      {"QZMineViewController", sandbox::SandboxServer::kUploadInterface,
+       [](AppEnvironment& env) -> BaseViewController* { return mineShown(env); },
+       [](AppEnvironment& env, BaseViewController* vc) {
+         as<QZMineViewController>(vc)->clickImageView();
+         ActionSheet::topSheet()->clickButton(0);  // the album
+         env.advance(10);
+         QImage picked(320, 320, QImage::Format_RGB32);
+         picked.fill(Qt::darkCyan);
+         ImageSource::instance().pick(picked);
+         env.advance(10);
+       },
+       R"({"result":0,"message":"上传成功"})"},
+
+      {"QZTjphoneViewController", "FindContactList",
+       [](AppEnvironment& env) -> BaseViewController* { return overDetails<QZTjphoneViewController>(env); }, nullptr,
+       R"({"result":0,"message":"成功","items":[{"mobile":"138****8000","default":0},
+           {"mobile":"139****0000","default":1}]})"},
+
+      {"QZTjadressViewController", "FindCustomerAddressList",
+       [](AppEnvironment& env) -> BaseViewController* { return overDetails<QZTjadressViewController>(env); }, nullptr,
+       R"({"result":0,"message":"成功","items":[{"address":"北京市朝阳区建国路88号","default":0},
+           {"address":"广东省深圳市罗湖区深南大道1号","default":1}]})"},
+
+      {"QZPhonenumberViewController", "Verify",
+       [](AppEnvironment& env) -> BaseViewController* { return newPhone(env); },
+       tapCodeButton<QZPhonenumberViewController>, kCodeSent},
+
+      {"QZPhonenumberViewController", "AddCustomerContact",
+       [](AppEnvironment& env) -> BaseViewController* {
+         auto* vc = newPhone(env);
+         env.type(vc->verityFeild, QStringLiteral("123456"));
+         return vc;
+       },
+       tapOn(&QZPhonenumberViewController::surebtn),
+       R"({"result":0,"message":"添加成功"})"},
+
+      {"QZAddressViewController", "AddCustomerAddress",
+       [](AppEnvironment& env) -> BaseViewController* {
+         auto* vc = added<QZTjadressViewController, QZAddressViewController>(env, "FindCustomerAddressList");
+         vc->selctbtn();
+         vc->Picker->customerSettle(18, 0);  // 广东省
+         vc->Picker->customerSettle(2, 1);   // 深圳市
+         env.tap(vc->CityView->sureButton);
+         vc->textView->setText(QStringLiteral("深南大道1号"));
+         return vc;
+       },
+       tapOn(&QZAddressViewController::surebtn),
+       R"({"result":0,"message":"添加成功"})"},
+
+      // The login begun at the gesture screen ends on the gesture set-up of the same stack.
+      {"QZRegisterAndloginViewController", "AccessIn",
+       [](AppEnvironment& env) -> BaseViewController* { return entryFromGesture(env); },
+       tapOn(&QZRegisterAndloginViewController::nextbtn),
+       R"({"result":0,"message":"成功","action":1})", nullptr, "FromGesture"},
+
+      {"QZLoginViewController", "Login",
+       [](AppEnvironment& env) -> BaseViewController* {
+         QZLoginViewController* vc = loginFromGesture(env);
+         env.type(vc->passwdField, QStringLiteral("abc123"));
+         return vc;
+       },
+       tapOn(&QZLoginViewController::loginbtn),
+       kLoginAnswer, nullptr, "FromGesture"},
+
+      {"VeryfyViewController", "DeviceVerify",
+       [](AppEnvironment& env) -> BaseViewController* {
+         QZLoginViewController* login = loginFromGesture(env);
+         env.server().answerJson(QStringLiteral("Login"),
+                                 R"({"result":0,"message":"登录成功","user":{"id":10086,"realname":"张伟",
+                                     "buyable":"1","credit_limit":"5000.00","devable":"1","headimage":""}})",
+                                 1);
+         env.type(login->passwdField, QStringLiteral("abc123"));
+         env.tap(login->loginbtn);
+         env.waitForRequests(QStringLiteral("Login"));
+         env.settled(login);
+         env.advance(1000);
+         auto* vc = qobject_cast<VeryfyViewController*>(navOf(env)->topViewController());
+         env.waitUntil([&] { return vc->sms->isCounting(); });  // the code sent on arrival
+         env.type(vc->phonetextFeild, QStringLiteral("123456"));
+         return vc;
+       },
+       tapOn(&VeryfyViewController::Verify),
+       R"({"result":0,"message":"验证成功"})", nullptr, "FromGesture"},
   };
 }
 

@@ -192,9 +192,15 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
     AppEnvironment* env;
     ~Stop() { env->stop(); }
   } stopAtEnd{this};
-  answer.arrange(server(), iface);
+  if (!row.resent) answer.arrange(server(), iface);
   QPointer<BaseViewController> vc = row.open(*this);
   ASSERT_TRUE(vc);
+  if (row.resent) {
+    // The screen's own requests on its way here had their normal answers.
+    ASSERT_TRUE(waitForAnswers()) << "the arrival's answers are still being handled";
+    server().clearRequests();
+    answer.arrange(server(), iface);
+  }
 
   Before before;
   before.store = store();
@@ -259,6 +265,9 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
     advance(1000);
     EXPECT_NE(nav->topViewController(), vc.data()) << "neither back nor the dialog leads away";
   } else {
+    // The screen moved on to may ask on its arrival: its answer first.
+    EXPECT_TRUE(waitForAnswers(5000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ViewController* shown = visibleScreen();
     ASSERT_TRUE(shown);
     EXPECT_FALSE(shown->isViewLoaded() && SSWaitView::findIn(shown->view())) << "the next screen is covered";
@@ -268,7 +277,8 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
 TEST_P(BadAnswerSweep, EveryBadAnswer) {
   const Row& row = GetParam();
   for (const Answer& answer : answersFor(row)) {
-    SCOPED_TRACE(std::string(row.screen) + " / " + row.iface + " / " + answer.name);
+    SCOPED_TRACE(std::string(row.screen) + " / " + row.iface + (row.via ? std::string(" / ") + row.via : "") + " / " +
+                 answer.name);
     runCase(row, answer);
     if (HasFatalFailure()) return;
   }
@@ -276,7 +286,8 @@ TEST_P(BadAnswerSweep, EveryBadAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadAnswerSweep, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<Row>& info) {
-                           return std::string(info.param.screen) + "_" + info.param.iface;
+                           return std::string(info.param.screen) + "_" + info.param.iface +
+                                  (info.param.via ? std::string("_") + info.param.via : "");
                          });
 
 }  // namespace
