@@ -1,5 +1,7 @@
 #include "core/MyRequest.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -22,7 +24,21 @@ QString apiBase() {
 }  // namespace
 
 QUrl MyRequest::interfaceUrl(const QString& interfaceName) {
-  return QUrl(apiBase() + QStringLiteral("/api/") + interfaceName + QStringLiteral("/interface"));
+  // Every request parses one of a few dozen addresses: each is parsed once
+  // per API base.
+  thread_local QString cachedBase;
+  thread_local QHash<QString, QUrl> cached;
+  const QString base = apiBase();
+  if (base != cachedBase) {
+    cached.clear();
+    cachedBase = base;
+  }
+  auto it = cached.constFind(interfaceName);
+  if (it == cached.cend()) {
+    if (cached.size() >= 256) cached.clear();  // names come from the program, but keep it bounded
+    it = cached.insert(interfaceName, QUrl(base + QStringLiteral("/api/") + interfaceName + QStringLiteral("/interface")));
+  }
+  return *it;
 }
 
 QUrl MyRequest::uploadUrl() { return QUrl(apiBase() + QStringLiteral("/file/upload/headimage")); }
@@ -64,14 +80,20 @@ QString MyRequest::signText(const QMap<QString, QString>& fields) {
   std::vector<QMap<QString, QString>::const_iterator> entries;
   entries.reserve(size_t(fields.size()));
   qsizetype length = 0;
+  bool folds = false;  // a name that case folding changes or may change
   for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
     entries.push_back(it);
     length += it.key().size() + it.value().size();
+    for (const QChar c : it.key()) folds = folds || c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z');
   }
-  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-    const int c = a.key().compare(b.key(), Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a.key() < b.key();
-  });
+  // Names of ASCII without capitals fold to themselves: the map's own order
+  // is then the folded order.
+  if (folds) {
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+      const int c = a.key().compare(b.key(), Qt::CaseInsensitive);
+      return c != 0 ? c < 0 : a.key() < b.key();
+    });
+  }
   QString text;
   text.reserve(length);
   for (const auto& it : entries) {

@@ -11,11 +11,27 @@ QByteArray digest(const EVP_MD* md, const QByteArray& data) {
   EVP_Digest(data.constData(), static_cast<size_t>(data.size()), out, &len, md, nullptr);
   return QByteArray(reinterpret_cast<const char*>(out), static_cast<int>(len));
 }
+
+// The algorithm looked up in the providers once. EVP_md5() and the like are
+// looked up again by every EVP_Digest call, and md5 signs every request.
+const EVP_MD* fetchedOnce(const char* name, const EVP_MD* fallback) {
+  const EVP_MD* md = EVP_MD_fetch(nullptr, name, nullptr);
+  return md ? md : fallback;
+}
 }  // namespace
 
-QByteArray md5(const QByteArray& data) { return digest(EVP_md5(), data); }
-QByteArray sha1(const QByteArray& data) { return digest(EVP_sha1(), data); }
-QByteArray sha256(const QByteArray& data) { return digest(EVP_sha256(), data); }
+QByteArray md5(const QByteArray& data) {
+  static const EVP_MD* const md = fetchedOnce("MD5", EVP_md5());
+  return digest(md, data);
+}
+QByteArray sha1(const QByteArray& data) {
+  static const EVP_MD* const md = fetchedOnce("SHA1", EVP_sha1());
+  return digest(md, data);
+}
+QByteArray sha256(const QByteArray& data) {
+  static const EVP_MD* const md = fetchedOnce("SHA256", EVP_sha256());
+  return digest(md, data);
+}
 
 QString md5Hex(const QByteArray& data) { return QString::fromLatin1(md5(data).toHex()); }
 QString sha1Hex(const QByteArray& data) { return QString::fromLatin1(sha1(data).toHex()); }

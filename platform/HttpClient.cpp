@@ -1,5 +1,6 @@
 #include "platform/HttpClient.h"
 
+#include <QBasicTimer>
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QLoggingCategory>
@@ -8,8 +9,13 @@
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <QTimerEvent>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace lumo {
 
@@ -18,6 +24,13 @@ Q_LOGGING_CATEGORY(lcHttp, "lumo.http")
 namespace {
 
 std::atomic<double> g_timeoutScale{1.0};
+
+const QString kTimedOut = QStringLiteral("The request timed out");
+
+qint64 monotonicMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // The address as it may appear in a log: no user information, query or fragment.
 QString loggable(const QUrl& url) {
@@ -67,25 +80,61 @@ class OneShotBody : public QIODevice {
 };
 
 // Appends the UTF-8 bytes of text, every byte but A-Z a-z 0-9 - . _ ~
-// percent-encoded.
+// percent-encoded. Encodes from UTF-16 as it goes, without a UTF-8 copy of
+// each field; a surrogate (a pair, or one on its own) takes the UTF-8 that
+// QString::toUtf8() gives it.
 void appendPercentEncoded(QByteArray& out, const QString& text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  const QByteArray utf8 = text.toUtf8();
   const qsizetype at = out.size();
-  out.resize(at + 3 * utf8.size());  // the most it can take
+  out.resize(at + 9 * text.size());  // the most it can take: three escaped bytes for each UTF-16 unit
   char* p = out.data() + at;
-  for (const char ch : utf8) {
-    const uchar c = uchar(ch);
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      *p++ = char(c);
+  auto escaped = [&p](uchar c) {
+    *p++ = '%';
+    *p++ = kHex[c >> 4];
+    *p++ = kHex[c & 15];
+  };
+  const char16_t* u = reinterpret_cast<const char16_t*>(text.constData());
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = u[i];
+    if (c < 0x80) {
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+          c == '_' || c == '~')
+        *p++ = char(c);
+      else
+        escaped(uchar(c));
+    } else if (c < 0x800) {
+      escaped(uchar(0xC0 | (c >> 6)));
+      escaped(uchar(0x80 | (c & 0x3F)));
+    } else if (QChar::isSurrogate(c)) {
+      const qsizetype len = QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1]) ? 2 : 1;
+      for (const char b : QStringView(u + i, len).toUtf8()) escaped(uchar(b));
+      i += len - 1;
     } else {
-      *p++ = '%';
-      *p++ = kHex[c >> 4];
-      *p++ = kHex[c & 15];
+      escaped(uchar(0xE0 | (c >> 12)));
+      escaped(uchar(0x80 | ((c >> 6) & 0x3F)));
+      escaped(uchar(0x80 | (c & 0x3F)));
     }
   }
   out.truncate(p - out.constData());
+}
+
+// Everything the finished reply holds, in one buffer of its exact size. The
+// reply is read in steps of QIODevice's read-buffer chunk (16 KiB) into a
+// buffer kept for the next answer: a shorter read (as readAll() and
+// read(bytesAvailable()) make) first reserves a chunk of that size in the
+// reply's own buffer, an allocation per answer larger than most answers.
+QByteArray readAnswer(QNetworkReply* reply) {
+  static constexpr qint64 kChunk = 16 * 1024;
+  thread_local std::vector<char> scratch(size_t(kChunk) * 4);
+  QByteArray out;
+  out.reserve(reply->bytesAvailable());
+  for (;;) {
+    const qint64 n = reply->read(scratch.data(), qint64(scratch.size()));
+    if (n <= 0) break;
+    out.append(scratch.data(), n);
+  }
+  return out;
 }
 
 // Whether the reply carries an answer from the server (any HTTP status) as
@@ -113,6 +162,78 @@ bool redirectAllowed(const QUrl& target, QString* why) {
 }
 
 }  // namespace
+
+// The stall time-outs of the requests in flight, kept by one timer for all of
+// them. A reply's progress only records the time on its request; the timer is
+// armed for the earliest moment a request could have stalled and re-armed
+// when it fires (or when a request that would stall earlier goes out). A
+// request answered within its time-out so costs no timer work: a transfer
+// time-out on the network request would restart a timer on every progress
+// step of every reply. The time-outs follow real (monotonic) time, as the
+// connection does, not the program's scheduler clock.
+class TransferWatch : public QObject {
+ public:
+  static TransferWatch* instance() {
+    if (!s_watch) s_watch = new TransferWatch(QCoreApplication::instance());
+    return s_watch;
+  }
+  static void add(FormRequest* r) {
+    TransferWatch* w = instance();
+    r->m_watched = true;
+    w->m_live.push_back(r);
+    w->armBy(r->m_movedAt + r->m_stallMs);
+  }
+  static void remove(FormRequest* r) {
+    if (!r->m_watched) return;
+    r->m_watched = false;
+    if (!s_watch) return;
+    auto& live = s_watch->m_live;
+    const auto it = std::find(live.begin(), live.end(), r);
+    if (it == live.end()) return;
+    *it = live.back();
+    live.pop_back();
+  }
+
+ protected:
+  void timerEvent(QTimerEvent* event) override {
+    if (event->timerId() != m_timer.timerId()) {
+      QObject::timerEvent(event);
+      return;
+    }
+    m_timer.stop();
+    const qint64 now = monotonicMs();
+    std::vector<QPointer<FormRequest>> stalled;
+    qint64 next = std::numeric_limits<qint64>::max();
+    for (FormRequest* r : m_live) {
+      const qint64 end = r->m_movedAt + r->m_stallMs;
+      if (end <= now)
+        stalled.emplace_back(r);
+      else
+        next = std::min(next, end);
+    }
+    if (next != std::numeric_limits<qint64>::max()) armBy(next);
+    // A failure callback may start or delete other requests.
+    for (const QPointer<FormRequest>& r : stalled)
+      if (r) r->onStalled();
+  }
+
+ private:
+  using QObject::QObject;
+  // Makes the timer fire no later than end (monotonic ms).
+  void armBy(qint64 end) {
+    if (m_timer.isActive() && m_end <= end) return;
+    m_end = end;
+    // A coarse timer may fire a little early: the requests are checked
+    // against the clock then, and the timer armed again for the rest.
+    m_timer.start(int(std::clamp<qint64>(end - monotonicMs(), 0, std::numeric_limits<int>::max())),
+                  Qt::CoarseTimer, this);
+  }
+
+  static inline QPointer<TransferWatch> s_watch;
+  std::vector<FormRequest*> m_live;
+  QBasicTimer m_timer;
+  qint64 m_end = 0;
+};
 
 bool isLoopbackHost(const QString& hostIn) {
   QString host = hostIn;
@@ -180,6 +301,7 @@ void letGo(QNetworkReply* reply) {
 FormRequest::~FormRequest() {
   m_finished = nullptr;
   m_failed = nullptr;
+  TransferWatch::remove(this);
   if (m_reply) {
     QNetworkReply* reply = m_reply;
     disconnect(reply, nullptr, this, nullptr);
@@ -281,8 +403,8 @@ void FormRequest::send(const QUrl& url) {
   // keep a copy of its own (which it would rewind).
   request.setHeader(QNetworkRequest::ContentLengthHeader, m_sentBody.size());
   request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-  request.setTransferTimeout(qMax(1, int(m_timeoutMs * timeoutScale())));
-  request.setMaximumRedirectsAllowed(qMax(0, kMaxRedirects - m_redirects));
+  const int redirectsLeft = qMax(0, kMaxRedirects - m_redirects);
+  if (request.maximumRedirectsAllowed() != redirectsLeft) request.setMaximumRedirectsAllowed(redirectsLeft);
   // Accept-Encoding is left to the manager, which then asks for gzip and
   // decodes it itself.
   auto* payload = new OneShotBody(m_sentBody);
@@ -290,6 +412,20 @@ void FormRequest::send(const QUrl& url) {
   payload->setParent(m_reply);  // read until the reply ends
   connect(m_reply, &QNetworkReply::finished, this, &FormRequest::onReplyFinished);
   connect(m_reply, &QNetworkReply::redirected, this, &FormRequest::onRedirected);
+  // The time-out counts from the last byte that moved either way.
+  connect(m_reply, &QNetworkReply::uploadProgress, this, &FormRequest::onProgress);
+  connect(m_reply, &QNetworkReply::downloadProgress, this, &FormRequest::onProgress);
+  m_stallMs = qMax(1, int(m_timeoutMs * timeoutScale()));
+  m_movedAt = monotonicMs();
+  TransferWatch::add(this);
+}
+
+void FormRequest::onProgress() { m_movedAt = monotonicMs(); }
+
+void FormRequest::onStalled() {
+  if (!m_reply || m_cancelled) return;
+  m_abortReason = kTimedOut;
+  m_reply->abort();  // finished() follows
 }
 
 void FormRequest::onRedirected(const QUrl& target) {
@@ -339,15 +475,16 @@ void FormRequest::onReplyFinished() {
     return;
   }
   if (repostOnRedirect(reply)) return;
-  // Only the transfer time-out cancels a reply that this side has not aborted.
+  // A reply cancelled by anything but this side (which sets a reason) counts
+  // as timed out, as Qt's own transfer time-out would report it.
   if (reply->error() == QNetworkReply::OperationCanceledError) {
     releaseReply();
-    fail(QStringLiteral("The request timed out"));
+    fail(kTimedOut);
     return;
   }
   if (isAnswer(reply)) {
     m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    m_response = reply->readAll();
+    m_response = readAnswer(reply);
     releaseReply();
     finish();
   } else {
@@ -358,6 +495,7 @@ void FormRequest::onReplyFinished() {
 }
 
 void FormRequest::releaseReply() {
+  TransferWatch::remove(this);
   if (m_reply) {
     disconnect(m_reply, nullptr, this, nullptr);
     m_reply->deleteLater();
@@ -393,6 +531,7 @@ void FormRequest::cancel() {
   m_failed = nullptr;
   if (m_cancelled) return;
   m_cancelled = true;
+  TransferWatch::remove(this);
   if (m_reply) {
     QNetworkReply* reply = m_reply;
     disconnect(reply, nullptr, this, nullptr);

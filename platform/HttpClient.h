@@ -31,6 +31,8 @@ class QNetworkReply;
 
 namespace lumo {
 
+class TransferWatch;
+
 // True when the address may be fetched: https to any host, http to a loopback
 // host only. Otherwise false, with the reason in *why (when given).
 bool transportAllowed(const QUrl& url, QString* why = nullptr);
@@ -63,8 +65,8 @@ class FormRequest : public QObject {
   bool hasFile() const { return m_hasFile; }
 
   // Time-out in milliseconds: the request fails when nothing moves on the
-  // connection for this long (the network request's transfer time-out).
-  // Scaled by the test scale at start().
+  // connection (no byte sent or received) for this long, on the monotonic
+  // clock, connecting included. Scaled by the test scale at start().
   void setTimeoutMs(int ms) { m_timeoutMs = ms; }
   int timeoutMs() const { return m_timeoutMs; }
   static int defaultTimeoutMs() { return 10000; }
@@ -104,7 +106,10 @@ class FormRequest : public QObject {
   static constexpr int kCancelGraceMs = 1000;
 
  private:
+  friend class TransferWatch;
   void send(const QUrl& url);
+  void onProgress();
+  void onStalled();
   void onReplyFinished();
   void onRedirected(const QUrl& target);
   bool repostOnRedirect(QNetworkReply* reply);
@@ -128,7 +133,11 @@ class FormRequest : public QObject {
   QString m_sentType;
   int m_redirects = 0;
   bool m_started = false, m_cancelled = false, m_done = false;
-  QString m_abortReason;  // set when this side aborts (a refused redirect)
+  QString m_abortReason;  // set when this side aborts (a refused redirect, a stall)
+  // Watched for stalls while a reply is out (see TransferWatch).
+  int m_stallMs = 0;      // the time-out as scaled at start()
+  qint64 m_movedAt = 0;   // last time a byte moved (or the reply went out), monotonic ms
+  bool m_watched = false;
 
   QByteArray m_response;
   int m_status = 0;

@@ -1,11 +1,13 @@
 // The HTTP form client against a local responder.
 #include <gtest/gtest.h>
 
-#include <memory>
-
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 #include <QUrlQuery>
+
+#include <memory>
 
 #include "platform/HttpClient.h"
 #include "tests/platform/local_responder.h"
@@ -93,6 +95,11 @@ TEST(FormEncoding, EncodesUtf8AndEscapesEverythingButUnreserved) {
       {{{"k", "-._~AZaz09"}}, "k=-._~AZaz09"},
       {{{QStringLiteral("名"), QStringLiteral("张三")}}, "%E5%90%8D=%E5%BC%A0%E4%B8%89"},
       {{{"a&b", "=\n"}}, "a%26b=%3D%0A"},
+      // One, two, three and four UTF-8 bytes side by side; a surrogate on its
+      // own goes as QString::toUtf8() gives it ("?").
+      {{{"k", QStringLiteral("a\u00e9\u4e2d\U0001F600z")}}, "k=a%C3%A9%E4%B8%AD%F0%9F%98%80z"},
+      {{{"k", QString(QChar(0xD83D)) + "x" + QChar(0xDE00)}}, "k=%3Fx%3F"},
+      {{{"k", QStringLiteral("\u007f\u0080\u07ff\u0800\uffff")}}, "k=%7F%C2%80%DF%BF%E0%A0%80%EF%BF%BF"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormRequest::encodeForm(c.fields), c.expected) << c.expected.constData();
 }
@@ -212,6 +219,21 @@ TEST_F(HttpClientTest, AnyHttpStatusReachesFinishedWithItsBody) {
   }
 }
 
+TEST_F(HttpClientTest, AnswersOfEverySizeArriveWhole) {
+  // Around the 16 KiB steps the answer is read in, and well past them.
+  for (const int size : {0, 1, 16383, 16384, 16385, 65536, 65537, 300001}) {
+    QByteArray body(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i) body[i] = char('a' + (i * 7 + i / 251) % 26);
+    LocalResponder server([body](const ReceivedRequest&) { return Answer::ok(body); });
+    FormRequest request(QUrl(server.url("/api/X/interface")));
+    Outcome out;
+    ASSERT_TRUE(startAndWait(request, out)) << size;
+    EXPECT_EQ(out.finished, 1) << size;
+    EXPECT_EQ(request.responseData().size(), size);
+    EXPECT_TRUE(request.responseData() == body) << size;
+  }
+}
+
 TEST_F(HttpClientTest, GzipAnswerIsDecoded) {
   const QByteArray text = QStringLiteral("{\"result\":0,\"message\":\"成功\"}").repeated(20).toUtf8();
   LocalResponder server([&](const ReceivedRequest&) {
@@ -300,6 +322,101 @@ TEST_F(HttpClientTest, SilentServerTimesOutIntoFailed) {
   EXPECT_EQ(out.finished, 0);
   EXPECT_TRUE(request.errorString().contains("timed out"));
   EXPECT_EQ(request.httpStatus(), 0);
+}
+
+// Answers at its own pace: the path says how. "/silent" never answers;
+// "/stall" sends the head and two of ten body bytes, then nothing; "/trickle"
+// sends a 16-byte body one byte every 50 ms; "/late" answers in full after
+// 600 ms.
+class PacedResponder : public QObject {
+ public:
+  PacedResponder() {
+    m_server.listen(QHostAddress::LocalHost, 0);
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* s = m_server.nextPendingConnection()) {
+        s->setParent(this);
+        connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
+      }
+    });
+  }
+  QUrl url(const char* path) const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(path)));
+  }
+
+ private:
+  void onData(QTcpSocket* s) {
+    QByteArray& buf = m_buffers[s];
+    buf += s->readAll();
+    const qsizetype headEnd = buf.indexOf("\r\n\r\n");
+    const qsizetype lengthAt = buf.toLower().indexOf("content-length:");
+    if (headEnd < 0 || lengthAt < 0) return;
+    const int length = buf.mid(lengthAt + 15, buf.indexOf('\r', lengthAt) - lengthAt - 15).trimmed().toInt();
+    if (buf.size() < headEnd + 4 + length) return;
+    const QByteArray path = buf.mid(buf.indexOf(' ') + 1, buf.indexOf(' ', buf.indexOf(' ') + 1) - buf.indexOf(' ') - 1);
+    buf.clear();
+    auto head = [](int bodyLength) {
+      return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(bodyLength) + "\r\nConnection: close\r\n\r\n";
+    };
+    if (path == "/stall") {
+      s->write(head(10) + "ab");
+    } else if (path == "/late") {
+      QTimer::singleShot(600, s, [s, head] { s->write(head(4) + "late"); });
+    } else if (path == "/trickle") {
+      s->write(head(16));
+      auto* tick = new QTimer(s);
+      connect(tick, &QTimer::timeout, s, [s, tick, sent = 0]() mutable {
+        s->write(QByteArray(1, char('a' + sent)));
+        if (++sent == 16) tick->stop();
+      });
+      tick->start(50);
+    }
+  }
+
+  QTcpServer m_server;
+  QHash<QTcpSocket*, QByteArray> m_buffers;
+};
+
+TEST_F(HttpClientTest, TimeOutCountsFromTheLastByteThatMovedWithEachRequestsOwnValue) {
+  // All at once: requests with different time-outs share the watch on stalls.
+  struct Case {
+    const char* path;
+    int timeoutMs;
+    bool answered;
+    QByteArray body;
+  } cases[] = {
+      {"/late", 4000, true, "late"},  // goes out first and outlives the short time-outs after it
+      {"/trickle", 400, true, "abcdefghijklmnop"},  // 800 ms in all, a byte every 50 ms
+      {"/silent", 150, false, {}},
+      {"/stall", 150, false, {}},
+  };
+  PacedResponder server;
+  std::vector<std::unique_ptr<FormRequest>> requests;
+  std::vector<Outcome> outs(std::size(cases));
+  std::vector<qint64> endedAfter(std::size(cases), -1);
+  QElapsedTimer clock;
+  clock.start();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    requests.push_back(std::make_unique<FormRequest>(server.url(cases[i].path)));
+    requests[i]->setTimeoutMs(cases[i].timeoutMs);
+    requests[i]->addField("k", "v");
+    requests[i]->setFinishedCallback([&, i](FormRequest*) { ++outs[i].finished, endedAfter[i] = clock.elapsed(); });
+    requests[i]->setFailedCallback([&, i](FormRequest*) { ++outs[i].failed, endedAfter[i] = clock.elapsed(); });
+    requests[i]->start();
+  }
+  ASSERT_TRUE(waitUntil([&] { return std::all_of(outs.begin(), outs.end(), [](const Outcome& o) { return o.any(); }); }));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(outs[i].finished, c.answered ? 1 : 0);
+    EXPECT_EQ(outs[i].failed, c.answered ? 0 : 1);
+    if (c.answered) {
+      EXPECT_EQ(requests[i]->responseData(), c.body);
+    } else {
+      EXPECT_EQ(requests[i]->errorString(), "The request timed out");
+      EXPECT_GE(endedAfter[i], c.timeoutMs);  // never before its own time-out,
+      EXPECT_LT(endedAfter[i], endedAfter[0]);  // nor held up by a longer one out before it
+    }
+  }
 }
 
 TEST_F(HttpClientTest, DroppedConnectionAndRefusedConnectionReachFailed) {
