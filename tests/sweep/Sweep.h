@@ -1,7 +1,7 @@
 // The bad-answer sweep: every interface the client calls, from every screen
 // that calls it, through every kind of bad answer the server or the network
 // can give. test_bad_answer_sweep.cpp holds the answers and the checks; the
-// rows_*.cpp files hold the rows, one file a folder of screens.
+// sweep_rows_*.cpp files hold the rows, one file a folder of screens.
 //
 // ADDING A ROW. A screen that calls an interface adds one row to the rows of
 // its folder, in the same change that makes the call:
