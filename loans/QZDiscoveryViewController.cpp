@@ -4,7 +4,7 @@
 #include "core/NoNetworkStrip.h"
 #include "core/SSWaitView.h"
 #include "core/ScreenFactory.h"
-#include "platform/DataFetch.h"
+#include "platform/ByteFetch.h"
 #include "platform/DiskCache.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Reachability.h"
@@ -118,7 +118,7 @@ void QZDiscoveryViewController::request_StaticResource_Completed(MyRequest* requ
   resourceUrl = first["resource_url"].toText();
   // 2.-6. once the bytes are here.
   const QString address = resourceUrl;
-  DataFetch::get(this, address, [this, address](const QByteArray& bytes) { pictureFetched(address, bytes); });
+  fetchBytes(this, QUrl(address), [this, address](const QByteArray& bytes) { pictureFetched(address, bytes); });
 }
 
 void QZDiscoveryViewController::pictureFetched(const QString& address, const QByteArray& bytes) {

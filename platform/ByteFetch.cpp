@@ -12,9 +12,10 @@
 namespace lumo {
 
 void fetchBytes(QObject* context, const QUrl& url, std::function<void(const QByteArray&)> done, int timeoutMs) {
+  if (!context || !done) return;
   QPointer<QObject> guard(context);
   auto deliver = [guard, done](const QByteArray& bytes) {
-    if (guard && done) done(bytes);
+    if (guard) done(bytes);
   };
   QString why;
   if (!transportAllowed(url, &why)) {
@@ -23,10 +24,26 @@ void fetchBytes(QObject* context, const QUrl& url, std::function<void(const QByt
     return;
   }
   QNetworkRequest req(url);
-  req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  req.setTransferTimeout(int(timeoutMs * FormRequest::timeoutScale()));
+  req.setTransferTimeout(qMax(1, int(timeoutMs * FormRequest::timeoutScale())));
   QNetworkReply* reply = sharedNetworkManager()->get(req);
-  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, deliver] {
+  // The shared manager asks before it follows a redirect: the new address
+  // must pass the same rule.
+  QObject::connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& to) {
+    QString refused;
+    if (transportAllowed(to, &refused)) {
+      emit reply->redirectAllowed();
+    } else {
+      systemLog(QStringLiteral("fetch redirect refused: %1").arg(refused));
+      reply->abort();
+    }
+  });
+  // The context's end aborts the fetch; otherwise the reply goes with its answer.
+  QObject::connect(context, &QObject::destroyed, reply, [reply] {
+    reply->disconnect();
+    reply->abort();
+    reply->deleteLater();
+  });
+  QObject::connect(reply, &QNetworkReply::finished, context, [reply, deliver] {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool good = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
     const QByteArray bytes = good ? reply->readAll() : QByteArray();
