@@ -6,7 +6,6 @@
 #include "bills/LLPayment.h"
 #include "bills/QZElsePayViewController.h"
 #include "bills/RepaySheets.h"
-#include "core/GloablConfig.h"
 #include "core/ScreenFactory.h"
 #include "loans/TradePasswordSheet.h"
 #include "platform/NotificationCenter.h"
@@ -166,15 +165,8 @@ void QZOnlinebackViewController::surebtn_(Button*) {
     toast(messge1);
     return;
   }
-  const QString buyable = GloablConfig::shared()->getConfigDic().value(QStringLiteral("buyable")).toString();
-  if (buyable == QLatin1String("0")) {
-    sheet->biaozhi = 2;
-    showAlertView_left_right(QStringLiteral("您还未设置过交易密码，请先设置"), QStringLiteral("取消"),
-                             QStringLiteral("去设置"));
-    return;
-  }
   // Opening puts the sheet back on the screen after a failure took it off.
-  if (buyable == QLatin1String("1")) sheet->openSliding();
+  if (sheet->passwordSetOrAsk()) sheet->openSliding();
 }
 
 QList<QPair<QString, JsonValue>> QZOnlinebackViewController::repaymentFields(const QString& passwordMd5) const {

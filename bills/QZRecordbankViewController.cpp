@@ -3,7 +3,6 @@
 #include "bills/BillsViews.h"
 #include "bills/QZZjbankCardViewController.h"
 #include "bills/RepaySheets.h"
-#include "core/GloablConfig.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "core/ScreenFactory.h"
@@ -275,14 +274,7 @@ void QZRecordbankViewController::surebtn_(Button*) {
 }
 
 void QZRecordbankViewController::tradeStep() {
-  const QString buyable = GloablConfig::shared()->getConfigDic().value(QStringLiteral("buyable")).toString();
-  if (buyable == QLatin1String("0")) {
-    sheet->biaozhi = 2;
-    showAlertView_left_right(QStringLiteral("您还未设置过交易密码，请先设置"), QStringLiteral("取消"),
-                             QStringLiteral("去设置"));
-    return;
-  }
-  if (buyable == QLatin1String("1")) sheet->open();
+  if (sheet->passwordSetOrAsk()) sheet->open();
 }
 
 void QZRecordbankViewController::guanbi(Button*) { ChangeView->hide(); }

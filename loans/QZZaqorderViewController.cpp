@@ -239,14 +239,7 @@ void QZZaqorderViewController::sureOrder() {
     toast(QStringLiteral("请选择预约日期"));
     return;
   }
-  const QString buyable = GloablConfig::shared()->getConfigDic().value(QStringLiteral("buyable")).toString();
-  if (buyable == QLatin1String("0")) {
-    sheet->biaozhi = 2;
-    showAlertView_left_right(QStringLiteral("您还未设置过交易密码，请先设置"), QStringLiteral("取消"),
-                             QStringLiteral("去设置"));
-    return;
-  }
-  if (buyable != QLatin1String("1")) return;
+  if (!sheet->passwordSetOrAsk()) return;
 
   if (bottom) bottom->removeFromSuperview();
   const double vw = view()->width();

@@ -141,6 +141,16 @@ void TradePasswordSheet::place(bool sliding) {
   if (tradepassFeild) tradepassFeild->becomeFirstResponder();
 }
 
+bool TradePasswordSheet::passwordSetOrAsk() {
+  const QString buyable = GloablConfig::shared()->getConfigDic().value(QStringLiteral("buyable")).toString();
+  if (buyable == QLatin1String("0")) {
+    biaozhi = 2;
+    m_host->showAlertView_left_right(QStringLiteral("您还未设置过交易密码，请先设置"), QStringLiteral("取消"),
+                                     QStringLiteral("去设置"));
+  }
+  return buyable == QLatin1String("1");
+}
+
 void TradePasswordSheet::open() {
   textfieldstuts();
   place(false);

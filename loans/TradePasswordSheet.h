@@ -110,6 +110,11 @@ class TradePasswordSheet : public QObject {
   // Which question dialog of the host is open: 1 wrong password, 2 no trade password.
   int biaozhi = 0;
 
+  // Before opening: true only when the customer has a trade password (the
+  // store's "buyable" is "1"). When it says "0" the host asks
+  // "您还未设置过交易密码，请先设置" ("去设置" leads to the set screen); any
+  // other value asks nothing.
+  bool passwordSetOrAsk();
   // Opening: empty, on top over the whole screen at once, keyboard.
   void open();
   // The online repayment's own opening: slides up from below in 0.25 s.
