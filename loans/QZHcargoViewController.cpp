@@ -309,13 +309,18 @@ void QZHcargoViewController::request_TenorList_Error(MyRequest*) { SSWaitView::r
 
 void QZHcargoViewController::clickfenqi(Button*) {
   bgBtnPressed();
-  if (SelectQiView) SelectQiView->open(view());
+  if (!SelectQiView) return;
+  SelectQiView->showChosen(chosenRow());
+  SelectQiView->open(view());
 }
 
 void QZHcargoViewController::sure(Button*) {
   if (SelectQiView) SelectQiView->close();
-  const qint64 row = Qinumber == -1 ? 0 : Qinumber;
-  if (row < 0 || row >= qint64(Qiarray.size())) return;
+  // The wheel confirmed where it opened chooses its first row, for the checks
+  // and the trial as for the label.
+  const int row = TenorPicker::confirmedRow(Qinumber, Qiarray.size());
+  if (row < 0) return;
+  Qinumber = row;
   const JsonValue& tenor = Qiarray[size_t(row)];
   if (qilabel) qilabel->setText(tenor["name"].toText());
   qiNnmber = tenor["value"].toText();

@@ -155,13 +155,19 @@ void QZPosfenqiViewController::request_TenorList_Error(MyRequest*) { SSWaitView:
 void QZPosfenqiViewController::selectfenqi(Button*) {
   bgBtnPressed();
   if (isNet) return toast(QStringLiteral("请连接网络"));
-  if (SelectQiView) SelectQiView->open(view());
+  if (!SelectQiView) return;
+  SelectQiView->showChosen(chosenRow());
+  SelectQiView->open(view());
 }
 
 void QZPosfenqiViewController::sure(Button*) {
   if (SelectQiView) SelectQiView->close();
-  const qint64 row = Qinumber == -1 ? 0 : Qinumber;
-  if (row < 0 || row >= qint64(Qiarray.size()) || !fenqilabel) return;
+  // The wheel confirmed where it opened chooses its first row, for the trial
+  // as for the label.
+  const int row = TenorPicker::confirmedRow(Qinumber, Qiarray.size());
+  if (row < 0) return;
+  Qinumber = row;
+  if (!fenqilabel) return;
   fenqilabel->setText(Qiarray[size_t(row)]["name"].toText());
   fenqilabel->setTextColor(Qt::black);
 }

@@ -11,6 +11,8 @@ TenorPicker::TenorPicker() : PickerSheet(1) {
   });
 }
 
+void TenorPicker::showChosen(int row) { myPickerview->selectRow(qMax(0, row), 0); }
+
 void TenorPicker::reload(const lumo::JsonValue::Elements& tenors) {
   m_names.clear();
   for (const lumo::JsonValue& t : tenors) m_names << t["name"].toText();

@@ -7,7 +7,9 @@
 //   SelectQiView->onConfirm = [this] { sure(); };
 //   SelectQiView->onCancel = [this] { quxiao(); };
 //   SelectQiView->reload(Qiarray); // the tenors' names; the wheel keeps its row, clamped
+//   SelectQiView->showChosen(TenorPicker::chosenRow(Qinumber, Qiarray.size()));
 //   SelectQiView->open(view());
+//   // on confirm: Qinumber = TenorPicker::confirmedRow(Qinumber, Qiarray.size())
 #include <QStringList>
 #include <functional>
 
@@ -30,6 +32,14 @@ class TenorPicker : public PickerSheet {
   static int chosenRow(qint64 Qinumber, size_t count) {
     return Qinumber >= 0 && size_t(Qinumber) < count ? int(Qinumber) : -1;
   }
+  // The row a confirm chooses: an unmoved wheel stands on its first row, so
+  // none chosen means row 0; -1 only without tenors.
+  static int confirmedRow(qint64 Qinumber, size_t count) {
+    return count == 0 ? -1 : qMax(0, chosenRow(Qinumber, count));
+  }
+  // Puts the wheel on the screen's chosen row, on the first row when none is
+  // chosen (before opening: what it shows is what a confirm takes).
+  void showChosen(int row);
 
  private:
   QStringList m_names;

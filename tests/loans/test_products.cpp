@@ -238,6 +238,39 @@ TEST_F(ProductsTest, NextStepHandsTheConfirmedTenorToTheBooking) {
   EXPECT_EQ(nav->topViewController()->property("ZaqQi").toString(), "12");
 }
 
+// An unmoved wheel stands on its first row: confirming it chooses that tenor
+// for the label, the trial and the booking alike. Back on the page after
+// leaving it, the wheel shows the first row again, and that is the row chosen.
+TEST_F(ProductsTest, CashLoanUnmovedTenorWheelChoosesItsFirstRow) {
+  auto* vc = openCashLoan(kLi);
+  auto* nav = vc->navigationController();
+  type(vc->moneytextFeild, "3000");
+  vc->clickfenqi();
+  tap(vc->SelectQiView->sureButton);
+  EXPECT_EQ(vc->qilabel->text(), "3期");
+  EXPECT_EQ(vc->qiNnmber, "3");
+  tap(vc->trialbtn);
+  ASSERT_TRUE(waitForRequests("ZaqchCalculator"));
+  EXPECT_EQ(lastField("ZaqchCalculator", "tenor"), "3");
+  EXPECT_EQ(vc->label3->text(), "3");
+  // The last row, into the booking and back.
+  vc->clickfenqi();
+  chooseTenor(vc, vc->SelectQiView.get(), 3);
+  tap(vc->nextbtn);
+  ASSERT_TRUE(screens::isOfClass(nav->topViewController(), QStringLiteral("QZZaqorderViewController")));
+  EXPECT_EQ(nav->topViewController()->property("ZaqQi").toString(), "12");
+  nav->popViewControllerAnimated(false);
+  ASSERT_TRUE(waitForRequests("ZaqChInto", 2));
+  vc->clickfenqi();
+  EXPECT_EQ(vc->SelectQiView->myPickerview->selectedRow(0), 0);
+  tap(vc->SelectQiView->sureButton);
+  EXPECT_EQ(vc->qilabel->text(), "3期");
+  type(vc->moneytextFeild, "100");
+  tap(vc->nextbtn);
+  ASSERT_TRUE(screens::isOfClass(nav->topViewController(), QStringLiteral("QZZaqorderViewController")));
+  EXPECT_EQ(nav->topViewController()->property("ZaqQi").toString(), "3");
+}
+
 TEST_F(ProductsTest, AmountFieldTakesOnlyAnAmount) {
   auto* vc = openCashLoan(kLi);
   type(vc->moneytextFeild, "12a.3.45");
@@ -351,6 +384,19 @@ TEST_F(ProductsTest, CalculatorChecksInOrder) {
   // 4800.00 over 12 months: 400.00 plus 0.79% or 1.29% a month.
   EXPECT_EQ(vc->label1->text(), "1200.00 - 1661.92");
   EXPECT_EQ(vc->label3->text(), "437.92 - 461.92");
+}
+
+TEST_F(ProductsTest, CalculatorUnmovedTenorWheelChoosesItsFirstRow) {
+  auto* vc = pushFromHome<QZPosfenqiViewController>();
+  ASSERT_TRUE(waitForRequests("TenorList"));
+  vc->selectfenqi();
+  tap(vc->SelectQiView->sureButton);
+  EXPECT_EQ(vc->fenqilabel->text(), "6期");
+  vc->commfeild->setText("6000");
+  vc->paymentfeild->setText("1200");
+  tap(vc->shisuanButton);
+  ASSERT_TRUE(waitForRequests("TenorCalculator"));
+  EXPECT_EQ(lastField("TenorCalculator", "tenor"), "6");
 }
 
 TEST_F(ProductsTest, CalculatorShowsARangeOnlyWithBothEnds) {

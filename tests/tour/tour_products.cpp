@@ -106,4 +106,19 @@ const tour::Scene calculator(QStringLiteral("QZPosfenqiViewController"), {QStrin
                                st.shot(QStringLiteral("result"));
                              });
 
+// The wheel confirmed where it opened: its first row is the tenor tried.
+const tour::Scene calculatorFirstRow(QStringLiteral("QZPosfenqiViewController"), {QStringLiteral("320x480@2")},
+                                     [](tour::Stage& st) {
+                                       auto* vc = pushFromHome<QZPosfenqiViewController>(st);
+                                       st.waitForRequests(QStringLiteral("TenorList"));
+                                       vc->selectfenqi();
+                                       st.tap(vc->SelectQiView->sureButton);
+                                       st.type(vc->commfeild, QStringLiteral("3000"));
+                                       st.type(vc->paymentfeild, QStringLiteral("600"));
+                                       st.tap(vc->shisuanButton);
+                                       st.waitForRequests(QStringLiteral("TenorCalculator"));
+                                       vc->bgBtnPressed();
+                                       st.shot(QStringLiteral("first-row-result"));
+                                     });
+
 }  // namespace
