@@ -2,14 +2,24 @@
 
 using lumo::JsonValue;
 
+namespace {
+// The row of the record whose `key` is `id`; -1 for an empty id or none.
+qint64 rowOf(const JsonValue& list, const char* key, const QString& id) {
+  if (id.isEmpty()) return -1;
+  for (int i = 0; i < list.size(); ++i)
+    if (list.at(i)[key].toText() == id) return i;
+  return -1;
+}
+}  // namespace
+
 void AreaPickerModel::setAreas(const JsonValue& items) {
+  // The choice by its ids: the new list may hold it on other rows.
+  const QString city = cityrow >= 0 && cityrow < areaArray.size() ? cityId() : QString();
+  const QString district = districrow >= 0 && districrow < districArray.size() ? districtId() : QString();
   areaArray = items.isArray() ? items : JsonValue::array({});
-  if (cityrow >= areaArray.size()) {
-    cityrow = -1;
-    districrow = -1;
-  }
+  cityrow = rowOf(areaArray, "city_id", city);
   districArray = areaArray.at(cityrow >= 0 ? int(cityrow) : 0)["districts"];
-  if (districrow >= districArray.size()) districrow = -1;
+  districrow = cityrow >= 0 ? rowOf(districArray, "district_id", district) : -1;
 }
 
 void AreaPickerModel::customerSelected(int column, int row) {
@@ -51,8 +61,7 @@ QString AreaPickerModel::districtId() const {
 }
 
 QString AreaPickerModel::chosenText() const {
-  if (isChosen()) return QStringLiteral("%1-%2").arg(cityName(), districtName());
-  return cityrow >= 0 && cityrow < areaArray.size() ? cityName() : QString();
+  return isChosen() ? QStringLiteral("%1-%2").arg(cityName(), districtName()) : QString();
 }
 
 int AreaPickerModel::rowCount(int column) const {

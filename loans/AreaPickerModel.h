@@ -8,8 +8,10 @@
 //   - confirming counts an unchosen row as 0; with no cities it chooses
 //     nothing;
 //   - a city without districts counts as "area not chosen";
-//   - a new list keeps the chosen city's own districts; a choice that no
-//     longer fits goes back to unchosen (-1). No list is read past its end.
+//   - a new list keeps the choice by its ids (`city_id`, `district_id`),
+//     wherever they now stand, with the chosen city's own districts; a city
+//     or district the new list lacks goes back to unchosen (-1). No list is
+//     read past its end.
 #include "platform/Json.h"
 
 class AreaPickerModel {
@@ -27,8 +29,8 @@ class AreaPickerModel {
   QString districtName() const;
   QString cityId() const;
   QString districtId() const;
-  // "%@-%@" of the chosen city and district; the city alone when it has no
-  // districts; empty when nothing is chosen.
+  // "%@-%@" of the chosen city and district; empty when no area is chosen
+  // (also for a city without districts).
   QString chosenText() const;
 
   int rowCount(int column) const;

@@ -180,6 +180,11 @@ void QZZaqorderViewController::viewWillDisappear(bool animated) {
 
 // ---------------------------------------------------------------- area list
 
+namespace {
+// What the area row says while no area is chosen.
+QString noArea() { return QStringLiteral("请选择"); }
+}  // namespace
+
 void QZZaqorderViewController::request_BusinessArea() {
   SSWaitView::addWaitViewTo(view());
   MyRequest* r = newRequest(QStringLiteral("BusinessArea"), &QZZaqorderViewController::request_BusinessArea_Completed,
@@ -191,10 +196,11 @@ void QZZaqorderViewController::request_BusinessArea() {
 void QZZaqorderViewController::request_BusinessArea_Completed(MyRequest* request) {
   const auto env = successfulAnswer(request);
   if (!env) return;
-  const bool wasChosen = area().cityrow >= 0;
+  const bool shown = citylabel && citylabel->text() != noArea();
   area().setAreas(env->body["items"]);
-  // A choice the new list cannot hold is gone: the row says so again.
-  if (wasChosen && area().cityrow < 0 && citylabel) citylabel->setText(QStringLiteral("请选择"));
+  // A shown area follows the new list; one it cannot hold is gone, and the
+  // row says so again.
+  if (shown) citylabel->setText(area().isChosen() ? area().chosenText() : noArea());
   cityView->reload();
 }
 
@@ -208,9 +214,9 @@ void QZZaqorderViewController::request_BusinessArea_Error(MyRequest*) {
 void QZZaqorderViewController::selectcity() { cityView->open(); }
 
 void QZZaqorderViewController::citysure() {
-  if (!citylabel) return;
-  const QString text = area().chosenText();
-  if (!text.isEmpty()) citylabel->setText(text);
+  // With no cities nothing was chosen; a city without districts is no area.
+  if (!citylabel || area().rowCount(0) == 0) return;
+  citylabel->setText(area().isChosen() ? area().chosenText() : noArea());
 }
 
 void QZZaqorderViewController::selectime() { timeView->open(); }

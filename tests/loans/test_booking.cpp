@@ -179,7 +179,78 @@ TEST_F(BookingTest, TheAreaListKeepsAChoiceThatFitsAndForgetsOneThatDoesNot) {
   // The only city has no districts: confirming it chooses no area.
   b->cityButton->tap();
   tap(b->cityView->sureButton);
-  EXPECT_EQ(b->citylabel->text(), "东莞市");
+  EXPECT_EQ(b->citylabel->text(), "请选择");
+  tap(b->sureButton);
+  EXPECT_TRUE(toasts().contains("请选择办理区域"));
+}
+
+// The list may come back in another order: the choice follows its city and
+// district ids, not the rows, so the row shows what the order sends.
+TEST_F(BookingTest, AReloadedAreaListKeepsTheChoiceByItsIds) {
+  const char* reordered = R"({"result":0,"message":"","items":[
+      {"city_id":"441900","city_name":"东莞市","districts":[]},
+      {"city_id":"110100","city_name":"北京市","districts":[
+          {"district_id":"110101","district_name":"东城区"},{"district_id":"110102","district_name":"西城区"}]},
+      {"city_id":"310100","city_name":"上海市","districts":[
+          {"district_id":"310115","district_name":"浦东新区"},{"district_id":"310104","district_name":"徐汇区"}]}]})";
+  const char* withoutTheDistrict = R"({"result":0,"message":"","items":[
+      {"city_id":"110100","city_name":"北京市","districts":[
+          {"district_id":"110101","district_name":"东城区"},{"district_id":"110102","district_name":"西城区"}]},
+      {"city_id":"310100","city_name":"上海市","districts":[{"district_id":"310101","district_name":"黄浦区"}]}]})";
+  struct Case {
+    const char* name;
+    const char* list;
+    const char* label;
+    int cityRow, districtRow;  // shown on the wheel; -1: no area chosen
+  } cases[] = {
+      {"district gone", withoutTheDistrict, "请选择", -1, -1},
+      {"another order", reordered, "上海市-徐汇区", 2, 1},
+  };
+  loginAs(kCustomer);
+  auto* b = openPushed({{"isPOS", true}});
+  int lists = 1;
+  auto reappear = [&] {
+    nav->pushViewController(screens::create("QZOtherViewController"), false);
+    nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(waitForRequests("BusinessArea", ++lists));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    chooseAreaAndDate(b, 1, 1);  // 上海市-徐汇区 in the usual list
+    ASSERT_EQ(b->citylabel->text(), "上海市-徐汇区");
+    server().answerJson("BusinessArea", c.list, 1);
+    reappear();
+    EXPECT_EQ(b->citylabel->text(), c.label);
+    EXPECT_EQ(b->area().isChosen(), c.cityRow >= 0);
+    if (c.cityRow < 0) {
+      tap(b->sureButton);
+      EXPECT_TRUE(toasts().contains("请选择办理区域"));
+      reappear();  // the usual list again
+      continue;
+    }
+    EXPECT_EQ(b->cityView->shownRow(0), c.cityRow);
+    EXPECT_EQ(b->cityView->shownRow(1), c.districtRow);
+  }
+  // The order goes where the row says.
+  ASSERT_TRUE(confirmToSheet(b));
+  EXPECT_EQ(b->areaSummary->text(), "办理区域：上海市-徐汇区");
+  keys(kTrade);
+  advance(1000);
+  ASSERT_TRUE(waitForRequests("ZaqEOrder"));
+  const auto rec = server().requestsFor("ZaqEOrder").last();
+  EXPECT_EQ(rec.value("city_code"), "310100");
+  EXPECT_EQ(rec.value("area_code"), "310104");
+}
+
+TEST_F(BookingTest, ConfirmingACityWithoutDistrictsShowsNoArea) {
+  loginAs(kCustomer);
+  auto* b = openPushed({{"isPOS", true}});
+  chooseAreaAndDate(b, 1, 1);
+  ASSERT_EQ(b->citylabel->text(), "上海市-徐汇区");
+  b->cityButton->tap();
+  b->cityView->customerSettle(0, 2);  // 东莞市
+  tap(b->cityView->sureButton);
+  EXPECT_EQ(b->citylabel->text(), "请选择");
   tap(b->sureButton);
   EXPECT_TRUE(toasts().contains("请选择办理区域"));
 }

@@ -3,6 +3,8 @@
 // consistent with a reloaded list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "loans/AreaPickerModel.h"
 #include "loans/DatePickerModel.h"
 
@@ -120,7 +122,7 @@ TEST(AreaPicker, ACityWithoutDistrictsOrAnEmptyListChoosesNoArea) {
   EXPECT_TRUE(m.confirm());
   EXPECT_FALSE(m.isChosen());
   EXPECT_EQ(m.districtId(), "");
-  EXPECT_EQ(m.chosenText(), "东莞市");
+  EXPECT_EQ(m.chosenText(), "");
 
   AreaPickerModel empty;
   empty.setAreas(JsonValue::array({}));
@@ -151,8 +153,16 @@ TEST(AreaPicker, AReloadKeepsTheChosenCitysDistrictsOrDropsAChoiceThatNoLongerFi
     cities[1] = JsonValue::object(second);
     shrunk = JsonValue::array(cities);
   }
+  // The same cities, the second one first.
+  JsonValue rotated = areas();
+  {
+    JsonValue::Elements cities = rotated.elements();
+    std::rotate(cities.begin(), cities.begin() + 1, cities.end());
+    rotated = JsonValue::array(cities);
+  }
   const Case cases[] = {
       {"same list", 1, 1, 3, areas(), true, 2},
+      {"another order", 1, 1, 3, rotated, true, 2},
       {"city gone", 2, -1, 1, areas(1), false, 6},
       {"district gone", 1, 1, 3, shrunk, false, 1},
   };
@@ -164,6 +174,7 @@ TEST(AreaPicker, AReloadKeepsTheChosenCitysDistrictsOrDropsAChoiceThatNoLongerFi
     m.setAreas(c.after);
     EXPECT_EQ(m.isChosen(), c.chosen) << c.name;
     EXPECT_EQ(m.rowCount(1), c.districtsShown) << c.name;
+    if (c.chosen) EXPECT_EQ(m.chosenText(), "上海市-310100区1") << c.name;
     if (c.chosen) EXPECT_EQ(m.districtId(), "3101001") << c.name;
   }
 }

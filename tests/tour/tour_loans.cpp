@@ -96,6 +96,42 @@ const tour::Scene bookingPushed(QStringLiteral("QZZaqorderViewController"), {}, 
   }
 });
 
+// The area list answered in another order on the next appearance: the row,
+// the wheel and the summary keep 上海市-徐汇区. Then a city without districts,
+// which is no area.
+const tour::Scene bookingAreaReload(QStringLiteral("QZZaqorderViewController"),
+                                    {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")}, [](tour::Stage& st) {
+  loginZhang(st);
+  auto* b = pushBooking(st, {{"isPOS", true}});
+  b->cityButton->tap();
+  b->cityView->customerSettle(0, 1);
+  b->cityView->customerSettle(1, 1);
+  st.tap(b->cityView->sureButton);
+  st.server().answerJson(QStringLiteral("BusinessArea"), R"({"result":0,"message":"","items":[
+      {"city_id":"441900","city_name":"东莞市","districts":[]},
+      {"city_id":"110100","city_name":"北京市","districts":[
+          {"district_id":"110101","district_name":"东城区"},{"district_id":"110102","district_name":"西城区"}]},
+      {"city_id":"310100","city_name":"上海市","districts":[
+          {"district_id":"310115","district_name":"浦东新区"},{"district_id":"310104","district_name":"徐汇区"}]}]})",
+                         1);
+  auto* nav = b->navigationController();
+  nav->pushViewController(screens::create(QStringLiteral("QZOtherViewController")), false);
+  nav->popViewControllerAnimated(false);
+  st.waitForRequests(QStringLiteral("BusinessArea"), 2);
+  b->cityButton->tap();
+  st.shot(QStringLiteral("area-reordered-picker"));
+  st.tap(b->cityView->cancelButton);
+  b->timeButton->tap();
+  st.tap(b->timeView->sureButton);
+  st.tap(b->sureButton);
+  st.shot(QStringLiteral("area-reordered-summary"));
+  st.tap(findButton(b->bottom, QStringLiteral("取消")));
+  b->cityButton->tap();
+  b->cityView->customerSettle(0, 0);  // 东莞市
+  st.tap(b->cityView->sureButton);
+  st.shot(QStringLiteral("area-city-without-districts"));
+});
+
 const tour::Scene sheet(QStringLiteral("TradePasswordSheet"), {QStringLiteral("320x568@2")}, [](tour::Stage& st) {
   loginZhang(st);
   auto* b = pushBooking(st, {{"isPOS", true}});
