@@ -6,9 +6,9 @@
 // phone-number entry instead.
 //
 // Two tenor values are kept apart: `Qinumber` is the row the customer last
-// moved the picker to (it drives the checks and the trial), `qiNnmber` the
-// value last confirmed with the picker's confirm button (handed to the
-// booking).
+// moved the picker to, or confirmed it on (it drives the checks and the
+// trial), `qiNnmber` the value last confirmed with the picker's confirm
+// button (handed to the booking).
 #include <QPointer>
 #include <memory>
 

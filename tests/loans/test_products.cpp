@@ -271,6 +271,28 @@ TEST_F(ProductsTest, CashLoanUnmovedTenorWheelChoosesItsFirstRow) {
   EXPECT_EQ(nav->topViewController()->property("ZaqQi").toString(), "3");
 }
 
+// A tenor row past a shorter, reloaded list is no tenor: the wheel opens on
+// the first row, and confirming it chooses that row.
+TEST_F(ProductsTest, CashLoanTenorPastAShorterListCountsAsNone) {
+  auto* vc = openCashLoan(kLi);
+  vc->clickfenqi();
+  chooseTenor(vc, vc->SelectQiView.get(), 3);
+  ASSERT_EQ(vc->qilabel->text(), "12期");
+  server().answerJson("TenorList", R"({"result":0,"message":"","tenors":[{"name":"3期","value":"3"},{"name":"6期","value":"6"}]})", 1);
+  postNetwork("2");
+  ASSERT_TRUE(waitForRequests("TenorList", 2));
+  type(vc->moneytextFeild, "3000");
+  tap(vc->trialbtn);
+  EXPECT_TRUE(toasts().contains("请选择期数"));
+  vc->clickfenqi();
+  EXPECT_EQ(vc->SelectQiView->myPickerview->selectedRow(0), 0);
+  tap(vc->SelectQiView->sureButton);
+  EXPECT_EQ(vc->qilabel->text(), "3期");
+  tap(vc->trialbtn);
+  ASSERT_TRUE(waitForRequests("ZaqchCalculator"));
+  EXPECT_EQ(lastField("ZaqchCalculator", "tenor"), "3");
+}
+
 TEST_F(ProductsTest, AmountFieldTakesOnlyAnAmount) {
   auto* vc = openCashLoan(kLi);
   type(vc->moneytextFeild, "12a.3.45");
