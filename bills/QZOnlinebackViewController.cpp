@@ -93,7 +93,7 @@ void QZOnlinebackViewController::viewDidLoad() {
   p.touchesWaitOverlay = false;
   p.slidesAway = true;
   p.closeClearsLayers = true;
-  p.send = [this](const QString& md5) { request_RepaymentOnline(md5); };
+  p.send = [this](const QString& md5) { return request_RepaymentOnline(md5); };
   p.succeeded = [this] { makeThirdPay(); };
   sheet = new TradePasswordSheet(this, p);  // 3. observes "name" itself
 
@@ -186,11 +186,12 @@ QList<QPair<QString, JsonValue>> QZOnlinebackViewController::repaymentFields(con
   return f;
 }
 
-void QZOnlinebackViewController::request_RepaymentOnline(const QString& passwordMd5) {
+MyRequest* QZOnlinebackViewController::request_RepaymentOnline(const QString& passwordMd5) {
   MyRequest* r = newRequest(QStringLiteral("Repayment"), &QZOnlinebackViewController::request_RepaymentOnline_Completed,
                             &QZOnlinebackViewController::request_RepaymentOnline_Error);
   for (const auto& [key, value] : repaymentFields(passwordMd5)) r->addPostValue_forKey(value, key);
   r->startAsynchronous();
+  return r;
 }
 
 void QZOnlinebackViewController::request_RepaymentOnline_Completed(MyRequest* request) {

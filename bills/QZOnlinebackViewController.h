@@ -81,7 +81,7 @@ class QZOnlinebackViewController : public BaseViewController {
   void into();
   // The fields of `Repayment` for the current choice, in order.
   QList<QPair<QString, lumo::JsonValue>> repaymentFields(const QString& passwordMd5) const;
-  void request_RepaymentOnline(const QString& passwordMd5);
+  MyRequest* request_RepaymentOnline(const QString& passwordMd5);
   void request_RepaymentOnline_Completed(MyRequest* request);
   void request_RepaymentOnline_Error(MyRequest* request);
   void makeThirdPay();
