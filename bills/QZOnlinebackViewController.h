@@ -89,6 +89,8 @@ class QZOnlinebackViewController : public BaseViewController {
   void paymentEnded(const QString& message, const QString& code);
   void request_CallBack();
   void fanhui();
+  // "bbb" (to the bills list, `listType` 1) or "sssss" (to the bill details).
+  static void postReturnNotice(int listType);
 
   void alertLeftBtnPressed() override;
   void alertRightBtnPressed() override;

@@ -166,7 +166,7 @@ void QZRecordbankViewController::showEntry(bool keepDate) {
   datelabel->setText(Zdic["repay_date"].toText());
   if (Zdic["amount"].isPresent()) moneylabel->setText(bills::kYuan + bills::moneyText(Zdic["amount"]));
   bankCardlabel->setText(QStringLiteral("%1(%2)").arg(Zdic["bank_name"].toText(), Zdic["card_no_4"].toText()));
-  amount1 = Zdic["amount"].isPresent() ? Zdic["amount"].toText() : QString();
+  amount1 = Zdic["amount"].isPresent() ? Zdic["amount"].lexical() : QString();
   if (!keepDate) {
     MRbank = Zdic["card_no"].toText();
     mDate = Zdic["repay_date"].toText();
