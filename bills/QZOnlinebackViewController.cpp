@@ -93,7 +93,7 @@ void QZOnlinebackViewController::viewDidLoad() {
   p.touchesWaitOverlay = false;
   p.slidesAway = true;
   p.closeClearsLayers = true;
-  p.send = [this](const QString& md5) { request_RepaymentOnline(md5); };
+  p.send = [this](const QString& md5) { return request_RepaymentOnline(md5); };
   p.succeeded = [this] { makeThirdPay(); };
   sheet = new TradePasswordSheet(this, p);  // 3. observes "name" itself
 
@@ -119,7 +119,7 @@ void QZOnlinebackViewController::into() {
   if (bankCardlabel)
     bankCardlabel->setText(QStringLiteral("%1(%2)").arg(Zdic["bank_name"].toText(), Zdic["card_no_4"].toText()));
   // The amount goes back as the server wrote it.
-  amount1 = Zdic["amount"].isPresent() ? Zdic["amount"].toText() : QString();
+  amount1 = Zdic["amount"].isPresent() ? Zdic["amount"].lexical() : QString();
   if (cardSheet) cardSheet->proposedCardNo = Zdic["card_no"].toText();
 }
 
@@ -186,11 +186,12 @@ QList<QPair<QString, JsonValue>> QZOnlinebackViewController::repaymentFields(con
   return f;
 }
 
-void QZOnlinebackViewController::request_RepaymentOnline(const QString& passwordMd5) {
+MyRequest* QZOnlinebackViewController::request_RepaymentOnline(const QString& passwordMd5) {
   MyRequest* r = newRequest(QStringLiteral("Repayment"), &QZOnlinebackViewController::request_RepaymentOnline_Completed,
                             &QZOnlinebackViewController::request_RepaymentOnline_Error);
   for (const auto& [key, value] : repaymentFields(passwordMd5)) r->addPostValue_forKey(value, key);
   r->startAsynchronous();
+  return r;
 }
 
 void QZOnlinebackViewController::request_RepaymentOnline_Completed(MyRequest* request) {
@@ -218,7 +219,14 @@ void QZOnlinebackViewController::paymentEnded(const QString& message, const QStr
   ZFerror = code.isEmpty() ? kNoCode : code;
   request_CallBack();
   if (code == QLatin1String("0000")) {
-    Scheduler::instance().after(kReturnDelayMs, this, [this] { fanhui(); });
+    // The return belongs to the payment: it runs also when the customer has
+    // left the screen meanwhile, and its notice makes the screen below reload.
+    QPointer<QZOnlinebackViewController> self = this;
+    const int type = listType;
+    Scheduler::instance().after(kReturnDelayMs, qApp, [self, type] {
+      if (self) self->fanhui();
+      else postReturnNotice(type);
+    });
     return;
   }
   // A payment still processing is not a failed one.
@@ -240,10 +248,14 @@ void QZOnlinebackViewController::request_CallBack() {
   r->startAsynchronous();
 }
 
+void QZOnlinebackViewController::postReturnNotice(int listType) {
+  NotificationCenter::defaultCenter().post(listType == 1 ? QStringLiteral("bbb") : QStringLiteral("sssss"));
+}
+
 void QZOnlinebackViewController::fanhui() {
   auto* nav = navigationController();
   const bool toList = listType == 1;
-  NotificationCenter::defaultCenter().post(toList ? QStringLiteral("bbb") : QStringLiteral("sssss"));
+  postReturnNotice(listType);
   if (!nav) return;
   const QString target = toList ? QStringLiteral("QZNewMybillViewController") : QStringLiteral("QZBillXQViewController");
   nav->popToFirst([target](ViewController* v) { return screens::isOfClass(v, target); });

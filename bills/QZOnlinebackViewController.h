@@ -81,7 +81,7 @@ class QZOnlinebackViewController : public BaseViewController {
   void into();
   // The fields of `Repayment` for the current choice, in order.
   QList<QPair<QString, lumo::JsonValue>> repaymentFields(const QString& passwordMd5) const;
-  void request_RepaymentOnline(const QString& passwordMd5);
+  MyRequest* request_RepaymentOnline(const QString& passwordMd5);
   void request_RepaymentOnline_Completed(MyRequest* request);
   void request_RepaymentOnline_Error(MyRequest* request);
   void makeThirdPay();
@@ -89,6 +89,8 @@ class QZOnlinebackViewController : public BaseViewController {
   void paymentEnded(const QString& message, const QString& code);
   void request_CallBack();
   void fanhui();
+  // "bbb" (to the bills list, `listType` 1) or "sssss" (to the bill details).
+  static void postReturnNotice(int listType);
 
   void alertLeftBtnPressed() override;
   void alertRightBtnPressed() override;

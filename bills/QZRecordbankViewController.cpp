@@ -73,7 +73,7 @@ void QZRecordbankViewController::viewDidLoad() {
   p.sendDelayMs = 0;
   p.touchesWaitOverlay = false;
   p.closeClearsLayers = true;
-  p.send = [this](const QString& md5) { request_RepaymentOrder(md5); };
+  p.send = [this](const QString& md5) { return request_RepaymentOrder(md5); };
   p.succeeded = [this] { booked(); };
   sheet = new TradePasswordSheet(this, p);
 
@@ -166,7 +166,7 @@ void QZRecordbankViewController::showEntry(bool keepDate) {
   datelabel->setText(Zdic["repay_date"].toText());
   if (Zdic["amount"].isPresent()) moneylabel->setText(bills::kYuan + bills::moneyText(Zdic["amount"]));
   bankCardlabel->setText(QStringLiteral("%1(%2)").arg(Zdic["bank_name"].toText(), Zdic["card_no_4"].toText()));
-  amount1 = Zdic["amount"].isPresent() ? Zdic["amount"].toText() : QString();
+  amount1 = Zdic["amount"].isPresent() ? Zdic["amount"].lexical() : QString();
   if (!keepDate) {
     MRbank = Zdic["card_no"].toText();
     mDate = Zdic["repay_date"].toText();
@@ -312,11 +312,12 @@ QList<QPair<QString, JsonValue>> QZRecordbankViewController::orderFields(const Q
   return f;
 }
 
-void QZRecordbankViewController::request_RepaymentOrder(const QString& passwordMd5) {
+MyRequest* QZRecordbankViewController::request_RepaymentOrder(const QString& passwordMd5) {
   MyRequest* r = newRequest(QStringLiteral("RepaymentOrder"), &QZRecordbankViewController::request_RepaymentOrder_Completed,
                             &QZRecordbankViewController::request_RepaymentOrder_Error);
   for (const auto& [key, value] : orderFields(passwordMd5)) r->addPostValue_forKey(value, key);
   r->startAsynchronous();
+  return r;
 }
 
 void QZRecordbankViewController::request_RepaymentOrder_Completed(MyRequest* request) { sheet->requestCompleted(request); }

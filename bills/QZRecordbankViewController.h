@@ -92,7 +92,7 @@ class QZRecordbankViewController : public BaseViewController {
   void request_RepaymentInto();
   void request_RepaymentInto_Completed(MyRequest* request);
   void request_RepaymentInto_Error(MyRequest* request);
-  void request_RepaymentOrder(const QString& passwordMd5);
+  MyRequest* request_RepaymentOrder(const QString& passwordMd5);
   void request_RepaymentOrder_Completed(MyRequest* request);
   void request_RepaymentOrder_Error(MyRequest* request);
 

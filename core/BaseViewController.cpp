@@ -18,7 +18,7 @@ using namespace lumo;
 
 BaseViewController::BaseViewController(QObject* parent) : ViewController(parent) {}
 
-BaseViewController::~BaseViewController() { cancelRequests(); }
+BaseViewController::~BaseViewController() { cancelRequests(Kept::Cancel); }
 
 void BaseViewController::viewDidLoad() {
   ViewController::viewDidLoad();
@@ -39,9 +39,14 @@ void BaseViewController::viewDidDisappear(bool animated) {
   cancelRequests();
 }
 
-void BaseViewController::cancelRequests() {
+void BaseViewController::cancelRequests(Kept kept) {
   for (const auto& r : arrayRequest)
-    if (r) r->clearDelegatesAndCancel();
+    if (r && (kept == Kept::Cancel || !m_keptRequests.contains(r))) r->clearDelegatesAndCancel();
+}
+
+void BaseViewController::keepThroughDisappearance(MyRequest* request) {
+  m_keptRequests.removeAll(nullptr);
+  if (request) m_keptRequests.append(request);
 }
 
 MyRequest* BaseViewController::makeRequest(const QUrl& url, std::function<void(MyRequest*)> completed,

@@ -84,6 +84,11 @@ class BaseViewController : public lumo::ViewController {
   }
   MyRequest* makeRequest(const QUrl& url, std::function<void(MyRequest*)> completed,
                          std::function<void(MyRequest*)> failed);
+  // A request that commits the customer's money or booking (an order sent
+  // from the trade-password sheet): once sent it is not abandoned when the
+  // screen goes out of view, and its answer reaches the screen as usual. It
+  // is cancelled only when the screen itself goes away.
+  void keepThroughDisappearance(MyRequest* request);
   // The usual start of a completion method: removes the waiting overlay (and
   // the network-error panel, unless kept), reads the envelope and shows the
   // server's message for a failure result. Answers the envelope of a
@@ -99,6 +104,11 @@ class BaseViewController : public lumo::ViewController {
   void viewDidLoad() override;
   void viewWillDisappear(bool animated) override;
   void viewDidDisappear(bool animated) override;
-  // Cancels and detaches every request of the list.
-  void cancelRequests();
+  // Cancels and detaches every request of the list; the kept ones only when
+  // the screen goes away.
+  enum class Kept { Spare, Cancel };
+  void cancelRequests(Kept kept = Kept::Spare);
+
+ private:
+  QList<QPointer<MyRequest>> m_keptRequests;
 };

@@ -154,7 +154,7 @@ void QZZaqorderViewController::viewDidLoad() {
   p.fromWhere = QStringLiteral("0");
   p.successText = QStringLiteral("预约成功");
   p.sendDelayMs = 1000;
-  p.send = [this](const QString& md5) { request_POSOrder(md5); };
+  p.send = [this](const QString& md5) { return request_POSOrder(md5); };
   p.succeeded = [this] { succeeded(); };
   sheet = new TradePasswordSheet(this, p);
 
@@ -299,7 +299,7 @@ void QZZaqorderViewController::promptBtnHandler() {
 
 // ---------------------------------------------------------------- order
 
-void QZZaqorderViewController::request_POSOrder(const QString& passwordMd5) {
+MyRequest* QZZaqorderViewController::request_POSOrder(const QString& passwordMd5) {
   MyRequest* r = newRequest(interfaceOf(m_mode), &QZZaqorderViewController::request_POSOrder_Completed,
                             &QZZaqorderViewController::request_POSOrder_Error);
   if (m_mode == Mode::CashLoan) {
@@ -312,6 +312,7 @@ void QZZaqorderViewController::request_POSOrder(const QString& passwordMd5) {
   r->addPostValue_forKey(dates().plainDateText(), QStringLiteral("order_time"));
   r->addPostValue_forKey(passwordMd5, QStringLiteral("buypassword"));
   r->startAsynchronous();
+  return r;
 }
 
 void QZZaqorderViewController::request_POSOrder_Completed(MyRequest* request) { sheet->requestCompleted(request); }

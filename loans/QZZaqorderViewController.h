@@ -74,7 +74,7 @@ class QZZaqorderViewController : public BaseViewController {
   void request_BusinessArea();
   void request_BusinessArea_Completed(MyRequest* request);
   void request_BusinessArea_Error(MyRequest* request);
-  void request_POSOrder(const QString& passwordMd5);
+  MyRequest* request_POSOrder(const QString& passwordMd5);
   void request_POSOrder_Completed(MyRequest* request);
   void request_POSOrder_Error(MyRequest* request);
 

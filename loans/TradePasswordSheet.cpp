@@ -127,6 +127,7 @@ void TradePasswordSheet::build() {
 void TradePasswordSheet::place(bool sliding) {
   if (!tradepassView) return;
   m_open = true;
+  m_sent = false;
   const QRectF full(0, 0, screen::width(), screen::height());
   tradepassView->setBackgroundColor(rgb(0, 0, 0, 0.3));
   tradepassView->show();
@@ -212,8 +213,10 @@ void TradePasswordSheet::hostWillDisappear() {
 // ---------------------------------------------------------------- typing
 
 bool TradePasswordSheet::shouldChange(int start, int length, const QString& replacement) const {
+  // The entry of an order that went out stays as it was sent.
+  if (m_sent) return false;
   const QString current = tradepassFeild ? tradepassFeild->text() : QString();
-  return TextField::changeFitsLimit(current, start, length, replacement, kLength);
+  return TextField::onlyDigits(replacement) && TextField::changeFitsLimit(current, start, length, replacement, kLength);
 }
 
 void TradePasswordSheet::showDots(int n) {
@@ -280,7 +283,17 @@ void TradePasswordSheet::sendNow() {
     m_checking = false;
     return;
   }
-  if (m_policy.send) m_policy.send(GloablConfig::md5(text));
+  m_sent = true;
+  MyRequest* order = m_policy.send ? m_policy.send(GloablConfig::md5(text)) : nullptr;
+  // Sent is committed: leaving the screen does not abandon it.
+  if (order) m_host->keepThroughDisappearance(order);
+}
+
+void TradePasswordSheet::retry() {
+  // Only the order that failed goes again, once.
+  if (!m_retryArmed) return;
+  m_retryArmed = false;
+  sendNow();
 }
 
 // ---------------------------------------------------------------- drawing
@@ -322,6 +335,8 @@ void TradePasswordSheet::succeedSEL() {
 
 void TradePasswordSheet::requestCompleted(MyRequest* request) {
   if (m_policy.touchesWaitOverlay) SSWaitView::removeWaitViewFrom(m_host->view());
+  m_retryArmed = false;
+  m_host->removeErrView(m_host->view());
   const auto env = Envelope::read(request);
   if (!env) return;  // logged by the envelope; the ring keeps turning
   if (env->ok()) {
@@ -352,7 +367,11 @@ void TradePasswordSheet::requestCompleted(MyRequest* request) {
 
 void TradePasswordSheet::requestFailed() {
   if (m_policy.touchesWaitOverlay) SSWaitView::removeWaitViewFrom(m_host->view());
-  m_host->showRequestErrIn_retry(m_host->view(), [this] { sendNow(); });
+  m_retryArmed = true;
+  QPointer<TradePasswordSheet> self = this;
+  m_host->showRequestErrIn_retry(m_host->view(), [self] {
+    if (self) self->retry();
+  });
 }
 
 void TradePasswordSheet::alertLeftBtnPressed() {

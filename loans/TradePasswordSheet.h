@@ -11,7 +11,7 @@
 //   p.fromWhere = "0";                                  // "1" online repayment, "2" withholding
 //   p.successText = "预约成功";                          // "交易密码正确" online repayment
 //   p.sendDelayMs = 1000;                               // booking; 0 = send at once (repayment hosts)
-//   p.send = [this](const QString& md5) { request_POSOrder(md5); };
+//   p.send = [this](const QString& md5) { return request_POSOrder(md5); };  // the started request
 //   p.succeeded = [this] { push my applications / start the payment kit / post "aaaaa" and pop };
 //   sheet = new TradePasswordSheet(this, p);            // owned by the screen
 //
@@ -32,16 +32,20 @@
 // and tick drawing, 0.7 s, then the host's step).
 //
 // Rules that hold for every host:
-//   - the hidden field keeps the keyboard while it is open; a change is
-//     refused when its range starts at 6 or its result would be longer than
-//     six characters; deleting always passes; dot n shows while n characters
-//     are typed;
+//   - the hidden field keeps the keyboard while it is open; it takes digits
+//     only; a change is refused when its range starts at 6 or its result
+//     would be longer than six characters; deleting always passes; dot n
+//     shows while n characters are typed;
 //   - at exactly six characters: the network test (toast "请连接网络", stays),
 //     then the keyboard goes, "正在校验..." and the turning ring (key
 //     "shapeRotateAnimation", 1 s per turn);
 //   - the order is sent only with exactly six characters; a pending delayed
 //     order is cancelled when the sheet closes, when a new one is scheduled and
 //     when the host goes away or disappears;
+//   - one order per opening: once sent, the entry takes no change until the
+//     sheet opens again, and the order is not cancelled when the host goes
+//     out of view (a tab switch, a pushed screen): its answer is applied as
+//     usual;
 //   - result 0: circle and tick drawn by "strokeEnd" 0->1 in 0.5 s, the
 //     success text, 0.7 s later the sheet closes and the host's step runs;
 //   - result -25: the sheet closes, the server's message goes under the ring,
@@ -49,7 +53,8 @@
 //     忘记密码 (pushes QZRestpasswordViewController);
 //   - other results: the sheet closes, the keyboard goes, the "提示" alert;
 //   - a transport failure: the network-error panel over the screen, the sheet
-//     with its ring stays beneath; the panel's tap sends the same password again;
+//     with its ring stays beneath; the panel's first tap sends the same
+//     password again, further taps send nothing; any answer removes the panel;
 //   - an answer that is not JSON: a log line only, the ring keeps turning;
 //   - the notification "name" (trade password set or reset) reopens the sheet
 //     empty on every live host; a host not on display gets no keyboard.
@@ -93,7 +98,8 @@ class TradePasswordSheet : public QObject {
     bool slidesAway = false;
     // Close removes the drawing (online repayment and withholding).
     bool closeClearsLayers = false;
-    std::function<void(const QString& passwordMd5)> send;
+    // Sends the order and answers its started request.
+    std::function<MyRequest*(const QString& passwordMd5)> send;
     std::function<void()> succeeded;
   };
 
@@ -154,6 +160,7 @@ class TradePasswordSheet : public QObject {
   void clearDrawing();
   void cancelOrder();
   void sendNow();
+  void retry();
   void showDots(int n);
   void textFieldDidChange();
   bool shouldChange(int start, int length, const QString& replacement) const;
@@ -165,4 +172,8 @@ class TradePasswordSheet : public QObject {
   lumo::Scheduler::TaskId m_order = 0;
   bool m_checking = false;
   bool m_open = false;
+  // An order went out since the sheet last opened.
+  bool m_sent = false;
+  // The last order failed in transport and the panel's tap may send it again.
+  bool m_retryArmed = false;
 };

@@ -330,6 +330,53 @@ TEST_F(RepaymentTest, ReportIsSentAndAFailedReportStillReturns) {
   EXPECT_TRUE(screens::isOfClass(nav->topViewController(), "QZBillXQViewController"));
 }
 
+// The customer goes back within the second after a paid outcome: the return's
+// notice still reaches the bill details, which reload the paid instalments.
+TEST_F(RepaymentTest, BackWithinTheSecondAfterAPaidOutcomeStillReloadsTheDetails) {
+  auto* details = openBill(kC1);
+  tap(cell(details->tableView, 4)->button(1005));
+  tap(details->repayBtn);
+  ASSERT_TRUE(waitForRequests("RepaymentInto"));
+  settle();
+  auto* vc = dynamic_cast<QZOnlinebackViewController*>(nav->topViewController());
+  ASSERT_TRUE(vc);
+  advance(400);
+  paymentkit::queueOutcome(paymentkit::Outcome::paid());
+  ASSERT_TRUE(payWithPassword(vc));
+  ASSERT_TRUE(waitUntil([&] { return vc->sheet->tickLayer() != nullptr; }));
+  advance(700);
+  advance(300);
+  ASSERT_TRUE(waitForRequests("CallBack"));
+  const int loads = server().countFor("MePlanBillV1");
+  tap(vc->leftButton);
+  advance(400);
+  ASSERT_EQ(nav->topViewController(), details);
+  EXPECT_FALSE(details->myAlertView);
+  advance(600);
+  ASSERT_TRUE(waitForRequests("MePlanBillV1", loads + 1));
+  EXPECT_TRUE(findLabel(details->myAlertView, "还款申请提交成功，正在为您处理"));
+  EXPECT_EQ(nav->topViewController(), details);
+}
+
+// An amount the entry answer wrote as a number goes back with its own text.
+TEST_F(RepaymentTest, TheAmountGoesBackAsTheEntryAnswerWroteIt) {
+  const char* entry = R"({"pay_on":true,"amount":100.00,"id":"301","bank_id":"301","repay_date":"2026-12-20"})";
+  auto* online = openOnline(entry);
+  ASSERT_TRUE(payWithPassword(online));
+  EXPECT_EQ(lastField("Repayment", "amount"), "100.00");
+
+  auto* booking = new QZRecordbankViewController;
+  booking->contract_id = kC1;
+  booking->IntoDic = json(entry);
+  open(booking);
+  settle();
+  tap(booking->surebtn);
+  ASSERT_TRUE(booking->sheet->isOpen());
+  keys(kTrade);
+  ASSERT_TRUE(waitForRequests("RepaymentOrder"));
+  EXPECT_EQ(lastField("RepaymentOrder", "amount"), "100.00");
+}
+
 TEST_F(RepaymentTest, ConfirmChecksInOrderAndTheWrongPassword) {
   // Online repayment closed: the server's text, never the sheet, even with a trade password.
   auto* vc = openOnline(R"({"pay_on":null,"pay_msg":"该合同暂不支持在线还款","amount":1})");

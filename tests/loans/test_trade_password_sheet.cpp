@@ -5,8 +5,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "bills/QZOnlinebackViewController.h"
+#include "bills/QZRecordbankViewController.h"
 #include "core/SSWaitView.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PaymentKit.h"
 #include "tests/loans/BookingFixture.h"
 
 using namespace lumo;
@@ -113,6 +116,34 @@ TEST_F(SheetTest, ClosingOrLeavingBeforeTheSecondSendsNothing) {
   EXPECT_EQ(server().countFor("ZaqEOrder"), 0);
 }
 
+TEST_F(SheetTest, TheEntryTakesDigitsOnly) {
+  keys("abcdef");
+  paste("12345a");
+  EXPECT_EQ(sheet->typedText(), "");
+  EXPECT_EQ(sheet->shownDotCount(), 0);
+  keys("1x2y3456");
+  EXPECT_EQ(sheet->typedText(), kTrade);
+  advance(1000);
+  ASSERT_TRUE(waitForRequests("ZaqEOrder"));
+  EXPECT_EQ(lastField("ZaqEOrder", "buypassword"), GloablConfig::md5(kTrade));
+}
+
+TEST_F(SheetTest, TheSentEntryStaysAsSentUntilTheSheetOpensAgain) {
+  server().delayAnswer("ZaqEOrder", 300, 1);
+  keys(kTrade);
+  advance(1000);
+  ASSERT_TRUE(waitForRequests("ZaqEOrder"));
+  // The keyboard back, the last digit typed again: no second order.
+  tap(sheet->keyboardButton);
+  backspace();
+  keys("6");
+  EXPECT_EQ(sheet->typedText(), kTrade);
+  advance(1000);
+  ASSERT_TRUE(waitUntil([&] { return sheet->tickLayer() != nullptr; }));
+  EXPECT_EQ(server().countFor("ZaqEOrder"), 1);
+  EXPECT_EQ(sandbox::loans::bookings(server()).size(), 1);
+}
+
 TEST_F(SheetTest, WithoutNetworkAtTheSixthCharacterNothingIsSent) {
   Reachability::forceStatus(0);
   keys(kTrade);
@@ -216,4 +247,150 @@ TEST_F(SheetTest, NameReopensTheSheetOnEveryLiveHostWithTheKeyboardOnlyOnTheVisi
   ASSERT_TRUE(waitForRequests("BusinessArea", 3));
   tap(other->sheet->keyboardButton);
   EXPECT_TRUE(other->sheet->tradepassFeild->isFirstResponder());
+}
+
+// The sheet on each of its hosts, open and waiting for the password.
+class SheetHostsTest : public BookingTest {
+ protected:
+  enum class Kind { BookingTab, BookingPushed, OnlineRepayment, Withholding };
+  struct Host {
+    BaseViewController* screen = nullptr;
+    TradePasswordSheet* sheet = nullptr;
+    QString iface;
+    qint64 wait = 0;  // from the sixth digit to the order
+  };
+  static constexpr const char* kContract = "2025030100123";
+
+  void SetUp() override {
+    BookingTest::SetUp();
+    loginAs(kCustomer);
+  }
+  void TearDown() override {
+    lumo::paymentkit::clearOutcomes();
+    BookingTest::TearDown();
+  }
+
+  // A fresh program for the next case.
+  void restart() {
+    stop();
+    ASSERT_TRUE(start());
+    loginAs(kCustomer);
+  }
+
+  Host open(Kind kind) {
+    const auto entry = *lumo::JsonValue::parse(
+        R"({"pay_on":true,"amount":"1052.35","bank_name":"中国工商银行","card_no_4":"4567","card_no":"6222020200112345674",
+            "id":"301","bank_id":"301","repay_date":"2026-12-20"})");
+    switch (kind) {
+      case Kind::BookingTab:
+      case Kind::BookingPushed: {
+        auto* b = kind == Kind::BookingTab ? openTab() : openPushed({{"isPOS", true}});
+        nav = b->navigationController();
+        chooseAreaAndDate(b, 0, 3);
+        return {b, confirmToSheet(b), b->interfaceOf(b->mode()), 1000};
+      }
+      case Kind::OnlineRepayment: {
+        nav = showInStack(screens::create("QZOpenerViewController"));
+        auto* vc = new QZOnlinebackViewController;
+        vc->contract_id = kContract;
+        vc->planId = "P1004";
+        vc->IntoDic = entry;
+        nav->pushViewController(vc, false);
+        settle();
+        tap(vc->surebtn);
+        advance(300);
+        return {vc, vc->sheet->isOpen() ? vc->sheet : nullptr, "Repayment", 0};
+      }
+      case Kind::Withholding: {
+        nav = showInStack(screens::create("QZOpenerViewController"));
+        auto* vc = new QZRecordbankViewController;
+        vc->contract_id = kContract;
+        vc->IntoDic = entry;
+        nav->pushViewController(vc, false);
+        settle();
+        tap(vc->surebtn);
+        return {vc, vc->sheet->isOpen() ? vc->sheet : nullptr, "RepaymentOrder", 0};
+      }
+    }
+    return {};
+  }
+  static const char* nameOf(Kind k) {
+    switch (k) {
+      case Kind::BookingTab: return "booking, tab";
+      case Kind::BookingPushed: return "booking, pushed";
+      case Kind::OnlineRepayment: return "online repayment";
+      case Kind::Withholding: return "withholding";
+    }
+    return "";
+  }
+};
+
+// A transport failure, then the customer taps the panel again while the
+// retried order waits for its answer: one retry goes, and its answer removes
+// the panel (a failed payment after it leaves the repayment usable).
+TEST_F(SheetHostsTest, OneRetryPerFailedOrderAndAnyAnswerRemovesThePanel) {
+  for (Kind kind : {Kind::BookingPushed, Kind::OnlineRepayment, Kind::Withholding}) {
+    SCOPED_TRACE(nameOf(kind));
+    const Host h = open(kind);
+    ASSERT_TRUE(h.sheet);
+    const int before = server().countFor(h.iface);
+    server().dropConnection(h.iface, 1);
+    keys(kTrade);
+    advance(h.wait);
+    ASSERT_TRUE(waitUntil([&] { return bool(h.screen->requestErrorView); }));
+    server().delayAnswer(h.iface, 300, 1);
+    tap(h.screen->requestErrorView);
+    advance(100);
+    ASSERT_TRUE(waitForRequests(h.iface, before + 2));
+    ASSERT_TRUE(h.screen->requestErrorView);
+    tap(h.screen->requestErrorView);
+    advance(100);
+    ASSERT_TRUE(waitUntil([&] { return h.sheet->tickLayer() != nullptr; }));
+    EXPECT_FALSE(h.screen->requestErrorView);
+    settle(100);
+    EXPECT_EQ(server().countFor(h.iface), before + 2);
+    if (kind == Kind::OnlineRepayment) {
+      // The kit fails the payment: the toast, and the screen takes the next confirm.
+      lumo::paymentkit::queueOutcome(lumo::paymentkit::Outcome::failed());
+      advance(1000);
+      ASSERT_TRUE(waitForRequests("CallBack"));
+      EXPECT_TRUE(toasts().contains("支付失败"));
+      auto* vc = static_cast<QZOnlinebackViewController*>(h.screen);
+      tap(vc->surebtn);
+      advance(300);
+      EXPECT_TRUE(h.sheet->isOpen());
+    }
+    if (kind == Kind::BookingPushed) EXPECT_EQ(sandbox::loans::bookings(server()).size(), 1);
+    restart();
+  }
+}
+
+// The screen goes out of view while the order is on its way: the answer is
+// applied all the same, and the booking moves on to my applications.
+TEST_F(SheetHostsTest, AnOrderOnItsWayIsNotLostWhenItsScreenGoesOutOfView) {
+  for (Kind kind : {Kind::BookingTab, Kind::BookingPushed, Kind::OnlineRepayment, Kind::Withholding}) {
+    SCOPED_TRACE(nameOf(kind));
+    const Host h = open(kind);
+    ASSERT_TRUE(h.sheet);
+    const int before = server().countFor(h.iface);
+    server().delayAnswer(h.iface, 300, 1);
+    keys(kTrade);
+    advance(h.wait);
+    ASSERT_TRUE(waitForRequests(h.iface, before + 1));
+    if (kind == Kind::BookingTab) {
+      delegate().tabbar->tapItem(0);
+    } else {
+      tap(h.sheet->forgetButton);
+      ASSERT_TRUE(screens::isOfClass(nav->topViewController(), "QZRestpasswordViewController"));
+    }
+    ASSERT_TRUE(waitUntil([&] { return h.sheet->tickLayer() != nullptr; }));
+    EXPECT_FALSE(h.sheet->isChecking());
+    if (kind == Kind::BookingTab) {
+      advance(700);
+      delegate().tabbar->tapItem(1);
+      EXPECT_TRUE(screens::isOfClass(nav->topViewController(), "QZMyapplyViewController"));
+      EXPECT_EQ(sandbox::loans::bookings(server()).size(), 1);
+    }
+    restart();
+  }
 }

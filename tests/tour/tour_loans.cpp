@@ -161,6 +161,18 @@ const tour::Scene sheet(QStringLiteral("TradePasswordSheet"), {QStringLiteral("3
   st.shot(QStringLiteral("wrong-password-dialog"));
   st.tap(findButton(again->myAlertView, QStringLiteral("重试")));
   st.shot(QStringLiteral("retry-with-message"));
+  // A broken connection: the panel over the sheet; its tap sends the order
+  // again, and the answer takes the panel away.
+  st.server().dropConnection(QStringLiteral("ZaqEOrder"), 1);
+  st.keys(QStringLiteral("123456"));
+  st.advance(1000);
+  st.waitUntil([again] { return bool(again->requestErrorView); });
+  st.shot(QStringLiteral("network-error-panel"));
+  st.tap(again->requestErrorView);
+  st.advance(100);
+  st.waitUntil([again] { return again->sheet->tickLayer() != nullptr; });
+  st.advance(600);
+  st.shot(QStringLiteral("retried-tick"));
 });
 
 QZHomepageViewController* showHome(tour::Stage& st) {
