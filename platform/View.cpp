@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <vector>
 
+#include "platform/ArtworkCache.h"
 #include "platform/Settings.h"
 
 namespace lumo {
@@ -50,15 +51,21 @@ QPixmap named(const QString& name) {
   if (it != cache.constEnd()) return *it;
   QPixmap pm;
   const QString svg = QStringLiteral(":/images/%1.svg").arg(name);
-  if (!name.isEmpty() && QFile::exists(svg)) {
-    QSvgRenderer r(svg);
-    QSizeF pts = r.viewBoxF().size();
-    if (pts.isEmpty()) pts = r.defaultSize();
-    QImage img((pts * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    r.render(&p);
-    p.end();
+  QFile source(svg);
+  if (!name.isEmpty() && source.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = source.readAll();
+    QImage img = artwork::read(name, scale, bytes);
+    if (img.isNull()) {
+      QSvgRenderer r(bytes);
+      QSizeF pts = r.viewBoxF().size();
+      if (pts.isEmpty()) pts = r.defaultSize();
+      img = QImage((pts * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+      img.fill(Qt::transparent);
+      QPainter p(&img);
+      r.render(&p);
+      p.end();
+      artwork::keep(name, scale, bytes, img);
+    }
     pm = QPixmap::fromImage(img);
     pm.setDevicePixelRatio(scale);
   } else {
