@@ -1,25 +1,67 @@
-// The floors of the launch benchmark: a bare Qt window of the application's
-// size, built the same way, that reports its first painted frame; with --cjk
-// the window also paints one label of Chinese text in the system font, so
-// that the floor includes the first use of the fonts.
+// The floors of the launch benchmark, in plain Qt (Qt Widgets only, none of
+// the program's own libraries): a window of the phone screen's size that
+// reports its first painted frame the way the program does; with --cjk the
+// window also shows one QLabel of Chinese text, so that the floor includes
+// the first use of the fonts.
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
 #include <QWidget>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
-#include "platform/FirstFrame.h"
-#include "platform/Screen.h"
-#include "platform/Window.h"
+namespace {
+qint64 monotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+long residentKb() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& l : f.readAll().split('\n'))
+    if (l.startsWith("VmRSS:")) return l.mid(6).trimmed().split(' ').value(0).toLong();
+  return -1;
+}
+
+// Reports the first paint once it has been flushed (a zero timer after it),
+// as the program's own first-frame report does, then quits.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(qint64 start) : m_start(start) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::Paint || m_seen) return false;
+    m_seen = true;
+    QTimer::singleShot(0, this, [this] {
+      std::printf("first-frame %.3f rss %ld\n", double(monotonicNs() - m_start) / 1e6, residentKb());
+      std::fflush(stdout);
+      QCoreApplication::exit(0);
+    });
+    return false;
+  }
+
+ private:
+  qint64 m_start;
+  bool m_seen = false;
+};
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  lumo::quitAfterFirstFrameIfAsked();
-  auto* root = new lumo::ViewController;
+  bool ok = false;
+  const qint64 t0 = qEnvironmentVariable("LUMO_LAUNCH_T0_NS").toLongLong(&ok);
+  FirstPaint watcher(ok ? t0 : monotonicNs());
+  if (!qEnvironmentVariableIsEmpty("LUMO_QUIT_AFTER_FIRST_FRAME")) app.installEventFilter(&watcher);
+  QWidget window;
+  window.setFixedSize(320, 568);
   if (argc > 1 && std::strcmp(argv[1], "--cjk") == 0) {
-    auto* label = new lumo::Label(QRectF(0, 20, 320, 44), root->view());
-    label->setText(QStringLiteral("首页 我的账户"));
+    auto* label = new QLabel(QStringLiteral("首页 我的账户"), &window);
+    label->setGeometry(0, 20, 320, 44);
     label->setAlignment(Qt::AlignCenter);
   }
-  lumo::Window::instance().setRootViewController(root);
-  lumo::Window::instance().makeKeyAndVisible();
+  window.show();
   return app.exec();
 }

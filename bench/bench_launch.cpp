@@ -1,13 +1,14 @@
 // Launch benchmark: from process spawn to the first painted frame of the tab
-// bar, beside two floors built the same way: a bare Qt window, and the same
-// window painting one label of Chinese text (the first use of the fonts is
-// most of a launch). Times are on the monotonic clock (ns resolution): the
+// bar, beside two floors in plain Qt (lumo-bare-window, Qt Widgets only): a
+// bare window, and the same window showing one QLabel of Chinese text (the
+// first use of the fonts is most of a launch). Times are on the monotonic clock (ns resolution): the
 // launcher reads it just before spawning and the process reads it once its
 // first frame has been handed to the display. Runs are interleaved (one of
 // each program per round, the order rotating), on the offscreen platform and
 // under a virtual X display (Xvfb, when installed). Prints medians, the
 // ratios of the medians, the median of the per-round ratios, and the resident
-// memory at the first frame.
+// memory at the first frame; and a RESULT line (bench/BenchStats.h) for the
+// time over the CJK floor and the memory above it, per round.
 //   bench_launch [runs] [--offscreen | --xvfb] [--app PATH]
 //   (default 15 runs, both platforms, the program built beside this one)
 #include <QCoreApplication>
@@ -19,6 +20,8 @@
 #include <cstdio>
 #include <ctime>
 #include <vector>
+
+#include "BenchStats.h"
 
 namespace {
 struct Program {
@@ -62,12 +65,7 @@ Sample runOnce(const Program& prog, QProcessEnvironment env) {
   return s;
 }
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using bench::median;
 
 // A virtual X display for the runs; stopped when this goes.
 class VirtualDisplay {
@@ -100,10 +98,10 @@ class VirtualDisplay {
   QString m_display;
 };
 
-bool measure(const char* where, const QProcessEnvironment& env, const std::vector<Program>& programs, int runs) {
+bool measure(const char* where, const QString& shortName, const QProcessEnvironment& env, const std::vector<Program>& programs, int runs) {
   const size_t n = programs.size();
   std::vector<std::vector<double>> ms(n), rss(n);
-  std::vector<double> ratioBare, ratioCjk;  // per round: app over each floor
+  std::vector<double> ratioBare, ratioCjk, rssOver;  // per round: app over each floor
   for (const Program& p : programs) runOnce(p, env);  // warm the file cache
   for (int r = 0; r < runs; ++r) {
     std::vector<Sample> round(n);
@@ -119,6 +117,7 @@ bool measure(const char* where, const QProcessEnvironment& env, const std::vecto
     }
     ratioBare.push_back(round[0].ms / round[1].ms);
     ratioCjk.push_back(round[0].ms / round[2].ms);
+    rssOver.push_back(round[0].rssMb - round[2].rssMb);
   }
   std::printf("\n%s, %d interleaved rounds, medians (spawn to first painted frame; resident memory then):\n", where,
               runs);
@@ -130,6 +129,10 @@ bool measure(const char* where, const QProcessEnvironment& env, const std::vecto
   std::printf("  time ratio to the CJK label:     %.2f (median of per-round ratios %.2f)\n", app / cjk,
               median(ratioCjk));
   std::printf("  memory over the CJK label:       %+.1f MB\n", median(rss[0]) - median(rss[2]));
+  bench::result(qPrintable(QStringLiteral("launch to the first frame, %1: time over plain Qt + CJK label").arg(shortName)),
+                ratioCjk, "x", "<= 1.30");
+  bench::result(qPrintable(QStringLiteral("launch, %1: resident memory over plain Qt + CJK label").arg(shortName)),
+                rssOver, "MB", "<= +12");
   return true;
 }
 }  // namespace
@@ -150,8 +153,8 @@ int main(int argc, char** argv) {
   const QString bare = QDir(dir).filePath("lumo-bare-window");
   const std::vector<Program> programs = {
       {"app (first tab-bar frame)", lumo, {}, "tabbar"},
-      {"bare window", bare, {}, "any"},
-      {"bare window, one CJK label", bare, {"--cjk"}, "any"},
+      {"plain Qt window", bare, {}, "any"},
+      {"plain Qt window, CJK QLabel", bare, {"--cjk"}, "any"},
   };
   QTemporaryDir home;
   // A launch after the first: the guide pages were seen, the first-screen choice shows the tab bar.
@@ -166,7 +169,7 @@ int main(int argc, char** argv) {
     QProcessEnvironment e = env;
     e.insert("QT_QPA_PLATFORM", "offscreen");
     e.remove("DISPLAY");
-    ok = measure("offscreen", e, programs, runs) && ok;
+    ok = measure("offscreen", QStringLiteral("offscreen"), e, programs, runs) && ok;
   }
   if (xvfb) {
     VirtualDisplay display;
@@ -177,7 +180,7 @@ int main(int argc, char** argv) {
     QProcessEnvironment e = env;
     e.insert("QT_QPA_PLATFORM", "xcb");
     e.insert("DISPLAY", display.display());
-    ok = measure(qPrintable("X display (Xvfb " + display.display() + ")"), e, programs, runs) && ok;
+    ok = measure(qPrintable("X display (Xvfb " + display.display() + ")"), QStringLiteral("Xvfb"), e, programs, runs) && ok;
   }
   return ok ? 0 : 1;
 }

@@ -2,15 +2,21 @@
 //
 //   bench_request [pairs]      (default 2000 pairs, after 200 for warming up)
 //
-// Each pair runs (a) a request as a screen makes it: MyRequest with 20 fields
-// of its own, common fields, sign, form encoding, the POST to the in-process
-// sandbox and the answer in the finish callback; and (b) a bare
-// QNetworkAccessManager post of the same signed body to the same sandbox. The
-// two alternate which goes first, so that drift of a shared machine falls on
-// both. Reported: medians of wall time and of the process's CPU time (the
-// sandbox and Qt's HTTP thread included) for each, their ratios, and the
-// median of the ratios within pairs; then the build, sign and encode alone.
+// The sandbox runs in a process of its own (lumo-sandbox, built beside this
+// program), as the server does for the program. Each pair runs (a) a request
+// as a screen makes it: MyRequest with 20 fields of its own, common fields,
+// sign, form encoding, the POST, the answer in the finish callback, and the
+// request and its reply released; and (b) a bare QNetworkAccessManager post of
+// the same signed body to the same interface, its reply released. Logging is
+// as the program ships it (the client's log lines go to this program's
+// standard error, which is thrown away). The two alternate which goes first,
+// so that drift of a shared machine falls on both. Reported: medians of wall
+// time and of this process's CPU time (Qt's HTTP thread included) for each,
+// their ratios, and the median of the ratios within pairs with its quartiles
+// (a RESULT line, bench/BenchStats.h); then the build, sign and encode alone.
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,24 +25,26 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include "BenchStats.h"
 #include "core/GloablConfig.h"
 #include "core/MyRequest.h"
 #include "platform/HttpClient.h"
 #include "platform/Settings.h"
-#include "sandbox/SandboxServer.h"
-
 
 namespace {
 
-sandbox::SandboxServer* g_server = nullptr;
-const QString kInterface = QStringLiteral("Bench");
+const QString kInterface = QStringLiteral("About");
 
 // A request as a screen builds it: 20 fields of its own, some with Chinese
 // text and characters that the form encoding escapes.
@@ -62,12 +70,8 @@ bool spinUntil(const std::function<bool()>& done) {
   return true;
 }
 
-// Between runs, untimed: objects released with deleteLater() go now, and the
-// sandbox forgets what it recorded.
-void tidy() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  if (g_server->requests().size() > 1000) g_server->clearRequests();
-}
+// Objects released with deleteLater() go now (inside the timing).
+void tidy() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 qint64 cpuNow() {
   timespec ts{};
@@ -85,16 +89,15 @@ bool timed(Sample* out, const std::function<bool()>& body) {
   const qint64 cpu0 = cpuNow();
   wall.start();
   const bool ok = body();
+  tidy();
   out->wallUs = wall.nsecsElapsed() / 1000.0;
   out->cpuUs = (cpuNow() - cpu0) / 1000.0;
-  tidy();
   return ok;
 }
 
 bool clientRequest(Sample* out) {
-  std::unique_ptr<MyRequest> r;
   return timed(out, [&] {
-    r.reset(buildRequest());
+    std::unique_ptr<MyRequest> r(buildRequest());
     bool finished = false, failed = false;
     r->setDidFinishSelector([&](MyRequest*) { finished = true; });
     r->setDidFailSelector([&](MyRequest*) { failed = true; });
@@ -116,11 +119,24 @@ bool barePost(Sample* out, const QNetworkRequest& request, const QByteArray& bod
   });
 }
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+using bench::median;
+
+// A port nobody listens on now.
+quint16 freePort() {
+  QTcpServer probe;
+  if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+  return probe.serverPort();
+}
+
+// Waits until something listens on the port (the sandbox has started).
+bool listening(quint16 port) {
+  for (int i = 0; i < 200; ++i) {
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    if (s.waitForConnected(200)) return true;
+    QThread::msleep(25);
+  }
+  return false;
 }
 
 }  // namespace
@@ -130,20 +146,25 @@ int main(int argc, char** argv) {
   qputenv("LUMO_HOME", home.path().toUtf8());
   Q_INIT_RESOURCE(lumo_resources);
   QCoreApplication app(argc, argv);
-  // One log line per request would drown the numbers.
-  QLoggingCategory::setFilterRules(QStringLiteral("lumo.*.info=false\nlumo.*.debug=false"));
   lumo::Settings::instance().reload();
   const int pairs = argc > 1 ? qMax(1, atoi(argv[1])) : 2000;
 
-  sandbox::SandboxServer server;
-  if (server.listen(0) == 0) {
-    fprintf(stderr, "the sandbox could not listen\n");
+  const quint16 port = freePort();
+  QProcess sandbox;
+  sandbox.setStandardOutputFile(QProcess::nullDevice());
+  sandbox.setStandardErrorFile(QProcess::nullDevice());
+  sandbox.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../sandbox/lumo-sandbox")),
+                {QStringLiteral("--port"), QString::number(port)});
+  if (port == 0 || !sandbox.waitForStarted() || !listening(port)) {
+    printf("the sandbox did not start\n");
     return 1;
   }
-  server.answerJson(kInterface, R"({"result":0,"message":"","data":{"id":1}})");
-  lumo::Settings::instance().setApiBase(server.baseUrl());
-  g_server = &server;
+  const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+  lumo::Settings::instance().setApiBase(base);
   GloablConfig::shared()->userId = QStringLiteral("10086");
+  // The client's log lines (one per request, as shipped) are written, and thrown away.
+  const int devNull = open("/dev/null", O_WRONLY);
+  if (devNull >= 0) dup2(devNull, STDERR_FILENO);
 
   // The bare post sends exactly the client's signed body.
   std::unique_ptr<MyRequest> prototype(buildRequest());
@@ -160,7 +181,7 @@ int main(int argc, char** argv) {
     const bool ok = clientFirst ? clientRequest(&c) && barePost(&b, bare, body)
                                 : barePost(&b, bare, body) && clientRequest(&c);
     if (!ok) {
-      fprintf(stderr, "a request failed (pair %d)\n", i);
+      printf("a request failed (pair %d)\n", i);
       return 1;
     }
     if (i < warmUp) continue;
@@ -184,14 +205,19 @@ int main(int argc, char** argv) {
   }
 
   const double cw = median(clientWall), cc = median(clientCpu), bw = median(bareWall), bc = median(bareCpu);
-  printf("one signed request (20 fields of its own), %d interleaved pairs against the in-process sandbox, medians:\n",
+  printf("one signed request (20 fields of its own), %d interleaved pairs against the sandbox in its own process, medians:\n",
          pairs);
-  printf("  client: MyRequest built, signed, encoded, posted, answered  %8.1f us wall  %8.1f us CPU\n", cw, cc);
-  printf("  bare QNetworkAccessManager post of the same body            %8.1f us wall  %8.1f us CPU\n", bw, bc);
-  printf("  ratio client / bare                                         %8.3f wall     %8.3f CPU"
+  printf("  client: MyRequest built, signed, encoded, posted, answered, released  %8.1f us wall  %8.1f us CPU\n", cw,
+         cc);
+  printf("  bare QNetworkAccessManager post of the same body, reply released     %8.1f us wall  %8.1f us CPU\n", bw,
+         bc);
+  printf("  ratio client / bare                                                   %8.3f wall     %8.3f CPU"
          "   (median of ratios within pairs %.3f)\n",
          cw / bw, cc / bc, median(pairRatio));
-  printf("  build, sign and encode alone (no network)                   %8.1f us\n", median(build));
+  printf("  build, sign and encode alone (no network)                             %8.1f us\n", median(build));
+  bench::result("signed request, wall time over a bare post (sandbox in its own process)", pairRatio, "x", "<= 1.10");
   GloablConfig::resetShared();
+  sandbox.terminate();
+  sandbox.waitForFinished(5000);
   return 0;
 }

@@ -32,7 +32,9 @@ SSWaitView::SSWaitView(const QRectF& frame) : View(nullptr) {
   setUserInteractionEnabled(true);  // the overlay swallows touches while shown
   m_background = new lumo::ImageView(QRectF(0, 0, frame.width(), frame.height()), this);
   m_background->setTag(1001);
-  m_background->setImageNamed(QStringLiteral("wait_view_bg_full"));
+  // The dimming picture fades in from nothing: it is drawn once it shows
+  // (a screen-sized picture is not worth drawing for a frame that hides it).
+  m_background->setAlpha(0);
   m_container = new lumo::View(QRectF(frame.width() / 2 - 20, frame.height() / 2 - 20, 40, 40), this);
   m_container->setTag(1002);
   m_container->setUserInteractionEnabled(false);
@@ -88,7 +90,9 @@ void SSWaitView::fadeInBackground() {
   m_fadeTask = s.every(16, this, [this, start, from] {
     const double t = qMin(1.0, (lumo::Scheduler::instance().now() - start) / 300.0);
     const double e = 1 - (1 - t) * (1 - t);
-    m_background->setAlpha(from + (1 - from) * e);
+    const double a = from + (1 - from) * e;
+    if (a > 0 && m_background->imageName().isEmpty()) m_background->setImageNamed(QStringLiteral("wait_view_bg_full"));
+    m_background->setAlpha(a);
     if (t < 1.0) return;
     lumo::Scheduler::instance().cancel(m_fadeTask);
     m_fadeTask = 0;

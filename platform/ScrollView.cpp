@@ -1,10 +1,55 @@
 #include "platform/ScrollView.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 
 namespace lumo {
 
-ScrollView::ScrollView(QWidget* parent) : View(parent), m_content(new View(this)) {
+namespace {
+// True when the view's own drawing covers its whole rectangle with an opaque
+// colour: background opaque, alpha 1, square corners, no border.
+bool paintsOpaque(const View* v) {
+  return v->backgroundColor().alpha() == 255 && v->alpha() >= 1.0 && v->cornerRadius() <= 0 &&
+         (v->borderWidth() <= 0 || v->borderColor().alpha() == 0);
+}
+
+// The content view. When the scroll view's own background is a plain opaque
+// colour, the content paints it under its subviews and declares itself
+// opaque: a scroll then moves what is already on display and paints only
+// what comes into view, instead of all the visible content.
+class ScrollContent : public View {
+ public:
+  explicit ScrollContent(View* owner) : View(owner), m_owner(owner) { owner->installEventFilter(this); }
+  // Follows the scroll view's look: checked before each scroll, and whenever
+  // the scroll view paints (as it does after its look changes).
+  void refreshOpaque() {
+    const bool opaque = paintsOpaque(m_owner);
+    if (opaque == testAttribute(Qt::WA_OpaquePaintEvent)) return;
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    // What lies under the content is the scroll view's to paint again.
+    if (!opaque) m_owner->update();
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == m_owner && e->type() == QEvent::Paint) refreshOpaque();
+    return false;
+  }
+  void paintEvent(QPaintEvent* e) override {
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+      QPainter p(this);
+      p.fillRect(e->rect(), m_owner->backgroundColor());
+    }
+    View::paintEvent(e);
+  }
+
+ private:
+  View* m_owner;
+};
+}  // namespace
+
+ScrollView::ScrollView(QWidget* parent) : View(parent), m_content(new ScrollContent(this)) {
   setUserInteractionEnabled(true);
 }
 
@@ -23,6 +68,7 @@ QPointF ScrollView::clamp(QPointF p) const {
 
 void ScrollView::applyOffset(const QPointF& p, bool notify) {
   m_offset = p;
+  static_cast<ScrollContent*>(m_content)->refreshOpaque();
   m_content->move((-p).toPoint());
   emit contentOffsetChanged();
   if (notify && m_onScroll) m_onScroll();

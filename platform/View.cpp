@@ -6,7 +6,9 @@
 #include <QPainterPath>
 #include <QSvgRenderer>
 #include <QTextLayout>
+#include <vector>
 
+#include "platform/ArtworkCache.h"
 #include "platform/Settings.h"
 
 namespace lumo {
@@ -49,15 +51,21 @@ QPixmap named(const QString& name) {
   if (it != cache.constEnd()) return *it;
   QPixmap pm;
   const QString svg = QStringLiteral(":/images/%1.svg").arg(name);
-  if (!name.isEmpty() && QFile::exists(svg)) {
-    QSvgRenderer r(svg);
-    QSizeF pts = r.viewBoxF().size();
-    if (pts.isEmpty()) pts = r.defaultSize();
-    QImage img((pts * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    r.render(&p);
-    p.end();
+  QFile source(svg);
+  if (!name.isEmpty() && source.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = source.readAll();
+    QImage img = artwork::read(name, scale, bytes);
+    if (img.isNull()) {
+      QSvgRenderer r(bytes);
+      QSizeF pts = r.viewBoxF().size();
+      if (pts.isEmpty()) pts = r.defaultSize();
+      img = QImage((pts * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+      img.fill(Qt::transparent);
+      QPainter p(&img);
+      r.render(&p);
+      p.end();
+      artwork::keep(name, scale, bytes, img);
+    }
     pm = QPixmap::fromImage(img);
     pm.setDevicePixelRatio(scale);
   } else {
@@ -280,15 +288,57 @@ std::unique_ptr<QTextLayout> layoutText(const QString& fullText, const QFont& fo
 }
 }  // namespace
 
+namespace {
+// One line as drawn: its text (elided where it is cut) and the start of its
+// baseline.
+struct DrawnLine {
+  QString text;
+  QPointF origin;
+};
+}  // namespace
+
+// A label's text as laid out for its size, kept from one paint to the next
+// until the text, the font, the size or a setting of the layout changes. It
+// lives beside the label (a child object, gone with it).
+class LabelLayout : public QObject {
+ public:
+  static LabelLayout* of(Label* label) {
+    LabelLayout*& slot = all()[label];
+    if (!slot) slot = new LabelLayout(label);
+    return slot;
+  }
+  static void forget(const Label* label) {
+    if (LabelLayout* l = all().value(label)) l->valid = false;
+  }
+  ~LabelLayout() override { all().remove(m_label); }
+
+  bool valid = false;
+  QSize size;
+  std::vector<DrawnLine> lines;
+
+ private:
+  explicit LabelLayout(Label* label) : QObject(label), m_label(label) {}
+  static QHash<const Label*, LabelLayout*>& all() {
+    static QHash<const Label*, LabelLayout*> table;
+    return table;
+  }
+  const Label* m_label;
+};
+
 Label::Label(QWidget* parent) : View(parent), m_font(fonts::system(17)) { setUserInteractionEnabled(false); }
 Label::Label(const QRectF& frame, QWidget* parent) : Label(parent) { setFrame(frame); }
 
 void Label::setText(const QString& t) {
+  // A cell reused for the row it showed gets the same texts again.
+  if (t == m_text && t.isNull() == m_text.isNull()) return;
   m_text = t;
+  LabelLayout::forget(this);
   update();
 }
 void Label::setFont(const QFont& f) {
+  if (f == m_font) return;
   m_font = f;
+  LabelLayout::forget(this);
   update();
 }
 void Label::setTextColor(const QColor& c) {
@@ -298,14 +348,17 @@ void Label::setTextColor(const QColor& c) {
 void Label::setAlignment(Qt::Alignment a) {
   m_align = a;
   if (!(a & Qt::AlignVertical_Mask)) m_align |= Qt::AlignVCenter;
+  LabelLayout::forget(this);
   update();
 }
 void Label::setNumberOfLines(int n) {
   m_lines = n;
+  LabelLayout::forget(this);
   update();
 }
 void Label::setWrapByCharacter(bool on) {
   m_charWrap = on;
+  LabelLayout::forget(this);
   update();
 }
 
@@ -337,46 +390,65 @@ int Label::shownLineLimit() const {
   return m_lines > 0 ? qMin(m_lines, fit) : fit;
 }
 
-void Label::paintEvent(QPaintEvent* e) {
-  View::paintEvent(e);
-  if (m_text.isEmpty()) return;
-  QPainter p(this);
-  p.setOpacity(alpha());
-  p.setRenderHint(QPainter::TextAntialiasing);
-  p.setPen(m_color);
+namespace {
+// Lays out what a label shows, line by line, for its size now.
+std::vector<DrawnLine> drawnLines(const QString& text, const QFont& font, double width, double height,
+                                  Qt::Alignment align, int lines, bool charWrap, int lineLimit) {
+  std::vector<DrawnLine> out;
+  if (text.isEmpty()) return out;
   int n = 0;
   double h = 0;
-  auto layout = layoutText(m_text, m_font, width(), m_charWrap, shownLineLimit(), m_lines == 1, &n, &h);
+  auto layout = layoutText(text, font, width, charWrap, lineLimit, lines == 1, &n, &h);
   // Keep to lines that fit the height, as a label cuts what it cannot show.
-  const double lh = n > 0 ? linePitch(m_font) : 0;
+  const double lh = n > 0 ? linePitch(font) : 0;
   int shown = n;
-  while (shown > 1 && shown * lh > height() + 0.5) --shown;
+  while (shown > 1 && shown * lh > height + 0.5) --shown;
   const double textH = shown * lh;
   double top = 0;
-  if (m_align & Qt::AlignVCenter) top = (height() - textH) / 2;
-  else if (m_align & Qt::AlignBottom) top = height() - textH;
-  const QFontMetricsF fm(m_font);
+  if (align & Qt::AlignVCenter) top = (height - textH) / 2;
+  else if (align & Qt::AlignBottom) top = height - textH;
+  const QFontMetricsF fm(font);
   for (int i = 0; i < shown; ++i) {
     QTextLine line = layout->lineAt(i);
     const bool last = i == shown - 1;
-    const bool cut = last && (line.textStart() + line.textLength() < m_text.size());
-    QString lineText = m_text.mid(line.textStart(), line.textLength());
-    if (m_lines == 1 || cut) {
-      if (cut && !m_charWrap)
-        lineText = fm.elidedText(visiblePart(QStringView(m_text).mid(line.textStart()), width(), 1),
-                                   Qt::ElideRight, width());
-      else if (cut) lineText = m_text.mid(line.textStart(), line.textLength());
+    const bool cut = last && (line.textStart() + line.textLength() < text.size());
+    QString lineText = text.mid(line.textStart(), line.textLength());
+    if (lines == 1 || cut) {
+      if (cut && !charWrap)
+        lineText = fm.elidedText(Label::visiblePart(QStringView(text).mid(line.textStart()), width, 1),
+                                   Qt::ElideRight, width);
+      else if (cut) lineText = text.mid(line.textStart(), line.textLength());
     }
     while (lineText.endsWith(QLatin1Char('\n'))) lineText.chop(1);
     const double w = fm.horizontalAdvance(lineText);
     double x = 0;
-    if (m_align & Qt::AlignHCenter) x = (width() - w) / 2;
-    else if (m_align & Qt::AlignRight) x = width() - w;
-    p.setFont(m_font);
+    if (align & Qt::AlignHCenter) x = (width - w) / 2;
+    else if (align & Qt::AlignRight) x = width - w;
     // The glyphs sit centred in their line pitch.
     const double baseline = top + i * lh + (lh - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
-    p.drawText(QPointF(x, baseline), lineText);
+    if (!lineText.isEmpty()) out.push_back({lineText, QPointF(x, baseline)});
   }
+  return out;
+}
+}  // namespace
+
+void Label::paintEvent(QPaintEvent* e) {
+  View::paintEvent(e);
+  if (m_text.isEmpty()) return;
+  LabelLayout* laidOut = LabelLayout::of(this);
+  if (!laidOut->valid || laidOut->size != size()) {
+    laidOut->lines = drawnLines(m_text, m_font, width(), height(), m_align, m_lines, m_charWrap, shownLineLimit());
+    laidOut->size = size();
+    laidOut->valid = true;
+  }
+  const std::vector<DrawnLine>& lines = laidOut->lines;
+  if (lines.empty()) return;
+  QPainter p(this);
+  p.setOpacity(alpha());
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setPen(m_color);
+  p.setFont(m_font);
+  for (const DrawnLine& line : lines) p.drawText(line.origin, line.text);
 }
 
 // ---------------------------------------------------------------- Button

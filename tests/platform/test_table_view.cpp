@@ -1,6 +1,8 @@
 // The table view: lazy cells and their reuse, geometry, selection by the
 // customer only, reloads, headers, accessories and scrolling.
 #include <QApplication>
+#include <QScreen>
+#include <QSet>
 
 #include "platform/TableView.h"
 #include "tests/platform/widget_fixture.h"
@@ -196,4 +198,67 @@ TEST_F(TableViewTest, SectionsHeadersAndTheTableHeader) {
   table->setContentOffset(QPointF(0, 0));
   table->setContentOffset(QPointF(0, 800));
   EXPECT_EQ(headersMade, 1);  // made once per reload
+}
+
+namespace {
+// Paint events of table cells, by cell.
+class CellPaints : public QObject {
+ public:
+  CellPaints() { qApp->installEventFilter(this); }
+  ~CellPaints() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && qobject_cast<TableViewCell*>(o)) painted.insert(o);
+    return false;
+  }
+  QSet<QObject*> painted;
+};
+
+// What the window's pending update puts on display, as the event loop does it.
+void paintPending() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+}  // namespace
+
+// A scroll moves what is on display and paints only what comes into view
+// (rows on display before and after, whole, are not painted again) when the
+// table's background is a plain opaque colour; with any background, what is
+// on display is what a full drawing of the window gives.
+TEST_F(TableViewTest, AScrollPaintsOnlyWhatComesIntoViewAndShowsWhatAFullDrawingShows) {
+  struct Case {
+    const char* name;
+    QColor background;
+    bool paintsOnlyNewRows;
+  };
+  const Case cases[] = {{"opaque", Qt::white, true}, {"translucent", rgb(255, 255, 255, 0.5), false}, {"none", Qt::transparent, false}};
+  root->setBackgroundColor(rgb(200, 220, 240));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    table->setBackgroundColor(c.background);
+    table->setContentOffset(QPointF(0, 0));
+    table->reloadData();
+    paintPending();
+    for (double y : {7.0, 30.0, 44.0, 100.0, -60.0}) {
+      QHash<int, TableViewCell*> before;
+      for (TableViewCell* cell : table->visibleCells()) before.insert(cell->indexPath().row, cell);
+      const double oldTop = table->contentOffset().y();
+      const double newTop = oldTop + y;
+      auto whole = [this](QRectF r, double top) { return r.top() >= top && r.bottom() <= top + table->height(); };
+      CellPaints paints;
+      table->setContentOffset(QPointF(0, newTop));
+      paintPending();
+      int kept = 0;
+      for (TableViewCell* cell : table->visibleCells()) {
+        const int row = cell->indexPath().row;
+        const QRectF r = table->rectForRow(cell->indexPath());
+        if (before.value(row) != cell) {
+          EXPECT_TRUE(paints.painted.contains(cell)) << "row " << row << " came into view";
+        } else if (c.paintsOnlyNewRows && whole(r, oldTop) && whole(r, newTop)) {
+          ++kept;
+          EXPECT_FALSE(paints.painted.contains(cell)) << "row " << row << " was on display";
+        }
+      }
+      if (c.paintsOnlyNewRows) EXPECT_GT(kept, 0);
+      const QImage shown = root->screen()->grabWindow(root->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+      const QImage drawn = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      EXPECT_EQ(shown, drawn) << "after a step of " << y;
+    }
+  }
 }
