@@ -14,7 +14,9 @@
 //      instalments are refused (repay_able 0, repay_desc).
 //   C4 "HT20231208003" 家电分期: an early settlement is processing (status
 //      "A4"); repay_flag 0; online payment closed (pay_on false).
-// Customers 13900139000 and 13700137000 have no contracts.
+// Customers 13900139000 and 13700137000 have no contracts. The cards paid
+// with are those of the card store (SandboxCards.cpp); a new card paid with
+// is bound when its payment succeeds.
 // Repayment opens a payment order the stand-in kit can pay; CallBack records
 // the reported outcome; RepaymentOrder books a withholding (shown in the bill
 // by book_date, book_amount, book_bank_name, book_bank_card_4). Both check the
@@ -67,13 +69,6 @@ bool luhnOk(const QString& digits) {
   return !digits.isEmpty() && sum % 10 == 0;
 }
 
-// Completes a card number with its Luhn check digit.
-QString withLuhn(const QString& body) {
-  for (int d = 0; d <= 9; ++d)
-    if (luhnOk(body + QString::number(d))) return body + QString::number(d);
-  return body;
-}
-
 QString maskFirst(const QString& n) { return n.isEmpty() ? n : QStringLiteral("*") + n.mid(1); }
 QString maskIdcard(const QString& id) {
   return id.size() > 10 ? id.left(6) + QString(id.size() - 10, QLatin1Char('*')) + id.right(4) : id;
@@ -106,40 +101,21 @@ struct SandboxServer::BillsState {
     qint64 bookCents = 0;
     QList<Plan> plans;
   };
-  struct Card {
-    QString id, bankCode, bankName, cardNo, mobile, contractId;
-  };
   struct Order {
     QString no, userId, contractId;
     QStringList plans;
     bool settle = false;
     qint64 cents = 0;
+    QString newCardBank, newCardNumber, newCardMobile;  // a card not yet bound, paid with
   };
   struct Account {
     QList<Contract> contracts;
-    QList<Card> cards;
   };
 
   QHash<QString, Account> accounts;  // by user id
   QHash<QString, Order> orders;      // by order number
   QHash<QString, QString> reported;  // the outcome code reported per order (CallBack)
-  int nextCard = 501;
   int nextOrder = 1;
-
-  static const QList<QPair<QString, QString>>& banks() {
-    static const QList<QPair<QString, QString>> b = {
-        {QStringLiteral("ICBC"), QStringLiteral("中国工商银行")}, {QStringLiteral("ABC"), QStringLiteral("中国农业银行")},
-        {QStringLiteral("BOC"), QStringLiteral("中国银行")},      {QStringLiteral("CCB"), QStringLiteral("中国建设银行")},
-        {QStringLiteral("CMB"), QStringLiteral("招商银行")},      {QStringLiteral("BCOM"), QStringLiteral("交通银行")},
-        {QStringLiteral("CIB"), QStringLiteral("兴业银行")},      {QStringLiteral("CMBC"), QStringLiteral("中国民生银行")},
-    };
-    return b;
-  }
-  static QString bankName(const QString& code) {
-    for (const auto& b : banks())
-      if (b.first == code) return b.second;
-    return {};
-  }
 
   BillsState() { seed(); }
 
@@ -230,14 +206,6 @@ struct SandboxServer::BillsState {
       }
       zhang.contracts.append(c);
     }
-    zhang.cards = {
-        {QStringLiteral("301"), QStringLiteral("ICBC"), bankName(QStringLiteral("ICBC")),
-         withLuhn(QStringLiteral("622202020011234567")), QStringLiteral("13800138000"),
-         QStringLiteral("2025030100123")},
-        {QStringLiteral("302"), QStringLiteral("CCB"), bankName(QStringLiteral("CCB")),
-         withLuhn(QStringLiteral("621700001234500013")), QStringLiteral("13800138000"),
-         QStringLiteral("2024111500456")},
-    };
     accounts.insert(QStringLiteral("10086"), zhang);
   }
 
@@ -247,14 +215,6 @@ struct SandboxServer::BillsState {
     for (Contract& c : it->contracts)
       if (c.id == contractId) return &c;
     return nullptr;
-  }
-
-  const Card* cardFor(const QString& userId, const QString& contractId) const {
-    const auto it = accounts.constFind(userId);
-    if (it == accounts.constEnd() || it->cards.isEmpty()) return nullptr;
-    for (const Card& c : it->cards)
-      if (c.contractId == contractId) return &c;
-    return &it->cards.first();
   }
 
   static qint64 unpaidCents(const Contract& c) {
@@ -307,6 +267,13 @@ const SandboxServer::BillsState& SandboxServer::bills() const {
   return const_cast<SandboxServer*>(this)->bills();
 }
 
+QList<SandboxServer::ContractRef> SandboxServer::repayingContractsOf(const QString& userId) {
+  QList<ContractRef> refs;
+  for (const auto& c : bills().accounts.value(userId).contracts)
+    if (BillsState::isRepaying(c)) refs.append({c.id, c.code, c.buzName, c.dealTime});
+  return refs;
+}
+
 QString SandboxServer::planStatus(const QString& planId) const {
   for (const auto& a : bills().accounts)
     for (const auto& c : a.contracts)
@@ -350,7 +317,7 @@ QByteArray SandboxServer::answerBills(const Recorded& rec) {
 
   if (iface == QLatin1String("BankList")) {
     QJsonArray list;
-    for (const auto& bank : BillsState::banks())
+    for (const auto& bank : bankList())
       list.append(QJsonObject{{QStringLiteral("id"), bank.first}, {QStringLiteral("name"), bank.second}});
     return ok(QStringLiteral("成功"), {{QStringLiteral("banklist"), list}});
   }
@@ -369,6 +336,8 @@ QByteArray SandboxServer::answerBills(const Recorded& rec) {
             if (it->plans.contains(p.id)) p.status = QStringLiteral("A3");
         }
       }
+      if (!it->newCardNumber.isEmpty() && !cardByNumber(it->userId, it->newCardNumber))
+        bindCard(it->userId, it->newCardBank, it->newCardNumber, it->newCardMobile);
       b.orders.erase(it);
     }
     return ok(QStringLiteral("成功"));
@@ -419,7 +388,9 @@ QByteArray SandboxServer::answerBills(const Recorded& rec) {
                     {QStringLiteral("is_overdue"), p.unpaid() && p.overdueDays > 0 ? "1" : "0"},
                     {QStringLiteral("overdue"), QString::number(p.overdueDays)}};
       if (p.unpaid() && p.overdueDays > 0) o.insert(QStringLiteral("overdue_fee"), money(p.overdueFeeCents));
-      if (!p.boxAble.isUndefined()) o.insert(QStringLiteral("box_able"), p.boxAble);
+      // A repaid instalment can no longer be chosen.
+      if (p.status == QLatin1String("A3")) o.insert(QStringLiteral("box_able"), QStringLiteral("0"));
+      else if (!p.boxAble.isUndefined()) o.insert(QStringLiteral("box_able"), p.boxAble);
       if (!p.checkRequire.isUndefined()) o.insert(QStringLiteral("check_require"), p.checkRequire);
       plans.append(o);
     }
@@ -473,7 +444,7 @@ QByteArray SandboxServer::answerBills(const Recorded& rec) {
     } else {
       return fail(QStringLiteral("还款方式有误"));
     }
-    const BillsState::Card* card = b.cardFor(userId, c->id);
+    const BankCard* card = debitCardOf(userId, c->id);
     QString next;
     for (const auto& p : c->plans)
       if (p.unpaid() && next.isEmpty()) next = p.date;
@@ -495,8 +466,8 @@ QByteArray SandboxServer::answerBills(const Recorded& rec) {
                   {QStringLiteral("overdue_amount"), overdue > 0 ? money(overdue) : QJsonValue()}};
     if (card) {
       o.insert(QStringLiteral("bank_name"), card->bankName);
-      o.insert(QStringLiteral("card_no_4"), card->cardNo.right(4));
-      o.insert(QStringLiteral("card_no"), card->cardNo);
+      o.insert(QStringLiteral("card_no_4"), card->number.right(4));
+      o.insert(QStringLiteral("card_no"), card->number);
       o.insert(QStringLiteral("id"), card->id);
       o.insert(QStringLiteral("bank_id"), card->id);
     }
@@ -512,24 +483,25 @@ QByteArray SandboxServer::answerBills(const Recorded& rec) {
     if (!c) return fail(QStringLiteral("合同不存在"));
     // The card paid with: a typed number, a listed card by id, else the contract's.
     QString bankName, tail;
+    QString newBank, newNumber, newMobile;  // a typed-in card not yet bound
     const QString typed = rec.value(QStringLiteral("card_no"));
     const QString cardId = rec.value(QStringLiteral("bank_id"));
-    for (const auto& card : account.cards)
-      if ((!typed.isEmpty() && card.cardNo == typed) || (typed.isEmpty() && card.id == cardId)) {
-        bankName = card.bankName;
-        tail = card.cardNo.right(4);
-      }
-    if (tail.isEmpty() && !typed.isEmpty()) {
+    const BankCard* card = typed.isEmpty() ? cardById(userId, cardId) : cardByNumber(userId, typed);
+    if (!card && !typed.isEmpty()) {
       // A typed-in card (no record id) must be a card number; a listed one is the customer's own.
       if (cardId.isNull() && !luhnOk(typed)) return fail(QStringLiteral("银行卡号有误"));
-      bankName = BillsState::bankName(rec.value(QStringLiteral("bank_code")));
+      bankName = bankNameOf(rec.value(QStringLiteral("bank_code")));
       tail = typed.right(4);
-    }
-    if (tail.isEmpty()) {
-      if (const BillsState::Card* card = b.cardFor(userId, c->id)) {
-        bankName = card->bankName;
-        tail = card->cardNo.right(4);
+      if (cardId.isNull() && !bankName.isEmpty()) {
+        newBank = rec.value(QStringLiteral("bank_code"));
+        newNumber = typed;
+        newMobile = rec.value(QStringLiteral("mobile"));
       }
+    }
+    if (!card && tail.isEmpty()) card = debitCardOf(userId, c->id);
+    if (card) {
+      bankName = card->bankName;
+      tail = card->number.right(4);
     }
     if (booking) {
       static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
@@ -550,6 +522,13 @@ QByteArray SandboxServer::answerBills(const Recorded& rec) {
     if (!settle && plans.isEmpty()) return fail(QStringLiteral("请选择还款期数"));
     QString orderNo;
     const QString payObject = openPaymentOrder(userId, c->id, plans, settle, tail, &orderNo);
+    if (!newNumber.isEmpty()) {
+      // Bound once the provider reports the order paid.
+      BillsState::Order& o = b.orders[orderNo];
+      o.newCardBank = newBank;
+      o.newCardNumber = newNumber;
+      o.newCardMobile = newMobile;
+    }
     return ok(QStringLiteral("成功"), {{QStringLiteral("payObject"), payObject}, {QStringLiteral("orderNo"), orderNo}});
   }
 
@@ -564,18 +543,15 @@ QByteArray SandboxServer::answerBills(const Recorded& rec) {
 
   if (iface == QLatin1String("MeBankCardInfoAdd")) {
     if (rec.value(QStringLiteral("randcode")) != QLatin1String(kSmsCode)) return fail(QStringLiteral("验证码错误"));
-    const QString bank = BillsState::bankName(rec.value(QStringLiteral("bank_code")));
+    const QString bank = bankNameOf(rec.value(QStringLiteral("bank_code")));
     if (bank.isEmpty()) return fail(QStringLiteral("请选择开户行"));
     const QString cardNo = rec.value(QStringLiteral("card_no"));
     if (cardNo.size() < 12 || !luhnOk(cardNo)) return fail(QStringLiteral("银行卡号有误"));
-    for (const auto& c : account.cards)
-      if (c.cardNo == cardNo) return fail(QStringLiteral("该银行卡已绑定，请勿重复添加"));
+    if (cardByNumber(userId, cardNo)) return fail(QStringLiteral("已经绑定过此卡"));
     static const QRegularExpression mobile(QStringLiteral("^1[3-9][0-9]{9}$"));
     if (!mobile.match(rec.value(QStringLiteral("mobile"))).hasMatch())
       return fail(QStringLiteral("银行预留手机号有误"));
-    BillsState::Card card{QString::number(b.nextCard++), rec.value(QStringLiteral("bank_code")), bank, cardNo,
-                          rec.value(QStringLiteral("mobile")), QString()};
-    account.cards.append(card);
+    const BankCard card = bindCard(userId, rec.value(QStringLiteral("bank_code")), cardNo, rec.value(QStringLiteral("mobile")));
     return ok(QStringLiteral("绑卡成功"), {{QStringLiteral("id"), card.id},
                                        {QStringLiteral("bank_id"), card.id},
                                        {QStringLiteral("card_no"), cardNo},

@@ -1,6 +1,7 @@
-// The sandbox's bank cards: each customer's cards and loan contracts, each
-// contract debited from one of the cards (its default card), which
-// MeBankCardDefaultSet changes; and the banks' icons under /pages/.
+// The sandbox's bank cards: one store of each customer's cards behind every
+// card interface, the card each contract in repayment is debited from (its
+// default card, which MeBankCardDefaultSet changes), and the banks' icons
+// under /pages/.
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,10 +23,12 @@ struct Bank {
   quint32 colour;  // 0xRRGGBB
 };
 
+// The banks of `BankList`, with the colour of their icons.
 const QList<Bank>& banks() {
   static const QList<Bank> b = {
-      {"ICBC", "中国工商银行", 0xC7000B}, {"CCB", "中国建设银行", 0x0066B3}, {"ABC", "中国农业银行", 0x009C96},
-      {"BOC", "中国银行", 0xB81C22},      {"CMB", "招商银行", 0xD7000F},     {"COMM", "交通银行", 0x1D4A8C},
+      {"ICBC", "中国工商银行", 0xC7000B}, {"ABC", "中国农业银行", 0x009C96}, {"BOC", "中国银行", 0xB81C22},
+      {"CCB", "中国建设银行", 0x0066B3},  {"CMB", "招商银行", 0xD7000F},     {"BCOM", "交通银行", 0x1D4A8C},
+      {"CIB", "兴业银行", 0x004B9B},      {"CMBC", "中国民生银行", 0x00A0E9},
   };
   return b;
 }
@@ -97,41 +100,47 @@ std::optional<PageContent> bankIconPage(const QString& name) {
   return PageContent{"image/png", bankIconPng(b->colour)};
 }
 
+const QList<QPair<QString, QString>>& SandboxServer::bankList() {
+  static const QList<QPair<QString, QString>> list = [] {
+    QList<QPair<QString, QString>> l;
+    for (const Bank& b : banks()) l.append({QString::fromLatin1(b.code), QString::fromUtf8(b.name)});
+    return l;
+  }();
+  return list;
+}
+
+QString SandboxServer::bankNameOf(const QString& code) {
+  const Bank* b = bankOf(code);
+  return b ? QString::fromUtf8(b->name) : QString();
+}
+
 struct SandboxServer::CardsState {
-  struct Card {
-    QString id, bankCode, number;
-  };
-  struct Contract {
-    QString id, code, product, date, cardId;
-  };
   struct Account {
-    QList<Card> cards;
-    QList<Contract> contracts;
+    QList<BankCard> cards;
+    QHash<QString, QString> debit;  // contract id -> card id
   };
   QHash<QString, Account> accounts;  // by customer id
-  bool seededOnce = false;
+  int nextCard = 3201;
 
-  void seed() {
-    // 张伟: two contracts on two of his three cards; 李娜: one card, no contract;
-    // 王芳: no card.
-    accounts.insert(QStringLiteral("10086"),
-                    Account{{{QStringLiteral("3001"), QStringLiteral("ICBC"), QStringLiteral("6222021001116789")},
-                             {QStringLiteral("3002"), QStringLiteral("CMB"), QStringLiteral("6225881234562468")},
-                             {QStringLiteral("3003"), QStringLiteral("CCB"), QStringLiteral("6217001234561357")}},
-                            {{QStringLiteral("C20260301"), QStringLiteral("ZAQ2026030001"), QStringLiteral("Vurav分期"),
-                              QStringLiteral("2026-03-01"), QStringLiteral("3001")},
-                             {QStringLiteral("C20251115"), QStringLiteral("ZAQ2025111502"), QStringLiteral("Zaq驾贷"),
-                              QStringLiteral("2025-11-15"), QStringLiteral("3002")}}});
-    accounts.insert(QStringLiteral("10087"),
-                    Account{{{QStringLiteral("3101"), QStringLiteral("BOC"), QStringLiteral("6013821234564321")}}, {}});
-    seededOnce = true;
+  CardsState() {
+    // 张伟: his four contracts debited from two of his three cards (the
+    // third carries the booked withholding of the cash loan); the others
+    // have no card. Every number passes the Luhn check.
+    auto card = [](const char* id, const char* bank, const char* number) {
+      return BankCard{QString::fromLatin1(id), QString::fromLatin1(bank), bankNameOf(QString::fromLatin1(bank)),
+                      QString::fromLatin1(number), QStringLiteral("13800138000")};
+    };
+    Account zhang;
+    zhang.cards = {card("3001", "ICBC", "6222021001166789"), card("3002", "CMB", "6225881234572468"),
+                   card("3003", "CCB", "6217000012345080138")};
+    zhang.debit = {{QStringLiteral("2025030100123"), QStringLiteral("3001")},
+                   {QStringLiteral("2024111500456"), QStringLiteral("3002")},
+                   {QStringLiteral("2024062000789"), QStringLiteral("3002")},
+                   {QStringLiteral("2023120800321"), QStringLiteral("3002")}};
+    accounts.insert(QStringLiteral("10086"), zhang);
   }
-  Account& account(const QString& userId) {
-    if (!seededOnce) seed();
-    return accounts[userId];
-  }
-  static const Card* cardOf(const Account& a, const QString& id) {
-    for (const Card& c : a.cards)
+  static const BankCard* cardOf(const Account& a, const QString& id) {
+    for (const BankCard& c : a.cards)
       if (c.id == id) return &c;
     return nullptr;
   }
@@ -143,16 +152,54 @@ SandboxServer::CardsState& SandboxServer::cards() {
 }
 
 QString SandboxServer::defaultCardOf(const QString& userId, const QString& contractId) {
-  for (const auto& k : cards().account(userId).contracts)
-    if (k.id == contractId) return k.cardId;
-  return QString();
+  const BankCard* c = debitCardOf(userId, contractId);
+  return c ? c->id : QString();
+}
+
+QStringList SandboxServer::cardNumbersOf(const QString& userId) {
+  QStringList numbers;
+  for (const BankCard& c : cards().accounts.value(userId).cards) numbers.append(c.number);
+  return numbers;
+}
+
+const SandboxServer::BankCard* SandboxServer::cardById(const QString& userId, const QString& cardId) {
+  const auto it = cards().accounts.constFind(userId);
+  return it == cards().accounts.constEnd() ? nullptr : CardsState::cardOf(*it, cardId);
+}
+
+const SandboxServer::BankCard* SandboxServer::cardByNumber(const QString& userId, const QString& number) {
+  const auto it = cards().accounts.constFind(userId);
+  if (it == cards().accounts.constEnd() || number.isEmpty()) return nullptr;
+  for (const BankCard& c : it->cards)
+    if (c.number == number) return &c;
+  return nullptr;
+}
+
+// A contract without a card of its own is debited from the customer's first card.
+const SandboxServer::BankCard* SandboxServer::debitCardOf(const QString& userId, const QString& contractId) {
+  const auto it = cards().accounts.constFind(userId);
+  if (it == cards().accounts.constEnd() || it->cards.isEmpty()) return nullptr;
+  if (const BankCard* c = CardsState::cardOf(*it, it->debit.value(contractId))) return c;
+  return &it->cards.first();
+}
+
+SandboxServer::BankCard SandboxServer::bindCard(const QString& userId, const QString& bankCode, const QString& number,
+                                                const QString& mobile) {
+  CardsState& st = cards();
+  BankCard card{QString::number(st.nextCard++), bankCode, bankNameOf(bankCode), number, mobile};
+  st.accounts[userId].cards.append(card);
+  return card;
 }
 
 QByteArray SandboxServer::answerCards(const Recorded& rec) {
   const Customer* customer = customerByUi(rec);
   if (!customer) return notLoggedIn();
-  CardsState::Account& a = cards().account(QString::number(customer->id));
-  auto cardJson = [this](const CardsState::Card& c, const QString& isDefault) {
+  const QString userId = QString::number(customer->id);
+  CardsState::Account& a = cards().accounts[userId];
+  QList<QPair<ContractRef, QString>> contracts;  // each contract in repayment with its card's id
+  for (const ContractRef& k : repayingContractsOf(userId))
+    if (const BankCard* c = debitCardOf(userId, k.id)) contracts.append({k, c->id});
+  auto cardJson = [this](const BankCard& c, const QString& isDefault) {
     const Bank* b = bankOf(c.bankCode);
     return QJsonObject{{QStringLiteral("id"), c.id},
                        {QStringLiteral("bank_id"), c.id},
@@ -164,9 +211,9 @@ QByteArray SandboxServer::answerCards(const Recorded& rec) {
                                                          QStringLiteral(".png")},
                        {QStringLiteral("card_default"), isDefault}};
   };
-  auto isSomeDefault = [&a](const QString& cardId) {
-    for (const auto& k : a.contracts)
-      if (k.cardId == cardId) return true;
+  auto isSomeDefault = [&contracts](const QString& cardId) {
+    for (const auto& k : contracts)
+      if (k.second == cardId) return true;
     return false;
   };
 
@@ -177,14 +224,12 @@ QByteArray SandboxServer::answerCards(const Recorded& rec) {
       for (const auto& c : a.cards) items.append(cardJson(c, isSomeDefault(c.id) ? "1" : "0"));
     } else {
       // Each contract with its card ("0"), then the cards no contract uses ("1").
-      for (const auto& k : a.contracts) {
-        const CardsState::Card* c = CardsState::cardOf(a, k.cardId);
-        if (!c) continue;
-        QJsonObject o = cardJson(*c, QStringLiteral("0"));
+      for (const auto& [k, cardId] : contracts) {
+        QJsonObject o = cardJson(*CardsState::cardOf(a, cardId), QStringLiteral("0"));
         o.insert(QStringLiteral("buz_name"), k.product);
         o.insert(QStringLiteral("contract_code"), k.code);
         o.insert(QStringLiteral("contract_id"), k.id);
-        o.insert(QStringLiteral("deal_time"), k.date);
+        o.insert(QStringLiteral("deal_time"), k.dealTime);
         items.append(o);
       }
       for (const auto& c : a.cards)
@@ -201,11 +246,11 @@ QByteArray SandboxServer::answerCards(const Recorded& rec) {
     const QString contractId = rec.value(QStringLiteral("contract_id"));
     const QString bankNew = rec.value(QStringLiteral("bank_new"));
     const QString bankOld = rec.value(QStringLiteral("bank_old"));
-    for (auto& k : a.contracts) {
+    for (const auto& [k, cardId] : contracts) {
       if (k.id != contractId) continue;
-      if (k.cardId != bankOld) return fail(QStringLiteral("原默认银行卡不符，请刷新后重试"));
+      if (cardId != bankOld) return fail(QStringLiteral("原默认银行卡不符，请刷新后重试"));
       if (!CardsState::cardOf(a, bankNew)) return fail(QStringLiteral("银行卡不存在"));
-      k.cardId = bankNew;
+      a.debit.insert(contractId, bankNew);
       return ok(QStringLiteral("默认银行卡更换成功"));
     }
     return fail(QStringLiteral("合同不存在"));

@@ -79,7 +79,6 @@ void SandboxServer::seed() {
   zhang.creditLimit = QStringLiteral("20000.00");
   zhang.monthRepay = QStringLiteral("1260.50");
   zhang.authIdentity = true;
-  zhang.cardBind = true;
   zhang.userType = QStringLiteral("1002");
   zhang.familyAddress = QStringLiteral("北京市朝阳区建国路88号SOHO现代城2号楼1201室");
   zhang.schoolName = QStringLiteral("北京工商大学");
@@ -355,7 +354,7 @@ QByteArray SandboxServer::answerBuyPasswordReset(const Recorded& rec) {
 // - a customer whose identity is not confirmed: `mask_realname`,
 //   `headimage` and the amounts JSON null, `card_bind` left out unless a card
 //   is bound.
-QByteArray SandboxServer::answerMe(const Recorded& rec) const {
+QByteArray SandboxServer::answerMe(const Recorded& rec) {
   const Customer* c = customerByUi(rec);
   if (!c) return notLoggedIn();
   QJsonObject o{{QStringLiteral("mask_realname"), c->authIdentity ? QJsonValue(maskName(c->realname)) : QJsonValue()},
@@ -363,7 +362,8 @@ QByteArray SandboxServer::answerMe(const Recorded& rec) const {
                 {QStringLiteral("credit_limit"), textOrNull(c->creditLimit)},
                 {QStringLiteral("month_repay"), textOrNull(c->monthRepay)},
                 {QStringLiteral("authidentity"), c->authIdentity}};
-  if (c->authIdentity || c->cardBind) o.insert(QStringLiteral("card_bind"), c->cardBind);
+  const bool cardBind = !cardNumbersOf(QString::number(c->id)).isEmpty();
+  if (c->authIdentity || cardBind) o.insert(QStringLiteral("card_bind"), cardBind);
   if (!c->headimage.isEmpty())
     o.insert(QStringLiteral("headimage"), baseUrl() + QStringLiteral("/pages/") + c->headimage);
   else

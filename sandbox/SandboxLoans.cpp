@@ -30,7 +30,6 @@ class LoansState : public QObject {
  public:
   explicit LoansState(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("sandboxLoansState")); }
   QList<Booking> bookings;
-  QHash<QString, Unread> unread;  // by user id; absent: the seeded counts
   int nextOrder = 1;
 };
 
@@ -38,12 +37,6 @@ LoansState* stateOf(const SandboxServer& s) {
   auto* st = s.findChild<LoansState*>(QStringLiteral("sandboxLoansState"), Qt::FindDirectChildrenOnly);
   if (!st) st = new LoansState(const_cast<SandboxServer*>(&s));
   return st;
-}
-
-Unread seededUnread(const QString& userId) {
-  if (userId == QLatin1String("10086")) return {2, 1};
-  if (userId == QLatin1String("10087")) return {0, 0};
-  return {0, 1};
 }
 
 // ---------------------------------------------------------------- areas
@@ -204,15 +197,6 @@ bool setBookingStatus(SandboxServer& server, const QString& orderId, const QStri
   return false;
 }
 
-Unread unread(const SandboxServer& server, const QString& userId) {
-  const LoansState* st = stateOf(server);
-  return st->unread.contains(userId) ? st->unread.value(userId) : seededUnread(userId);
-}
-
-void setUnread(SandboxServer& server, const QString& userId, Unread counts) {
-  stateOf(server)->unread.insert(userId, {qMax(0, counts.person), qMax(0, counts.notice)});
-}
-
 // ---------------------------------------------------------------- answers
 
 QByteArray answerLauncher(SandboxServer* s, const Recorded& rec) {
@@ -232,11 +216,12 @@ QByteArray answerLauncher(SandboxServer* s, const Recorded& rec) {
   QJsonObject o{{QStringLiteral("banners"), banners}, {QStringLiteral("contents"), contents}};
   const QString ui = rec.value(QStringLiteral("ui"));
   if (!s->mobileOfUserId(ui).isEmpty()) {
-    const Unread u = unread(*s, ui);
-    o.insert(QStringLiteral("msg_person_count"), u.person);
-    o.insert(QStringLiteral("msg_notice_count"), u.notice);
-    o.insert(QStringLiteral("msg_count"), u.person + u.notice);
-    o.insert(QStringLiteral("msg_new"), u.person + u.notice > 0);
+    // The counts of the messages and notices the message centre lists as unread.
+    const int person = s->unreadMessagesOf(ui), notice = s->unreadNoticesOf(ui);
+    o.insert(QStringLiteral("msg_person_count"), person);
+    o.insert(QStringLiteral("msg_notice_count"), notice);
+    o.insert(QStringLiteral("msg_count"), person + notice);
+    o.insert(QStringLiteral("msg_new"), person + notice > 0);
   } else {
     o.insert(QStringLiteral("msg_new"), false);
   }

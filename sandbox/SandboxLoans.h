@@ -6,8 +6,8 @@
 // -25 on a wrong one) and record the booking.
 //
 // Recorded bookings are read through bookings(); the unread counters that
-// `Launcher` reports are read and changed through unread()/setUnread() (the
-// message interfaces lower them when messages are read).
+// `Launcher` reports are those of the messages and notices the message
+// interfaces list (SandboxServer::unreadMessagesOf / unreadNoticesOf).
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -37,14 +37,6 @@ struct Booking {
 QList<Booking> bookings(const SandboxServer& server, const QString& userId = QString());
 // Changes a booking's status (e.g. "A2" when it is cancelled); false when unknown.
 bool setBookingStatus(SandboxServer& server, const QString& orderId, const QString& status);
-
-// Unread personal messages and activity notices of a customer.
-struct Unread {
-  int person = 0;
-  int notice = 0;
-};
-Unread unread(const SandboxServer& server, const QString& userId);
-void setUnread(SandboxServer& server, const QString& userId, Unread counts);
 
 // The interface answers (hooked into the server's interface table).
 QByteArray answerLauncher(SandboxServer* server, const Recorded& rec);

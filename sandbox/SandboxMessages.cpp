@@ -51,11 +51,11 @@ struct SandboxServer::MessagesState {
   static Box seeded(const QString& userId) {
     static const QStringList system = {
         QStringLiteral("您的本期账单已出，应还金额1260.50元，最后还款日为本月15日，请按时还款。"),
-        QStringLiteral("您尾号6789的银行卡已成功设为合同ZAQ2026030001的默认扣款卡。"),
+        QStringLiteral("您尾号6789的银行卡已成功设为合同HT20250301001的默认扣款卡。"),
         QStringLiteral("您的Vurav预约申请已受理，门店顾问将在1个工作日内与您联系。"),
         QStringLiteral("您已成功还款1260.50元，感谢您的按时还款，良好的信用记录将为您带来更高额度。"),
         QStringLiteral("您的登录密码已修改成功，如非本人操作请立即联系客服。"),
-        QStringLiteral("您的分期申请已审核通过，合同编号ZAQ2026030001，请留意放款通知。"),
+        QStringLiteral("您的分期申请已审核通过，合同编号HT20250301001，请留意放款通知。"),
     };
     static const QStringList activity = {
         QStringLiteral("春季焕新季：Vurav分期享12期免息，活动截至4月30日。"),
@@ -122,6 +122,12 @@ int SandboxServer::unreadNoticesOf(const QString& userId) {
   int n = 0;
   for (const auto& m : messages().box(userId).notices) n += m.read ? 0 : 1;
   return n;
+}
+
+void SandboxServer::markMessagesRead(const QString& userId) {
+  MessagesState::Box& box = messages().box(userId);
+  for (auto& m : box.messages) m.read = true;
+  for (auto& n : box.notices) n.read = true;
 }
 
 QByteArray SandboxServer::answerMessages(const Recorded& rec) {

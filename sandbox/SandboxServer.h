@@ -146,10 +146,18 @@ class SandboxServer : public QObject {
   // Unread personal messages / notices of a customer (by id): the home page's counters.
   int unreadMessagesOf(const QString& userId);
   int unreadNoticesOf(const QString& userId);
+  // Marks every message and notice of a customer read.
+  void markMessagesRead(const QString& userId);
 
   // ---- bank cards (SandboxCards.cpp) ----
+  // Each customer's cards are kept in one store behind every card interface
+  // (`MeBankCardInfo`, `MeBankCardDefaultSet`, `MeBankCardInfoAdd`,
+  // `RepaymentInto`, `Repayment`, `RepaymentOrder`), and each contract in
+  // repayment is debited from one of them.
   // The id of the card a contract is debited from; empty when unknown.
   QString defaultCardOf(const QString& userId, const QString& contractId);
+  // The full numbers of a customer's cards, in the order they are listed.
+  QStringList cardNumbersOf(const QString& userId);
 
   // ---- bills, cards and payments (SandboxBills.cpp) ----
   // The path of the payment provider's notice ("the order was paid"), which the
@@ -195,7 +203,6 @@ class SandboxServer : public QObject {
     QString monthRepay;        // text amount, empty: null
     bool deviceFamiliar = true;
     bool authIdentity = false;
-    bool cardBind = false;
     QString userType;  // "1001" worker, "1002" student
     QString familyAddress;
     QString schoolName;
@@ -238,7 +245,7 @@ class SandboxServer : public QObject {
   QByteArray answerPasswordReset(const Recorded& rec);
   QByteArray answerBuyPasswordSet(const Recorded& rec);
   QByteArray answerBuyPasswordReset(const Recorded& rec);
-  QByteArray answerMe(const Recorded& rec) const;
+  QByteArray answerMe(const Recorded& rec);
   QByteArray answerMeInfo(const Recorded& rec) const;
   QByteArray answerFindContactList(const Recorded& rec) const;
   QByteArray answerAddCustomerContact(const Recorded& rec);
@@ -268,6 +275,24 @@ class SandboxServer : public QObject {
   CardsState& cards();
   QByteArray answerCards(const Recorded& rec);
   std::shared_ptr<CardsState> m_cards;
+  // One bound card, as the card store keeps it.
+  struct BankCard {
+    QString id, bankCode, bankName, number, mobile;
+  };
+  // The banks of `BankList`, whose codes cards are bound with: (code, name).
+  static const QList<QPair<QString, QString>>& bankList();
+  static QString bankNameOf(const QString& code);
+  const BankCard* cardById(const QString& userId, const QString& cardId);
+  const BankCard* cardByNumber(const QString& userId, const QString& number);
+  // The card a contract is debited from; null when the customer has none.
+  const BankCard* debitCardOf(const QString& userId, const QString& contractId);
+  // Binds a card (a number not yet bound) and answers it.
+  BankCard bindCard(const QString& userId, const QString& bankCode, const QString& number, const QString& mobile);
+  // A contract in repayment as the card list shows it (SandboxBills.cpp).
+  struct ContractRef {
+    QString id, code, product, dealTime;
+  };
+  QList<ContractRef> repayingContractsOf(const QString& userId);
 
   struct BillsState;
   BillsState& bills();

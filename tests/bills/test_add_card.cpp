@@ -239,7 +239,7 @@ TEST_F(AddCardTest, BindingAndTheReturn) {
   tap(vc->sureButton);
   ASSERT_TRUE(waitForRequests("MeBankCardInfoAdd", 4));
   ASSERT_TRUE(topAlert());
-  EXPECT_EQ(topAlert()->message(), "该银行卡已绑定，请勿重复添加");
+  EXPECT_EQ(topAlert()->message(), "已经绑定过此卡");
   topAlert()->clickButton(0);
   EXPECT_EQ(vc->banCardF->text(), "6228480012345678903");
   EXPECT_EQ(nav->topViewController(), vc);

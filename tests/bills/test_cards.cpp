@@ -8,8 +8,8 @@
 using namespace lumo;
 
 namespace {
-// The seeded customer 张伟: contracts C20260301 (card 3001) and C20251115
-// (card 3002), and card 3003 that no contract uses.
+// The seeded customer 张伟: contract 2025030100123 debited from card 3001, his
+// three other contracts from card 3002, and card 3003 that no contract uses.
 const QString kUser = QStringLiteral("10086");
 }  // namespace
 
@@ -103,20 +103,21 @@ TEST_F(CardsTest, SectionsFollowTheContractRecords) {
 
 TEST_F(CardsTest, RowsShowTheRecordsTexts) {
   auto* vc = open();
-  ASSERT_EQ(vc->BdataArr.size(), 2);
+  ASSERT_EQ(vc->BdataArr.size(), 4);
   ASSERT_EQ(vc->dataArr.size(), 1);
-  EXPECT_EQ(vc->Tarr.size(), 3);
+  EXPECT_EQ(vc->Tarr.size(), 5);
   EXPECT_EQ(vc->titleLabel->text(), "我的银行卡");
   TableViewCell* contract = vc->tableView->cellForRow({0, 0});
-  EXPECT_EQ(contract->label(1000)->text(), "Vurav分期");
-  EXPECT_EQ(contract->label(1001)->text(), "合同编号:ZAQ2026030001");
-  EXPECT_EQ(contract->label(1002)->text(), "2026-03-01");
+  EXPECT_EQ(contract->label(1000)->text(), "手机分期");
+  EXPECT_EQ(contract->label(1001)->text(), "合同编号:HT20250301001");
+  EXPECT_EQ(contract->label(1002)->text(), "2025-03-01");
   EXPECT_EQ(contract->label(1004)->text(), "中国工商银行");
   EXPECT_EQ(contract->label(1005)->text(), "尾号6789  储蓄卡");
+  vc->tableView->scrollToRow({1, 0}, TableView::ScrollPosition::Middle);
   TableViewCell* card = vc->tableView->cellForRow({1, 0});
   ASSERT_TRUE(card);
   EXPECT_EQ(card->label(1001)->text(), "中国建设银行");
-  EXPECT_EQ(card->label(1002)->text(), "尾号1357  储蓄卡");
+  EXPECT_EQ(card->label(1002)->text(), "尾号0138  储蓄卡");
   // The bank's icon arrives through the image loader.
   EXPECT_TRUE(waitUntil([&] { return !card->imageView(1000)->image().isNull(); }));
 }
@@ -128,8 +129,8 @@ TEST_F(CardsTest, ChangingTheDefaultCardSendsTheChoiceAndReloads) {
   EXPECT_EQ(lastField("MeBankCardInfo", "repeat"), "N");
   EXPECT_TRUE(vc->isPanelOpen());
   EXPECT_EQ(vc->Fview->frame(), QRectF(0, 0, screen::width(), screen::height()));
-  EXPECT_EQ(vc->HTlabel->text(), "更换合同编号:ZAQ2026030001默认银行卡");
-  EXPECT_EQ(vc->ARR, QStringList({"3001", "C20260301"}));
+  EXPECT_EQ(vc->HTlabel->text(), "更换合同编号:HT20250301001默认银行卡");
+  EXPECT_EQ(vc->ARR, QStringList({"3001", "2025030100123"}));
   EXPECT_EQ(checked(vc), QStringList{"3001"});
 
   vc->XtableView->tapRow({0, rowOfCard(vc, "3003")});
@@ -142,8 +143,8 @@ TEST_F(CardsTest, ChangingTheDefaultCardSendsTheChoiceAndReloads) {
   QStringList names;
   for (const auto& f : sent)
     if (f.first == "contract_id" || f.first == "bank_new" || f.first == "bank_old") names << f.first + "=" + f.second;
-  EXPECT_EQ(names, QStringList({"contract_id=C20260301", "bank_new=3003", "bank_old=3001"}));
-  EXPECT_EQ(server().defaultCardOf(kUser, "C20260301"), "3003");
+  EXPECT_EQ(names, QStringList({"contract_id=2025030100123", "bank_new=3003", "bank_old=3001"}));
+  EXPECT_EQ(server().defaultCardOf(kUser, "2025030100123"), "3003");
   ASSERT_TRUE(waitForRequests("MeBankCardInfo", lists + 1));  // the list again, no message
   settle();
   advance(300);
@@ -188,7 +189,7 @@ TEST_F(CardsTest, FailuresKeepThePanelClosedAndTheListAsItWas) {
   EXPECT_EQ(topAlert()->message(), "查询失败");
   topAlert()->clickButton(0);
   EXPECT_FALSE(vc->isPanelOpen());
-  EXPECT_EQ(vc->Tarr.size(), 3);
+  EXPECT_EQ(vc->Tarr.size(), 5);
   // The choice list unreachable: the error panel, whose retry loads the card list.
   server().dropConnection("MeBankCardInfo", 1);
   openPanel(vc, 0);
@@ -232,7 +233,7 @@ TEST_F(CardsTest, RightButtonAddsACardWithTheLastAnswerAndTheReturnReloads) {
   add = nav->topViewController();
   const JsonValue dic = add->property("dic").value<JsonValue>();
   EXPECT_EQ(dic["card_holder"].toText(), "张伟");
-  EXPECT_EQ(dic["items"].size(), 3);
+  EXPECT_EQ(dic["items"].size(), 5);
   nav->popViewControllerAnimated(false);
   EXPECT_TRUE(waitForRequests("MeBankCardInfo", 3));
 

@@ -214,6 +214,73 @@ TEST_F(RepaymentTest, ChosenInstalmentsFromTheBillsListToTheirRepayment) {
   EXPECT_EQ(server().planStatus("P1004"), "A0");
 }
 
+// Twice over the same contract: the card sheet ticks the card the server
+// proposed, another card chosen there is the one the payment order debits,
+// and after a payment the repaid instalments have no box, so the next
+// repayment prepares and pays.
+TEST_F(RepaymentTest, TheProposedCardIsTickedAndTheContractCanBePaidAgain) {
+  auto* details = openBill(kC1);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (int row = 0; row < details->selection.count(); ++row) {
+      if (cell(details->tableView, row)->label(1004)->text() != "已还款") continue;
+      EXPECT_EQ(details->selection.kind(row), BillSelection::Kind::NoBox) << row;
+      EXPECT_TRUE(cell(details->tableView, row)->button(1005)->isHidden()) << row;
+    }
+    if (details->selection.isEmptyChoice())
+      for (int row = 0; row < details->selection.count(); ++row)
+        if (details->selection.kind(row) == BillSelection::Kind::Optional) {
+          tap(cell(details->tableView, row)->button(1005));
+          break;
+        }
+    const int into = server().countFor("RepaymentInto");
+    tap(details->repayBtn);
+    ASSERT_TRUE(waitForRequests("RepaymentInto", into + 1));
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<QZOnlinebackViewController*>(nav->topViewController()); }))
+        << (topAlert() ? topAlert()->message().toStdString() : "");
+    auto* vc = dynamic_cast<QZOnlinebackViewController*>(nav->topViewController());
+    advance(400);
+
+    const int lists = server().countFor("MeBankCardInfo");
+    tap(vc->GHbtn);
+    ASSERT_TRUE(waitForRequests("MeBankCardInfo", lists + 1));
+    settle();
+    advance(300);
+    const QString proposed = vc->Zdic["card_no"].toText();
+    QStringList ticked;
+    int other = -1;
+    for (int row = 0; row < vc->cardSheet->cardCount(); ++row) {
+      const QString number = vc->cardSheet->Farr.at(row)["card_no"].toText();
+      if (cell(vc->cardSheet->tabelView, row)->accessory() == TableViewCell::Accessory::Checkmark) ticked << number;
+      if (number != proposed && other < 0) other = row;
+    }
+    EXPECT_EQ(ticked, QStringList{proposed});
+    ASSERT_GE(other, 0);
+    const JsonValue chosen = vc->cardSheet->Farr.at(other);
+    vc->cardSheet->tabelView->tapRow({0, other});
+    advance(300);
+
+    paymentkit::queueOutcome(paymentkit::Outcome::paid());
+    ASSERT_TRUE(payWithPassword(vc));
+    ASSERT_TRUE(waitUntil([&] { return !vc->payNSstring.isEmpty(); }));
+    const JsonValue order = (*JsonValue::parse(vc->payNSstring.toUtf8()))["payObject"];
+    EXPECT_EQ(order["card_tail"].toText(), chosen["card_no_4"].toText());
+    const QStringList paid = server().requestsFor("Repayment").last().value("plan_ids").split(',');
+    const int loads = server().countFor("MePlanBillV1");
+    advance(1000);
+    ASSERT_TRUE(waitForRequests("CallBack", round + 1));
+    advance(1100);
+    settle();
+    ASSERT_EQ(nav->topViewController(), details);
+    ASSERT_TRUE(waitForRequests("MePlanBillV1", loads + 1));
+    for (const QString& id : paid) EXPECT_EQ(server().planStatus(id), "A3") << id.toStdString();
+    tap(findButton(details->myAlertView, "知道了"));
+    ASSERT_TRUE(waitForRequests("MePlanBillV1", loads + 2));
+    settle();
+  }
+  EXPECT_FALSE(topAlert());
+}
+
 TEST_F(RepaymentTest, SettlementsReturnToTheirOwnScreen) {
   struct Case {
     int listType;

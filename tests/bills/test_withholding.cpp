@@ -52,7 +52,7 @@ TEST_F(WithholdingTest, BookingWithAnotherDefaultCardFromTheBillDetails) {
 
   // Another card from the sheet: the notice names the contract and the card.
   server().answerJson("MeBankCardInfo",
-                      R"({"result":0,"items":[{"id":"302","bank_name":"中国建设银行","card_no":"6217000012345000138",
+                      R"({"result":0,"items":[{"id":"3003","bank_name":"中国建设银行","card_no":"6217000012345080138",
                           "card_no_4":"0138","card_default":"0","bank_code":"CCB"}]})");
   tap(vc->GHbtn);
   ASSERT_TRUE(waitForRequests("MeBankCardInfo"));
@@ -62,7 +62,7 @@ TEST_F(WithholdingTest, BookingWithAnotherDefaultCardFromTheBillDetails) {
   EXPECT_EQ(vc->cardSheet->tabelView->rectForRow({0, 1}).height(), 44);
   vc->cardSheet->tabelView->tapRow({0, 0});
   advance(300);
-  EXPECT_EQ(vc->bankkkid, "302");
+  EXPECT_EQ(vc->bankkkid, "3003");
   EXPECT_EQ(vc->bankCardlabel->text(), "中国建设银行   尾号0138");
 
   // Closing the notice sends nothing; confirming it opens the sheet.
@@ -84,7 +84,7 @@ TEST_F(WithholdingTest, BookingWithAnotherDefaultCardFromTheBillDetails) {
   ASSERT_TRUE(waitForRequests("RepaymentOrder"));
   EXPECT_EQ(ownFieldNames(server().requestsFor("RepaymentOrder").last()),
             (QStringList{"bank_id", "card_method", "contract_id", "repay_date", "buypassword", "amount"}));
-  EXPECT_EQ(lastField("RepaymentOrder", "bank_id"), "302");
+  EXPECT_EQ(lastField("RepaymentOrder", "bank_id"), "3003");
   EXPECT_EQ(lastField("RepaymentOrder", "card_method"), "CM1");
   EXPECT_EQ(lastField("RepaymentOrder", "repay_date"), proposedDate);
   ASSERT_TRUE(waitUntil([&] { return vc->sheet->tickLayer() != nullptr; }));
@@ -100,6 +100,7 @@ TEST_F(WithholdingTest, BookingWithAnotherDefaultCardFromTheBillDetails) {
   EXPECT_TRUE(details->bookedButton && details->bookedButton->isVisible());
   EXPECT_EQ(details->datadic["book_date"].toText(), proposedDate);
   EXPECT_EQ(details->datadic["book_bank_name"].toText(), "中国建设银行");
+  EXPECT_EQ(details->datadic["book_bank_card_4"].toText(), "0138");
 }
 
 TEST_F(WithholdingTest, DatePickerSendsAPaddedDateAndAPlainRetryAfterATransportFailure) {

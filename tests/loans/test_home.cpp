@@ -151,17 +151,17 @@ TEST_F(HomeTest, LaunchOfflineShowsTheStripAndTheCachedPageOrNothing) {
   ASSERT_TRUE(waitForRequests("Launcher", before + 1));
   ASSERT_TRUE(waitUntil([&] { return home->bannerViews().size() == 3; }));
   ASSERT_TRUE(home->timer);
-  // The message button hands over the answer's count.
+  // The message button hands over the answer's count: 7 unread messages and 5 unread notices.
   ASSERT_TRUE(waitUntil([] { return DiskCache::instance().has("3"); }));
   home->rightBtnPressed(nullptr);
-  EXPECT_EQ(homeNav()->topViewController()->property("num").toInt(), 3);
+  EXPECT_EQ(homeNav()->topViewController()->property("num").toInt(), 12);
 }
 
 TEST_F(HomeTest, CountersFollowNullVersusMissing) {
   loginAs("13800138000");
   openHome();
-  EXPECT_EQ(config().msg_person, 2);
-  EXPECT_EQ(config().msg_notice, 1);
+  EXPECT_EQ(config().msg_person, 7);
+  EXPECT_EQ(config().msg_notice, 5);
   EXPECT_FALSE(home->mview->isHidden());
   struct Case {
     const char* name;
@@ -199,7 +199,7 @@ TEST_F(HomeTest, CountersFollowNullVersusMissing) {
   EXPECT_FALSE(home->mview->isHidden());
   EXPECT_FALSE(topAlert());
   // Reading messages lowers what the sandbox reports.
-  sandbox::loans::setUnread(server(), config().userId, {0, 0});
+  server().markMessagesRead(config().userId);
   home->request_Launcher1();
   ASSERT_TRUE(waitUntil([&] { return home->mview->isHidden(); }));
 }

@@ -655,3 +655,184 @@ TEST_F(SandboxTest, LoggedPathsAreEscapedAndTheContentTypeIsChecked) {
   EXPECT_EQ(wait(nam.post(req, formBody(signedFields(withCommon({}))))).result(), 0);
 }
 
+
+namespace {
+
+// The check digit rule of bank card numbers, written here independently of the server.
+bool passesLuhn(const QString& number) {
+  int sum = 0;
+  for (int i = 0; i < number.size(); ++i) {
+    int d = number.at(number.size() - 1 - i).digitValue();
+    if (d < 0) return false;
+    if (i % 2) d = d * 2 > 9 ? d * 2 - 9 : d * 2;
+    sum += d;
+  }
+  return !number.isEmpty() && sum % 10 == 0;
+}
+
+QJsonArray itemsOf(const Answer& a) { return a.json().value("items").toArray(); }
+
+// card id -> card number, of a card list.
+QMap<QString, QString> numbersById(const QJsonArray& items) {
+  QMap<QString, QString> out;
+  for (const auto& i : items) out.insert(i.toObject().value("id").toString(), i.toObject().value("card_no").toString());
+  return out;
+}
+
+}  // namespace
+
+// Every card interface reads the customer's one store of cards: the card
+// sheet's list, my bank cards, the card proposed for each contract and the
+// card the payment order debits.
+TEST_F(SandboxTest, CardsAreOneStoreBehindEveryCardInterface) {
+  const QString ui = server.userIdOf(QStringLiteral("13800138000"));
+  const QJsonArray sheet = itemsOf(call("MeBankCardInfo", f({{"repeat", "N"}}), ui));
+  const QJsonArray mine = itemsOf(call("MeBankCardInfo", {}, ui));
+  const QMap<QString, QString> cards = numbersById(sheet);
+  ASSERT_EQ(cards.size(), 3);
+  EXPECT_EQ(QStringList(cards.values()), server.cardNumbersOf(ui));
+  QMap<QString, QString> listed = numbersById(mine);
+  EXPECT_EQ(listed, cards);
+  for (const QString& number : cards) EXPECT_TRUE(passesLuhn(number)) << number.toStdString();
+
+  // Each contract row's card is the one proposed for that contract.
+  int contracts = 0;
+  for (const auto& row : mine) {
+    const QJsonObject card = row.toObject();
+    if (card.value("card_default").toString() != QLatin1String("0")) continue;
+    ++contracts;
+    const QString contract = card.value("contract_id").toString();
+    const QJsonObject into = call("RepaymentInto", f({{"repay_method", "A2"}}) << qMakePair(QStringLiteral("contract_id"), contract), ui).json();
+    if (into.value("result").toInt() != 0) continue;  // a settlement that is processing
+    EXPECT_EQ(into.value("id").toString(), card.value("id").toString()) << contract.toStdString();
+    EXPECT_EQ(into.value("card_no").toString(), card.value("card_no").toString()) << contract.toStdString();
+  }
+  EXPECT_EQ(contracts, 4);
+
+  // A card chosen in the sheet is the one the payment order debits.
+  const QString trade = md5(QStringLiteral("123456"));
+  for (auto it = cards.cbegin(); it != cards.cend(); ++it) {
+    const Answer paid = call("Repayment",
+                             Fields{{"bank_id", it.key()}, {"card_method", "CM1"}, {"buypassword", trade},
+                                    {"amount", "800.00"}, {"plan_ids", "P2003"}, {"contract_id", "2024111500456"},
+                                    {"repay_method", "A0"}},
+                             ui);
+    ASSERT_EQ(paid.result(), 0) << paid.message().toStdString();
+    const QJsonObject order = QJsonDocument::fromJson(paid.json().value("payObject").toString().toUtf8())
+                                  .object().value("payObject").toObject();
+    EXPECT_EQ(order.value("card_tail").toString(), it.value().right(4));
+  }
+
+  // A changed default card is the one proposed from then on.
+  const QString contract = QStringLiteral("2024111500456");
+  const QString old = server.defaultCardOf(ui, contract);
+  const QString other = cards.firstKey() == old ? cards.lastKey() : cards.firstKey();
+  ASSERT_EQ(call("MeBankCardDefaultSet", Fields{{"contract_id", contract}, {"bank_new", other}, {"bank_old", old}}, ui)
+                .result(),
+            0);
+  EXPECT_EQ(call("RepaymentInto", Fields{{"repay_method", "A2"}, {"contract_id", contract}}, ui)
+                .json().value("card_no").toString(),
+            cards.value(other));
+}
+
+TEST_F(SandboxTest, ABoundCardIsListedEverywhereAndCannotBeBoundTwice) {
+  const QString ui = server.userIdOf(QStringLiteral("13800138000"));
+  const Fields bind{{"bank_code", "BCOM"}, {"card_no", "6222600110012345679"}, {"mobile", "13800138000"},
+                    {"randcode", "123456"}, {"card_holder", "张伟"}};
+  ASSERT_TRUE(passesLuhn(bind.at(1).second));
+  const Answer bound = call("MeBankCardInfoAdd", bind, ui);
+  ASSERT_EQ(bound.result(), 0) << bound.message().toStdString();
+  const QString id = bound.json().value("id").toString();
+  for (const Fields& own : {Fields{{"repeat", "N"}}, Fields{}}) {
+    const QJsonArray items = itemsOf(call("MeBankCardInfo", own, ui));
+    const auto it = std::find_if(items.begin(), items.end(),
+                                 [&](const QJsonValue& v) { return v.toObject().value("id").toString() == id; });
+    ASSERT_NE(it, items.end());
+    EXPECT_EQ(it->toObject().value("card_no").toString(), bind.at(1).second);
+    EXPECT_EQ(it->toObject().value("bank_name").toString(), "交通银行");
+    EXPECT_EQ(get(it->toObject().value("card_icon").toString()).status, 200);
+  }
+  const Answer again = call("MeBankCardInfoAdd", bind, ui);
+  EXPECT_NE(again.result(), 0);
+  EXPECT_EQ(again.message(), "已经绑定过此卡");
+
+  // A new card paid with is bound once the provider reports the payment.
+  const QString typed = QStringLiteral("6212260200012345670");
+  const Answer paid = call("Repayment",
+                           Fields{{"card_no", typed}, {"bank_code", "ICBC"}, {"card_holder", "张伟"},
+                                  {"idcard_no", "110105198806054219"}, {"mobile", "13800138000"},
+                                  {"card_method", "CM2"}, {"buypassword", md5(QStringLiteral("123456"))},
+                                  {"amount", "800.00"}, {"plan_ids", "P2003"}, {"contract_id", "2024111500456"},
+                                  {"repay_method", "A0"}},
+                           ui);
+  ASSERT_EQ(paid.result(), 0) << paid.message().toStdString();
+  EXPECT_FALSE(server.cardNumbersOf(ui).contains(typed));
+  postBody(SandboxServer::kKitNoticePath,
+           formBody({{"order_no", paid.json().value("orderNo").toString()}, {"ret_code", "0000"}}));
+  EXPECT_TRUE(numbersById(itemsOf(call("MeBankCardInfo", f({{"repeat", "N"}}), ui))).values().contains(typed));
+
+  // The first card of a customer without one makes `card_bind` true.
+  const QString wang = server.userIdOf(QStringLiteral("13700137000"));
+  EXPECT_FALSE(call("Me", {}, wang).json().contains("card_bind"));
+  ASSERT_EQ(call("MeBankCardInfoAdd", bind, wang).result(), 0);
+  EXPECT_EQ(call("Me", {}, wang).json().value("card_bind"), QJsonValue(true));
+}
+
+// The home page's counters are the unread messages and notices the message centre lists.
+TEST_F(SandboxTest, UnreadCountersCountTheListedUnreadItems) {
+  const QString ui = server.userIdOf(QStringLiteral("13800138000"));
+  auto listed = [&](const char* iface, const Fields& own, const char* flag) {
+    int unread = 0;
+    for (int page = 1;; ++page) {
+      const QJsonObject a = call(iface, Fields(own) << qMakePair(QStringLiteral("page"), QString::number(page)), ui).json();
+      for (const auto& i : a.value("items").toArray()) unread += i.toObject().value(flag).toString() == "0";
+      if (page >= a.value("lastPage").toInt()) return unread;
+    }
+  };
+  for (int round = 0; round < 2; ++round) {
+    const QJsonObject launcher = call("Launcher", {}, ui).json();
+    const int person = listed("MessageCenter", {}, "status"), notice = listed("ActivityNotice", {}, "is_read");
+    EXPECT_GT(person + notice, 0);
+    EXPECT_EQ(launcher.value("msg_person_count").toInt(), person);
+    EXPECT_EQ(launcher.value("msg_notice_count").toInt(), notice);
+    EXPECT_EQ(launcher.value("msg_count").toInt(), person + notice);
+    EXPECT_EQ(itemsOf(call("MessageCenter", f({{"msg_type", "A000"}}), ui)).size(), qMin(person, 8));
+    // Reading one message lowers the count.
+    const QJsonArray unread = itemsOf(call("MessageCenter", f({{"msg_type", "A000"}}), ui));
+    ASSERT_FALSE(unread.isEmpty());
+    call("MessageDetail", Fields{{"msg_id", unread.first().toObject().value("id").toString()}}, ui);
+  }
+}
+
+// A repaid instalment has no check box any more; the next ones can be paid.
+TEST_F(SandboxTest, RepaidInstalmentsCannotBeChosenAndTheNextOnesArePayable) {
+  const QString ui = server.userIdOf(QStringLiteral("13800138000"));
+  const QString contract = QStringLiteral("2025030100123");
+  const QString trade = md5(QStringLiteral("123456"));
+  // What the bill details send: the required instalments and the first optional one.
+  auto chosen = [&] {
+    QStringList required, optional;
+    const QJsonObject bill = call("MePlanBillV1", Fields{{"contract_id", contract}}, ui).json().value("bill").toObject();
+    for (const auto& p : bill.value("bills").toArray()) {
+      const QJsonObject plan = p.toObject();
+      if (plan.value("box_able").toString() == QLatin1String("0")) continue;
+      (plan.value("check_require").toString() == QLatin1String("0") ? optional : required)
+          << plan.value("plan_id").toString();
+    }
+    return required + optional.mid(0, 1);
+  };
+  for (int round = 0; round < 2; ++round) {
+    const QStringList ids = chosen();
+    ASSERT_FALSE(ids.isEmpty()) << round;
+    const Fields plan{{"repay_method", "A0"}, {"plan_ids", ids.join(',')}, {"contract_id", contract}};
+    ASSERT_EQ(call("RepaymentInto", plan, ui).result(), 0) << round;
+    const Answer paid = call("Repayment", Fields(plan) << qMakePair(QStringLiteral("buypassword"), trade), ui);
+    ASSERT_EQ(paid.result(), 0) << paid.message().toStdString();
+    const QString order = paid.json().value("orderNo").toString();
+    ASSERT_EQ(postBody(SandboxServer::kKitNoticePath, formBody({{"order_no", order}, {"ret_code", "0000"}})).json()
+                  .value("result").toInt(-1),
+              0);
+    for (const QString& id : ids) EXPECT_EQ(server.planStatus(id), "A3") << id.toStdString();
+    for (const QString& id : chosen()) EXPECT_FALSE(ids.contains(id)) << id.toStdString();
+  }
+}

@@ -57,6 +57,16 @@ const tour::Scene billDetails(QStringLiteral("QZBillXQViewController"), {}, [](t
   st.tap(vc->Tbtn);
   st.shot(QStringLiteral("choice-panel"));
   vc->x();
+  // The ticked instalment is paid in the kit: reloaded, it is repaid and has no box.
+  paymentkit::queueOutcome(paymentkit::Outcome::paid());
+  bool paid = false;
+  auto* bridge = new LLPayment(vc);
+  bridge->doPayment_resultBlock(vc,
+                                st.server().openPaymentOrder(QStringLiteral("10086"), QStringLiteral("2025030100123"),
+                                                             {QStringLiteral("P1004")}, false, QStringLiteral("6789")),
+                                [&paid](const QString&, const QString&) { paid = true; });
+  st.waitUntil([&paid] { return paid; });
+  paymentkit::clearOutcomes();
   const int loads = st.server().countFor(QStringLiteral("MePlanBillV1")) + 1;
   NotificationCenter::defaultCenter().post(QStringLiteral("sssss"));
   st.waitForRequests(QStringLiteral("MePlanBillV1"), loads);
