@@ -187,3 +187,9 @@ void AppDelegate::returnToTabBar(Transition transition) {
     inittabar();
   }
 }
+
+void AppDelegate::popEveryTabToRoot() {
+  if (!tabbar) return;
+  for (ViewController* tab : tabbar->viewControllers())
+    if (auto* nav = qobject_cast<NavigationController*>(tab)) nav->popToRootViewControllerAnimated(false);
+}
