@@ -46,6 +46,7 @@ bool storeLogin(const JsonValue& user, const QString& phone) {
 
 void pushGestureSetup(const QString& phone, lumo::NavigationController* nav) {
   BaseViewController* gesture = screens::create(QStringLiteral("QZGesturePWViewController"));
+  if (!gesture) return;
   gesture->setProperty("isset", true);
   gesture->setProperty("pw", QString());
   gesture->setProperty("userMobileNumber", phone);

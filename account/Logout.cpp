@@ -1,5 +1,6 @@
 #include "account/Logout.h"
 
+#include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "platform/DiskCache.h"
 
@@ -13,6 +14,13 @@ void forgetCustomer() {
   QVariantMap dic = config->getConfigDic();
   dic.insert(QStringLiteral("isLogin"), QStringLiteral("0"));
   config->saveConfigDic(dic);
+}
+
+void returnToTabBar(lumo::NavigationController* ownStack) {
+  AppDelegate* d = AppDelegate::shared();
+  if (d) d->returnToTabBar(AppDelegate::Transition::None);
+  if (ownStack) ownStack->popToRootViewControllerAnimated(true);
+  if (d) d->popEveryTabToRoot();
 }
 
 }  // namespace logout

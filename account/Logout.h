@@ -3,8 +3,18 @@
 // the customer's cached pages go ("mine", "message"), and the session and the
 // config store are marked logged out. The user id, the stored number, the
 // trade-password flag and the gesture keys are kept.
+//
+// Then the kept tab bar becomes the root on its first tab (no transition), the
+// stack the logout came from pops to its root (animated), and so does every
+// other tab's stack (at once): no screen of the previous customer stays
+// reachable, and the booking tab asks for a login again.
+namespace lumo {
+class NavigationController;
+}
+
 namespace logout {
 
 void forgetCustomer();
+void returnToTabBar(lumo::NavigationController* ownStack);
 
 }  // namespace logout

@@ -4,7 +4,6 @@
 #include "account/LoginGate.h"
 #include "account/LoginPassword.h"
 #include "account/Logout.h"
-#include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
 #include "core/SSWaitView.h"
@@ -106,8 +105,7 @@ void QZAlterloginpasswdViewController::request_PasswordChange_Completed(MyReques
   GloablConfig::shared()->isLogin = false;
   HintView::show(QStringLiteral("重置密码成功"), QStringLiteral("pop_r01"), {});
   logout::forgetCustomer();
-  if (AppDelegate* d = AppDelegate::shared()) d->returnToTabBar(AppDelegate::Transition::None);
-  if (auto* nav = navigationController()) nav->popToRootViewControllerAnimated(true);
+  logout::returnToTabBar(navigationController());
   login::showLoginEntry(0.1);
 }
 

@@ -361,6 +361,7 @@ void QZGesturePWViewController::showPhoneNumberEntry(bool forGesture) {
   auto* nav = navigationController();
   if (!nav) return;
   BaseViewController* entry = screens::create(QStringLiteral("QZRegisterAndloginViewController"));
+  if (!entry) return;
   entry->setProperty("isGuesture", forGesture);
   nav->pushViewController(entry, true);
 }

@@ -112,6 +112,7 @@ void QZLoginViewController::forget(Button*) {
   }
   if (passwdField) passwdField->setText(QString());
   BaseViewController* reset = screens::create(QStringLiteral("QZRestLogpasswdViewController"));
+  if (!reset) return;
   reset->setProperty("phoneNumber", phoneNum);
   if (auto* nav = navigationController())
     nav->pushViewController(reset, true);

@@ -7,7 +7,9 @@
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/NoNetworkStrip.h"
+#include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
+#include "core/StaticResources.h"
 #include "core/ScreenFactory.h"
 #include "platform/ActionSheet.h"
 #include "platform/DiskCache.h"
@@ -322,6 +324,7 @@ void QZMineViewController::didSelectRow(IndexPath ip) {
     }
     if (!isApprove) {
       BaseViewController* vc = screens::create(QStringLiteral("QZPersonaldetailsViewController"));
+      if (!vc) return;
       vc->setProperty("isApprove", false);
       push(vc);
       return;
@@ -336,9 +339,9 @@ void QZMineViewController::didSelectRow(IndexPath ip) {
   } else if (ip.section == 1 && ip.row == 1) {
     push(screens::create(QStringLiteral("QZMyapplyViewController")));
   } else if (ip.section == 2 && ip.row == 0) {
-    BaseViewController* vc = screens::create(QStringLiteral("QZWebViewController"));
-    vc->setProperty("taitle", QStringLiteral("帮助中心"));
-    vc->setProperty("UUrl", QStringLiteral("ZP_ME_HTML_HELP"));
+    auto* vc = new QZWebViewController;
+    vc->taitle = QStringLiteral("帮助中心");
+    vc->UUrl = QString::fromLatin1(StaticResourceKey::HelpCentre);
     push(vc);
   }
 }
@@ -398,6 +401,7 @@ void QZMineViewController::request_MeInfo_Completed(MyRequest* request) {
     return;
   }
   BaseViewController* vc = screens::create(QStringLiteral("QZPersonaldetailsViewController"));
+  if (!vc) return;
   vc->setProperty("dic", QVariant::fromValue(env->body.serialize()));
   vc->setProperty("isApprove", true);
   push(vc);

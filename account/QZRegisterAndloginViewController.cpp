@@ -107,6 +107,7 @@ void QZRegisterAndloginViewController::request_AccessIn_Completed(MyRequest* req
   auto* nav = navigationController();
   if (kind == 0) {
     BaseViewController* reg = screens::create(QStringLiteral("QZRegiserViewController"));
+    if (!reg) return;
     reg->setProperty("phoneNum", number);
     if (nav) nav->pushViewController(reg, true);
     else reg->deleteLater();

@@ -7,7 +7,6 @@
 #include "account/Logout.h"
 #include "account/QZAboutViewController.h"
 #include "account/QZSafesetViewController.h"
-#include "core/AppDelegate.h"
 #include "core/SSWaitView.h"
 #include "platform/Dialer.h"
 
@@ -99,6 +98,5 @@ void QZSetViewController::quitbtn(Button*) {
 void QZSetViewController::alertRightBtnPressed() {
   BaseViewController::alertRightBtnPressed();  // closes the dialog
   logout::forgetCustomer();
-  if (AppDelegate* d = AppDelegate::shared()) d->returnToTabBar(AppDelegate::Transition::None);
-  if (auto* nav = navigationController()) nav->popToRootViewControllerAnimated(true);
+  logout::returnToTabBar(navigationController());
 }

@@ -2,14 +2,8 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "account/AccountScreens.h"
-#include "bills/BillsScreens.h"
+#include "app/AppScreens.h"
 #include "core/AppDelegate.h"
-#include "loans/ApplicationScreens.h"
-#include "loans/LoanScreens.h"
-#include "loans/ProductScreens.h"
-#include "loans/MessageScreens.h"
-#include "bills/CardScreens.h"
 #include "platform/FirstFrame.h"
 #include "platform/View.h"
 #include "platform/WebEnginePlugin.h"
@@ -23,13 +17,7 @@ int main(int argc, char** argv) {
   lumo::quitAfterFirstFrameIfAsked();
   // Drawing the icon is not worth delaying the first frame for.
   lumo::afterFirstFrame([] { QApplication::setWindowIcon(QIcon(lumo::images::named(QStringLiteral("app_icon")))); });
-  registerAccountScreens();
-  registerLoanScreens();
-  registerApplicationScreens();
-  registerBillsScreens();
-  registerProductScreens();
-  registerMessageScreens();
-  registerCardScreens();
+  registerAppScreens();
   AppDelegate delegate;
   delegate.application_didFinishLaunchingWithOptions();
   return app.exec();

@@ -1,9 +1,7 @@
 #pragma once
-// Registers the bills screens that the rest of the program creates by name,
-// and names the screens of this area that are still named, empty screens.
+// Registers the bills screens that the rest of the program creates by name.
 //
-// Screens pushed from here that are built later receive their inputs as
-// QObject properties (setProperty), which their real classes declare with
-// Q_PROPERTY of the same names; a named, empty screen keeps them as dynamic
-// properties. Answers and dictionaries travel as QVariant::fromValue(lumo::JsonValue).
+// Screens pushed by name receive their inputs as QObject properties
+// (setProperty), which their classes declare with Q_PROPERTY of the same
+// names. Answers and dictionaries travel as QVariant::fromValue(lumo::JsonValue).
 void registerBillsScreens();

@@ -66,6 +66,7 @@ View* showOneButtonNotice(BaseViewController* screen, const QString& text, std::
 BaseViewController* pushScreen(NavigationController* nav, const QString& className, const QVariantMap& inputs) {
   if (!nav) return nullptr;
   BaseViewController* vc = screens::create(className);
+  if (!vc) return nullptr;
   for (auto it = inputs.constBegin(); it != inputs.constEnd(); ++it) vc->setProperty(it.key().toUtf8(), it.value());
   nav->pushViewController(vc, true);
   return vc;

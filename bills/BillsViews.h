@@ -38,8 +38,8 @@ lumo::Label* taggedLabel(QWidget* parent, const QRectF& frame, int tag, double p
 lumo::View* showOneButtonNotice(BaseViewController* screen, const QString& text, std::function<void()> onButton = {},
                                 const QString& buttonTitle = QStringLiteral("知道了"));
 
-// Creates the screen registered under the class name (a named, empty screen
-// when there is none yet), sets each input as a QObject property of that name
+// Creates the screen registered under the class name (nothing, and nullptr,
+// for a name nobody registered), sets each input as a QObject property of that name
 // and pushes it, animated, on the stack. Dictionaries and answers go in as
 // QVariant::fromValue(lumo::JsonValue); the receiving screen declares the
 // properties it reads (Q_PROPERTY) with the same names.

@@ -130,6 +130,8 @@ void AppDelegate::showGestureLoginController() {
     if (hasPattern &&
         dic.value(QStringLiteral("GESTUREPHONE")).toString() == dic.value(QStringLiteral("username")).toString()) {
       BaseViewController* gesture = screens::create(QStringLiteral("QZGesturePWViewController"));
+      // Without its gesture check nobody is logged in.
+      if (!gesture) return inittabar();
       gesture->setProperty("isset", false);
       auto* nav = new NavigationController(gesture);
       window->setRootViewController(nav);
@@ -184,4 +186,10 @@ void AppDelegate::returnToTabBar(Transition transition) {
   } else {
     inittabar();
   }
+}
+
+void AppDelegate::popEveryTabToRoot() {
+  if (!tabbar) return;
+  for (ViewController* tab : tabbar->viewControllers())
+    if (auto* nav = qobject_cast<NavigationController*>(tab)) nav->popToRootViewControllerAnimated(false);
 }

@@ -38,6 +38,9 @@ class AppDelegate : public QObject {
   // without a transition), or it is built when there is none yet.
   enum class Transition { Fade, None };
   void returnToTabBar(Transition transition = Transition::Fade);
+  // Every tab's navigation stack back at its root, without animation: after a
+  // logout no screen of the previous customer stays reachable.
+  void popEveryTabToRoot();
 
   // The application-state callbacks do nothing.
   void applicationWillResignActive() {}

@@ -1,6 +1,9 @@
 #include "core/ScreenFactory.h"
 
 #include <QHash>
+#include <utility>
+
+#include "platform/Log.h"
 
 namespace screens {
 
@@ -8,6 +11,10 @@ namespace {
 QHash<QString, Factory>& registry() {
   static QHash<QString, Factory> r;
   return r;
+}
+UnknownClassHandler& unknownClassHandler() {
+  static UnknownClassHandler h;
+  return h;
 }
 }  // namespace
 
@@ -22,12 +29,19 @@ QStringList registeredClasses() {
 BaseViewController* create(const QString& className) {
   auto it = registry().constFind(className);
   if (it != registry().constEnd() && *it) return (*it)();
-  return new NamedScreen(className, QString());
+  if (const UnknownClassHandler& handler = unknownClassHandler())
+    handler(className);
+  else
+    lumo::systemLog(QStringLiteral("no screen is registered as %1: nothing opens").arg(className));
+  return nullptr;
+}
+
+UnknownClassHandler setUnknownClassHandler(UnknownClassHandler handler) {
+  return std::exchange(unknownClassHandler(), std::move(handler));
 }
 
 bool isOfClass(const QObject* screen, const QString& className) {
   if (!screen) return false;
-  if (screen->objectName() == className) return true;
   for (const QMetaObject* m = screen->metaObject(); m; m = m->superClass())
     if (QLatin1String(m->className()) == className) return true;
   return false;

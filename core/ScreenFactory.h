@@ -1,7 +1,10 @@
 #pragma once
-// Screens of later subsystems that the application core creates by name (the
-// tab roots and the gesture screen). Each subsystem registers its screens at
-// start-up; a name without a registration gives a named, empty screen.
+// Screens of other features that a screen creates by name (the tab roots, the
+// gesture screen, the screens one feature opens in another). Each feature
+// registers its screens at start-up (registerAppScreens() in app/ registers
+// them all). A name nobody registered is a fault of the program: create()
+// reports it to the unknown-class handler (by default a logged line; test
+// programs make it fatal) and answers nullptr, so nothing is pushed.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -12,16 +15,25 @@ namespace screens {
 
 using Factory = std::function<BaseViewController*()>;
 void registerFactory(const QString& className, Factory factory);
+// A new screen of the registered class, or nullptr (reported) for a name
+// nobody registered.
 BaseViewController* create(const QString& className);
 // The names of the registered classes, sorted.
 QStringList registeredClasses();
-// Whether a screen is of the named class (a registered class or a named,
-// empty screen standing in for it).
+// Whether a screen is of the named class or derives from it, by its
+// meta-object: the object name plays no part.
 bool isOfClass(const QObject* screen, const QString& className);
+
+// Called with the name when create() is asked for an unknown class; answers
+// the handler it replaces. An empty handler restores the logged line.
+using UnknownClassHandler = std::function<void(const QString& className)>;
+UnknownClassHandler setUnknownClassHandler(UnknownClassHandler handler);
 
 }  // namespace screens
 
-// A named screen with only the base screen's red bar and its title.
+// A plain screen with the base screen's red bar and a title, for stacks that
+// need a screen of no particular class below the one in use (tests). Its
+// name is only its object name: isOfClass() never takes it for another class.
 #include "core/BaseViewController.h"
 class NamedScreen : public BaseViewController {
   Q_OBJECT

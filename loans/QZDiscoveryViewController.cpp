@@ -74,6 +74,7 @@ void QZDiscoveryViewController::leftBtnPressed(Button*) {
 
 void QZDiscoveryViewController::rightBtnPressed(Button*) {
   BaseViewController* booking = screens::create(QStringLiteral("QZZaqorderViewController"));
+  if (!booking) return;
   booking->setProperty("isPOS", true);
   booking->setHidesBottomBarWhenPushed(true);
   if (auto* nav = navigationController())

@@ -396,6 +396,7 @@ void QZHcargoViewController::next(Button*) {
   if (exceedsLimit()) return toast(QStringLiteral("借款金额不能大于您的额度"));
   if (chosenRow() < 0) return toast(QStringLiteral("请选择期数"));
   BaseViewController* booking = screens::create(QStringLiteral("QZZaqorderViewController"));
+  if (!booking) return;
   booking->setProperty("ZaqMoney", moneytextFeild->text());
   booking->setProperty("ZaqQi", qiNnmber);
   booking->setHidesBottomBarWhenPushed(true);

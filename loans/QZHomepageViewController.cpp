@@ -6,7 +6,9 @@
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/NoNetworkStrip.h"
+#include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
+#include "core/StaticResources.h"
 #include "core/ScreenFactory.h"
 #include "platform/Animation.h"
 #include "platform/ByteFetch.h"
@@ -358,6 +360,7 @@ void QZHomepageViewController::rightBtnPressed(Button*) {
     return;
   }
   BaseViewController* vc = screens::create(QStringLiteral("QZMessageViewController"));
+  if (!vc) return;
   if (datadic && !(*datadic)["msg_new"].isMissing())
     vc->setProperty("num", int(integerOfText((*datadic)["msg_count"].toText())));
   push(vc);
@@ -375,9 +378,9 @@ void QZHomepageViewController::btn3() {
 }
 
 void QZHomepageViewController::btn4() {
-  BaseViewController* vc = screens::create(QStringLiteral("QZWebViewController"));
-  vc->setProperty("taitle", QStringLiteral("使用说明"));
-  vc->setProperty("UUrl", QStringLiteral("ZP_INDEX_HTML_SYSM"));
+  auto* vc = new QZWebViewController;
+  vc->taitle = QStringLiteral("使用说明");
+  vc->UUrl = QString::fromLatin1(StaticResourceKey::Instructions);
   push(vc);
 }
 
@@ -385,6 +388,7 @@ void QZHomepageViewController::btn5() { push(screens::create(QStringLiteral("QZP
 
 void QZHomepageViewController::btn6() {
   BaseViewController* vc = screens::create(QStringLiteral("QZZaqorderViewController"));
+  if (!vc) return;
   vc->setProperty("isCAR", true);
   push(vc);
 }
@@ -394,9 +398,9 @@ void QZHomepageViewController::tapfree(int tag) {
   if (index < 0 || index >= bannerwebArr.size()) return;
   const QString link = bannerwebArr.at(index);
   if (link == QLatin1String("null") || !isWebAddress(link)) return;
-  BaseViewController* vc = screens::create(QStringLiteral("QZWebViewController"));
-  vc->setProperty("taitle", QStringLiteral("活动"));
-  vc->setProperty("Url", link);
+  auto* vc = new QZWebViewController;
+  vc->taitle = QStringLiteral("活动");
+  vc->Url = link;
   push(vc);
 }
 

@@ -388,6 +388,7 @@ void TradePasswordSheet::alertRightBtnPressed() {
     nav->pushViewController(screens::create(QStringLiteral("QZRestpasswordViewController")), true);
   } else if (biaozhi == 2) {
     BaseViewController* set = screens::create(QStringLiteral("QZPasswordViewController"));
+    if (!set) return;
     set->setProperty("fromWhere", m_policy.fromWhere);
     nav->pushViewController(set, true);
   }

@@ -5,6 +5,7 @@
 #include "account/LoginCompletion.h"
 #include "account/QZMineViewController.h"
 #include "account/QZRegisterAndloginViewController.h"
+#include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
 #include "platform/ActionSheet.h"
 #include "platform/DiskCache.h"
@@ -146,6 +147,17 @@ TEST_F(MineTest, MenuRowsOpenTheirScreens) {
   EXPECT_EQ(server().countFor("MeInfo"), 0);
   EXPECT_FALSE(mine->tableView->hasSelectedRow());
   server().clearOverrides();
+}
+
+TEST_F(MineTest, HelpCentreOpensTheWebPageWithItsTitleAndItsPage) {
+  open(kZhang);
+  mine->tableView->tapRow({2, 0});
+  auto* web = qobject_cast<QZWebViewController*>(nav->topViewController());
+  ASSERT_TRUE(web);
+  EXPECT_EQ(web->titleLabel->text(), "帮助中心");
+  ASSERT_TRUE(waitUntil([&] { return !web->webView->loadedUrls().isEmpty(); }));
+  EXPECT_EQ(lastField("StaticResource", "resource_type"), "ZP_ME_HTML_HELP");
+  EXPECT_EQ(web->webView->loadedUrls(), QList<QUrl>{QUrl(server().baseUrl() + "/pages/help.html")});
 }
 
 TEST_F(MineTest, IdentityCheck) {

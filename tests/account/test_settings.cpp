@@ -11,6 +11,7 @@
 #include "account/SmsCodeButton.h"
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
+#include "loans/QZMyapplyViewController.h"
 #include "platform/Dialer.h"
 #include "platform/DiskCache.h"
 #include "platform/Reachability.h"
@@ -31,8 +32,7 @@ class SettingsTest : public ScreenTest {
     Dialer::instance().clearRecord();
   }
   // Logged in as 张伟, the tab bar on the my-account tab, the screen pushed there.
-  template <typename T>
-  T* pushOnMyAccount(T* vc = nullptr) {
+  void logInOnTheTabBar() {
     QVariantMap store{{"isLogin", "1"}, {"userId", server().userIdOf(kZhang)}, {"username", kZhang},
                       {"buyable", "1"}, {"isGesture", "1"}, {"GESTUREPWD", "0,1,2,5,8"}, {"GESTUREPHONE", kZhang}};
     setStore(store);
@@ -40,14 +40,18 @@ class SettingsTest : public ScreenTest {
     GloablConfig::shared()->userId = server().userIdOf(kZhang);
     delegate().inittabar();
     advance(600);
+  }
+  template <typename T>
+  T* pushOnMyAccount(T* vc = nullptr, bool logIn = true) {
+    if (logIn) logInOnTheTabBar();
     delegate().tabbar->tapItem(2);
     Scheduler::instance().runDue();
     if (!vc) vc = new T;
     stack()->pushViewController(vc, false);
     return vc;
   }
-  NavigationController* stack() {
-    return qobject_cast<NavigationController*>(delegate().tabbar->viewControllers().at(2));
+  NavigationController* stack(int tab = 2) {
+    return qobject_cast<NavigationController*>(delegate().tabbar->viewControllers().at(tab));
   }
   bool showing(const char* className) { return screens::isOfClass(visibleScreen(), QString::fromLatin1(className)); }
   void cachePages() {
@@ -282,6 +286,52 @@ TEST_F(SettingsTest, LogoutAsksThenLeavesTheTabBarOnItsFirstTab) {
   expectLoggedOut();
   EXPECT_EQ(window().rootViewController(), delegate().tabbar);
   EXPECT_EQ(store().value("GESTUREPWD").toString(), "0,1,2,5,8");
+}
+
+TEST_F(SettingsTest, EveryLogoutLeavesNoScreenOfTheCustomerOnAnyTab) {
+  struct Case {
+    const char* name;
+    std::function<void()> logOut;  // from a screen pushed on the my-account tab
+  } cases[] = {
+      {"settings",
+       [&] {
+         auto* vc = pushOnMyAccount<QZSetViewController>(nullptr, false);
+         ASSERT_TRUE(settled(vc));  // the About answer's overlay gone
+         tap(vc->quitButton);
+         tap(findButton(vc->view(), "确定"));
+       }},
+      {"login-password change",
+       [&] {
+         auto* vc = pushOnMyAccount<QZAlterloginpasswdViewController>(nullptr, false);
+         type(vc->oldpassword, "abc123");
+         type(vc->newpassword, "newpass_1");
+         tap(vc->surebtn);
+         ASSERT_TRUE(waitForRequests("PasswordChange"));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().resetState();
+    logInOnTheTabBar();
+    // My applications on the booking tab, the bills list on the home tab.
+    delegate().tabbar->tapItem(1);
+    Scheduler::instance().runDue();
+    stack(1)->pushViewController(new QZMyapplyViewController, false);
+    ASSERT_TRUE(waitForRequests("MeApply"));
+    delegate().tabbar->tapItem(0);
+    stack(0)->pushViewController(screens::create("QZNewMybillViewController"), false);
+    c.logOut();
+    advance(600);
+    for (int tab = 0; tab < 3; ++tab) EXPECT_EQ(stack(tab)->viewControllers().size(), 1) << "tab " << tab;
+    // Back on the tab bar, the booking tab asks for a login again and nothing
+    // of the previous customer is asked for.
+    window().setRootViewController(delegate().tabbar);
+    const int applications = server().countFor("MeApply");
+    delegate().tabbar->tapItem(1);
+    ASSERT_TRUE(waitUntil([&] { return showing("QZRegisterAndloginViewController"); }));
+    settle();
+    EXPECT_EQ(server().countFor("MeApply"), applications);
+  }
 }
 
 // ---------------------------------------------------------------- safety settings

@@ -39,7 +39,7 @@ class TradePasswordTest : public ScreenTest {
   // A stack of named screens with the set screen on top.
   QZPasswordViewController* openSet(const QString& fromWhere, const QStringList& below = {"QZHomeViewController"}) {
     QList<ViewController*> list;
-    for (const QString& name : below) list << screens::create(name);
+    for (const QString& name : below) list << stackScreen(name);
     auto* set = qobject_cast<QZPasswordViewController*>(screens::create("QZPasswordViewController"));
     set->setProperty("fromWhere", fromWhere);
     nav = showInStack(list.takeFirst());

@@ -21,7 +21,7 @@ class BillsTest : public ScreenTest {
   // Shows `vc` pushed over a named screen; answers it.
   template <typename T>
   T* open(T* vc, const QString& below = QStringLiteral("QZMineViewController")) {
-    nav = showInStack(screens::create(below));
+    nav = showInStack(stackScreen(below));
     nav->pushViewController(vc, false);
     return vc;
   }

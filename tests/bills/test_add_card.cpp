@@ -21,8 +21,8 @@ class AddCardTest : public BillsTest {
     auto* vc = new QZZjbankCardViewController;
     vc->dic = *JsonValue::parse(dic);
     if (bankArr) vc->bankArr = *JsonValue::parse(bankArr);
-    nav = showInStack(screens::create(below.first()));
-    for (int i = 1; i < below.size(); ++i) nav->pushViewController(screens::create(below.at(i)), false);
+    nav = showInStack(stackScreen(below.first()));
+    for (int i = 1; i < below.size(); ++i) nav->pushViewController(stackScreen(below.at(i)), false);
     nav->pushViewController(vc, false);
     EXPECT_TRUE(waitForRequests("BankList", ++bankLists));
     return vc;

@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 
 #include "core/HintView.h"
+#include "core/ScreenFactory.h"
 #include "platform/Dialer.h"
 #include "platform/HttpClient.h"
 #include "platform/ImageSource.h"
@@ -70,6 +71,11 @@ lumo::NavigationController* AppEnvironment::showInStack(lumo::ViewController* vc
   auto* nav = new lumo::NavigationController(vc);
   window().setRootViewController(nav);
   return nav;
+}
+
+BaseViewController* AppEnvironment::stackScreen(const QString& name) {
+  if (screens::registeredClasses().contains(name)) return screens::create(name);
+  return new NamedScreen(name, QString());
 }
 
 namespace {

@@ -35,6 +35,10 @@ class AppEnvironment {
   void launch();
   // Shows a screen as the window's root inside a new navigation stack.
   lumo::NavigationController* showInStack(lumo::ViewController* vc);
+  // A screen to fill a stack below the one in use: the screen registered
+  // under the name, or a plain NamedScreen (never taken for that class) for a
+  // name the program does not register.
+  static BaseViewController* stackScreen(const QString& name);
 
   // Handles events, blocking while there are none, until the condition holds;
   // false after the cap (real time, for the network). Tasks that the clock

@@ -3,14 +3,9 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "account/AccountScreens.h"
-#include "loans/ApplicationScreens.h"
-#include "bills/BillsScreens.h"
+#include "app/AppScreens.h"
 #include "core/GloablConfig.h"
-#include "loans/LoanScreens.h"
-#include "loans/ProductScreens.h"
-#include "loans/MessageScreens.h"
-#include "bills/CardScreens.h"
+#include "core/ScreenFactory.h"
 #include "platform/Settings.h"
 
 int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>& body) {
@@ -20,13 +15,12 @@ int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   Q_INIT_RESOURCE(lumo_resources);
   QApplication app(argc, argv);
   lumo::Settings::instance().reload();
-  registerAccountScreens();
-  registerLoanScreens();
-  registerApplicationScreens();
-  registerBillsScreens();
-  registerProductScreens();
-  registerMessageScreens();
-  registerCardScreens();
+  registerAppScreens();
+  // A screen asked for by a name nobody registered ends the program: a test
+  // must never pass on a stand-in.
+  screens::setUnknownClassHandler([](const QString& className) {
+    qFatal("no screen is registered as %s", qPrintable(className));
+  });
   const int status = body(argc, argv);
   GloablConfig::resetShared();
   return status;

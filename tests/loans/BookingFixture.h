@@ -38,7 +38,7 @@ class BookingTest : public ScreenTest {
 
   // The booking pushed on a stack, with the opener's properties.
   QZZaqorderViewController* openPushed(const QVariantMap& props) {
-    nav = showInStack(screens::create("QZOpenerViewController"));
+    nav = showInStack(new NamedScreen("QZOpenerViewController", QString()));
     auto* b = qobject_cast<QZZaqorderViewController*>(screens::create("QZZaqorderViewController"));
     for (auto it = props.begin(); it != props.end(); ++it) b->setProperty(it.key().toUtf8(), it.value());
     nav->pushViewController(b, false);

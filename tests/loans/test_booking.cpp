@@ -164,14 +164,14 @@ TEST_F(BookingTest, TheAreaListKeepsAChoiceThatFitsAndForgetsOneThatDoesNot) {
   chooseAreaAndDate(b, 1, 2);  // 上海市-浦东新区
   EXPECT_EQ(b->citylabel->text(), "上海市-浦东新区");
   // Another appearance asks again; the choice stays with its own districts.
-  nav->pushViewController(screens::create("QZOtherViewController"), false);
+  nav->pushViewController(new NamedScreen("QZOtherViewController", QString()), false);
   nav->popViewControllerAnimated(false);
   ASSERT_TRUE(waitForRequests("BusinessArea", 2));
   EXPECT_EQ(b->area().districtId(), "310115");
   EXPECT_EQ(b->cityView->shownRow(1), 2);
   // A list without that city: unchosen again, and the confirm says so.
   server().answerJson("BusinessArea", R"({"result":0,"message":"","items":[{"city_id":"441900","city_name":"东莞市","districts":[]}]})");
-  nav->pushViewController(screens::create("QZOtherViewController"), false);
+  nav->pushViewController(new NamedScreen("QZOtherViewController", QString()), false);
   nav->popViewControllerAnimated(false);
   ASSERT_TRUE(waitForRequests("BusinessArea", 3));
   EXPECT_FALSE(b->area().isChosen());

@@ -3,6 +3,7 @@
 // and its timer, the no-network strip and every button's destination.
 #include "core/AppDelegate.h"
 #include "core/NoNetworkStrip.h"
+#include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
 #include "loans/QZHomepageViewController.h"
 #include "platform/DiskCache.h"
@@ -220,7 +221,7 @@ TEST_F(HomeTest, TheCarouselTurnsEveryThreeSecondsRestsOnTheFirstPageAndPausesWh
   advance(3000);
   EXPECT_EQ(offset(), w);
   // Covered by a push: paused, back on the first page.
-  homeNav()->pushViewController(screens::create("QZOtherViewController"), false);
+  homeNav()->pushViewController(new NamedScreen("QZOtherViewController", QString()), false);
   EXPECT_TRUE(home->timer->isPaused());
   EXPECT_EQ(offset(), 0);
   advance(9000);
@@ -287,6 +288,31 @@ TEST_F(HomeTest, EveryButtonOpensItsScreenAndTheGatedOnesNeedALogin) {
   EXPECT_TRUE(screens::isOfClass(homeNav()->topViewController(), "QZNewMybillViewController"));
 }
 
+TEST_F(HomeTest, InstructionsAndABannerOpenTheWebPageWithItsTitleAndItsPage) {
+  openHome();
+  const QString pages = server().baseUrl() + "/pages/";
+  struct Case {
+    const char* name;
+    std::function<void()> press;
+    const char* title;
+    QString page;
+  } cases[] = {
+      {"使用说明", [&] { tap(home->fourbtn); }, "使用说明", pages + "instructions.html"},
+      {"banner 0", [&] { tap(home->bannerViews().value(0)); }, "活动", pages + "activity_1.html"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.press();
+    auto* web = qobject_cast<QZWebViewController*>(homeNav()->topViewController());
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->titleLabel->text(), c.title);
+    ASSERT_TRUE(waitUntil([&] { return !web->webView->loadedUrls().isEmpty(); }));
+    EXPECT_EQ(web->webView->loadedUrls(), QList<QUrl>{QUrl(c.page)});
+    homeNav()->popToRootViewControllerAnimated(false);
+  }
+  EXPECT_EQ(lastField("StaticResource", "resource_type"), "ZP_INDEX_HTML_SYSM");
+}
+
 TEST_F(HomeTest, OnA480PointScreenTheOuterContentHeightBecomes480AfterEachAppearance) {
   ScreenProfile small;
   small.widthPoints = 320;
@@ -301,7 +327,7 @@ TEST_F(HomeTest, OnA480PointScreenTheOuterContentHeightBecomes480AfterEachAppear
   EXPECT_EQ(home->scrollview->contentSize(), QSizeF(320, 480));
   // Again after the next appearance.
   home->scrollview->setContentSize(QSizeF(320, 900));
-  homeNav()->pushViewController(screens::create("QZOtherViewController"), false);
+  homeNav()->pushViewController(new NamedScreen("QZOtherViewController", QString()), false);
   homeNav()->popViewControllerAnimated(false);
   advance(200);
   EXPECT_EQ(home->scrollview->contentSize(), QSizeF(320, 480));

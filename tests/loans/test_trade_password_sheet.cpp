@@ -101,7 +101,7 @@ TEST_F(SheetTest, ClosingOrLeavingBeforeTheSecondSendsNothing) {
   // Open again and leave the screen during the wait.
   b->promptBtnHandler();
   keys(kTrade);
-  nav->pushViewController(screens::create("QZOtherViewController"), false);
+  nav->pushViewController(new NamedScreen("QZOtherViewController", QString()), false);
   advance(5000);
   settle();
   EXPECT_EQ(server().countFor("ZaqEOrder"), 0);

@@ -1,11 +1,15 @@
 // Tour scenes of the application core: guide pages, the tab bar, the web-page
-// screen, the base screen's dialogs, the toasts and the empty-list panel.
+// screen (also as its entries open it), the base screen's dialogs, the toasts
+// and the empty-list panel.
+#include "account/QZMineViewController.h"
 #include "core/HintView.h"
 #include "core/NoneRecord.h"
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
 #include "core/StaticResources.h"
+#include "loans/QZHomepageViewController.h"
 #include "platform/Reachability.h"
+#include "platform/TableView.h"
 #include "platform/UserDefaults.h"
 #include "tests/tour/Tour.h"
 
@@ -81,6 +85,39 @@ const tour::Scene web(QStringLiteral("QZWebViewController"), {}, [](tour::Stage&
   st.waitUntil([&] { return st.topAlert() != nullptr; });
   st.shot(QStringLiteral("server-failure"));
 });
+
+// The page as a customer opens it: "使用说明" and a banner on the home page,
+// "帮助中心" on my account.
+const tour::Scene webEntries(
+    QStringLiteral("QZWebViewController"), {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")},
+    [](tour::Stage& st) {
+      st.loginAs(QStringLiteral("13800138000"));
+      st.delegate().inittabar();
+      st.advance(600);
+      TabBarController* tabs = st.delegate().tabbar;
+      auto stackOf = [tabs](int i) { return qobject_cast<NavigationController*>(tabs->viewControllers().value(i)); };
+      auto* home = dynamic_cast<QZHomepageViewController*>(stackOf(0)->rootViewController());
+      if (!home) return;
+      st.waitUntil([home] { return !home->bannerViews().isEmpty(); });
+      auto shotPage = [&](NavigationController* nav, const QString& state) {
+        auto* web = dynamic_cast<QZWebViewController*>(nav->topViewController());
+        st.waitUntil([web] { return web && !web->webView->loadedUrls().isEmpty(); });
+        st.settle(300);
+        st.advance(600);
+        st.shot(state);
+        nav->popToRootViewControllerAnimated(false);
+      };
+      home->btn4();
+      shotPage(stackOf(0), QStringLiteral("from-home-instructions"));
+      home->tapfree(200);
+      shotPage(stackOf(0), QStringLiteral("from-home-banner"));
+      tabs->tapItem(2);
+      auto* mine = dynamic_cast<QZMineViewController*>(stackOf(2)->rootViewController());
+      if (!mine) return;
+      st.settled(mine);
+      mine->tableView->tapRow({2, 0});
+      shotPage(stackOf(2), QStringLiteral("from-help-centre"));
+    });
 
 const tour::Scene dialogs(QStringLiteral("BaseViewController"), {}, [](tour::Stage& st) {
   auto* vc = namedScreen(st, QStringLiteral("安全设置"));

@@ -28,7 +28,7 @@ void loginZhang(tour::Stage& st) {
 }
 
 QZZaqorderViewController* pushBooking(tour::Stage& st, const QVariantMap& props) {
-  auto* nav = st.showInStack(screens::create(QStringLiteral("QZOpenerViewController")));
+  auto* nav = st.showInStack(new NamedScreen(QStringLiteral("QZOpenerViewController"), QString()));
   auto* b = qobject_cast<QZZaqorderViewController*>(screens::create(QStringLiteral("QZZaqorderViewController")));
   for (auto it = props.begin(); it != props.end(); ++it) b->setProperty(it.key().toUtf8(), it.value());
   nav->pushViewController(b, false);

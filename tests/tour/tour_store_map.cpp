@@ -22,7 +22,7 @@ QZZaqorderViewController* openBooking(tour::Stage& st) {
   st.setStore({{"isLogin", "1"}, {"username", kCustomer}, {"userId", st.server().userIdOf(kCustomer)}, {"buyable", "1"}});
   st.config().isLogin = true;
   st.config().userId = st.server().userIdOf(kCustomer);
-  auto* nav = st.showInStack(screens::create(QStringLiteral("QZOpenerViewController")));
+  auto* nav = st.showInStack(new NamedScreen(QStringLiteral("QZOpenerViewController"), QString()));
   auto* b = qobject_cast<QZZaqorderViewController*>(screens::create(QStringLiteral("QZZaqorderViewController")));
   b->setProperty("isPOS", true);
   nav->pushViewController(b, false);
