@@ -144,7 +144,9 @@ bool AppEnvironment::reachable(QWidget* w) {
   if (!w || !w->isVisible()) return false;
   QWidget* top = w->window();
   const QRect frame(w->mapTo(top, QPoint(0, 0)), w->size());
-  if (!top->rect().contains(frame)) return false;
+  // Whole, within every view it lies in (a view cuts off what lies outside it).
+  for (QWidget* p = w->parentWidget(); p; p = p == top ? nullptr : p->parentWidget())
+    if (!p->rect().contains(QRect(w->mapTo(p, QPoint(0, 0)), w->size()))) return false;
   if (auto* tab = qobject_cast<lumo::TabBarController*>(window().rootViewController())) {
     QWidget* bar = tab->tabBar();
     if (bar && bar->isVisible() && frame.intersects(QRect(bar->mapTo(top, QPoint(0, 0)), bar->size()))) return false;
