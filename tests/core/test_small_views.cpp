@@ -1,12 +1,12 @@
-// The waiting overlay, the toast and the empty-list panel.
+// The waiting overlay, the toast, the empty-list panel and the picker sheet.
 #include "core/HintView.h"
 #include "core/NoneRecord.h"
 #include "core/PickerSheet.h"
-#include "platform/PickerView.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "core/StaticResources.h"
 #include "core/ScreenFactory.h"
+#include "platform/PickerView.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
