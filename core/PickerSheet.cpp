@@ -17,6 +17,7 @@ PickerSheet::PickerSheet(int columns) : View(nullptr) {
   setUserInteractionEnabled(true);
   auto* sheet = new View(QRectF(0, h - kBarHeight - kWheelHeight, w, kBarHeight + kWheelHeight), this);
   sheet->setBackgroundColor(Qt::white);
+  m_sheet = sheet;
   auto* bar = new View(QRectF(0, 0, w, kBarHeight), sheet);
   bar->setBackgroundColor(rgb(245, 245, 245));
   cancelButton = new Button(QRectF(5, 0, 70, kBarHeight), bar);
@@ -41,6 +42,9 @@ void PickerSheet::open(QWidget* host) {
   if (!host) return;
   setParent(host);
   setFrame(QRectF(0, 0, host->width(), host->height()));
+  // The wheel sits at the bottom of the host, which may end above a tab bar.
+  const double sheetHeight = kBarHeight + kWheelHeight;
+  m_sheet->setFrame(QRectF(0, host->height() - sheetHeight, host->width(), sheetHeight));
   setBackgroundColor(rgb(0, 0, 0, 0.3));
   show();
   raise();

@@ -9,7 +9,8 @@
 //   sheet->picker->setOnDidSelect(...);          // the customer's settled moves
 //   sheet->onConfirm = [this] { ... };           // "确定"
 //   sheet->onCancel = [this] { ... };            // "取消"
-//   sheet->open(view());   // over the host's bounds, black at alpha 0.3, on top
+//   sheet->open(view());   // over the host's bounds, black at alpha 0.3, on top,
+//                          // the wheel at the bottom of those bounds
 //   sheet->close();        // off the screen; the owner keeps it
 //
 // The owner holds the sheet, so that it survives being taken off the screen,
@@ -36,4 +37,7 @@ class PickerSheet : public lumo::View {
   void open(QWidget* host);
   void close();
   bool isOpen() const { return parentWidget() != nullptr && !isHidden(); }
+
+ private:
+  lumo::View* m_sheet = nullptr;
 };

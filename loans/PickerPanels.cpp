@@ -22,6 +22,7 @@ PickerPanel::PickerPanel(QWidget* host, int columns) : QObject(host), m_columns(
 
   auto* sheet = new View(QRectF(0, h - kBarHeight - kWheelHeight, w, kBarHeight + kWheelHeight), dim);
   sheet->setBackgroundColor(Qt::white);
+  m_sheet = sheet;
   auto* bar = new View(QRectF(0, 0, w, kBarHeight), sheet);
   bar->setBackgroundColor(rgb(245, 245, 245));
   auto* cancel = new Button(QRectF(5, 0, 70, kBarHeight), bar);
@@ -52,7 +53,15 @@ PickerPanel::~PickerPanel() = default;
 
 void PickerPanel::show() {
   if (!overlay) return;
-  overlay->setFrame(QRectF(0, 0, screen::width(), screen::height()));
+  // Over the host's whole bounds, the wheel at their bottom: a host that ends
+  // above the tab bar keeps the wheel and its buttons above it too.
+  const QWidget* host = overlay->parentWidget();
+  const QSizeF size = host ? QSizeF(host->size()) : screen::bounds();
+  overlay->setFrame(QRectF(QPointF(0, 0), size));
+  if (m_sheet) {
+    const double sheetHeight = kBarHeight + kWheelHeight;
+    m_sheet->setFrame(QRectF(0, size.height() - sheetHeight, size.width(), sheetHeight));
+  }
   overlay->show();
   overlay->raise();
 }

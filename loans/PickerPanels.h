@@ -38,7 +38,8 @@ class PickerPanel : public QObject {
   std::function<void()> onConfirm, onCancel;
 
   bool isOpen() const { return overlay && !overlay->isHidden(); }
-  // Puts the overlay on top over the whole screen, at once.
+  // Puts the overlay on top over the host's whole bounds, the wheel at their
+  // bottom, at once.
   void show();
   // Takes it off (the `quxiao:` of either picker); the choice stays.
   void close();
@@ -60,6 +61,7 @@ class PickerPanel : public QObject {
  private:
   void confirm();
   int m_columns;
+  QPointer<lumo::View> m_sheet;
 };
 
 class AreaPickerPanel : public PickerPanel {

@@ -149,6 +149,7 @@ void QZDiscoveryViewController::request_StaticResource_Error(MyRequest*) {
   if (cached.isNull()) return;
   img = cached;
   sizeFor(cached);
-  if (scrollview) scrollview->setFrame(QRectF(0, 0, screen::width(), screen::height()));
+  // The cached picture keeps the place of a fresh one, under the bar: the
+  // title, the way back and "去预约" stay in reach without the network.
   if (imageView) imageView->setImage(cached);
 }

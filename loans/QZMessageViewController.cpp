@@ -407,15 +407,20 @@ void QZMessageViewController::pageFailed(MessageList& list, MyRequest* request) 
 }
 
 void QZMessageViewController::showEmpty(MessageList& list) {
-  // One panel per page.
+  // One panel per page. It lies over the list only: the filter row and the
+  // unread strip above it stay in reach, and a drag goes through it to the
+  // list, so a pull still refreshes an empty list.
   if (!list.empty) {
     auto* panel = new NoneRecord;
     panel->image = QStringLiteral("xx_zwnr");
     panel->tishi = QStringLiteral("暂无内容");
-    panel->initViewWith_tishi_With_With(panel->image, panel->tishi, list.pageView, list.pageView->rect());
+    panel->initViewWith_tishi_With_With(panel->image, panel->tishi, list.table, list.table->rect());
+    panel->setUserInteractionEnabled(false);
     list.empty = panel;
   }
   list.empty->raise();
+  // The pull's header above the panel, where the customer sees it.
+  if (list.header) list.header->raise();
 }
 
 void QZMessageViewController::showRowsOrEmpty(MessageList& list) {
@@ -519,6 +524,7 @@ void QZMessageViewController::hideStrip(MessageList& list, double by) {
   if (!list.strip || list.strip->isHidden()) return;
   list.strip->hide();
   moveTableUp(list.table, by);
+  if (list.empty && list.table) list.empty->setFrame(list.table->rect());
 }
 
 void QZMessageViewController::hidenGrayView() {

@@ -34,6 +34,7 @@ View* ViewController::view() {
   if (!m_view) {
     loadView();
     if (!m_view) setView(new View);
+    if (m_parent) m_view->setFrame(QRectF(QPointF(0, 0), expectedViewSize()));
     viewDidLoad();
   }
   return m_view;
@@ -47,6 +48,12 @@ void ViewController::loadView() {
 }
 
 void ViewController::setView(View* v) { m_view = v; }
+
+QSizeF ViewController::sizeForChild(const ViewController*) const { return expectedViewSize(); }
+
+QSizeF ViewController::expectedViewSize() const {
+  return m_parent ? m_parent->sizeForChild(this) : screen::bounds();
+}
 
 NavigationController* ViewController::navigationController() const {
   for (ViewController* p = m_parent; p; p = p->m_parent)
@@ -123,6 +130,13 @@ bool NavigationController::eventFilter(QObject* o, QEvent* e) {
 QList<ViewController*> NavigationController::visibleChildren() const {
   if (auto* t = topViewController()) return {t};
   return {};
+}
+
+QSizeF NavigationController::sizeForChild(const ViewController*) const {
+  // Every screen of the stack fills it; the stack's own size comes from its
+  // container (the tab bar knows whether its bar shows for this stack).
+  if (parentController()) return expectedViewSize();
+  return isViewLoaded() ? QSizeF(m_view->size()) : screen::bounds();
 }
 
 QList<ViewController*> NavigationController::viewControllers() const {
@@ -356,9 +370,17 @@ void TabBarController::setSelectedIndex(int index) {
 
 void TabBarController::tapItem(int index) { setSelectedIndex(index); }
 
-bool TabBarController::isTabBarHidden() const {
-  auto* nav = qobject_cast<NavigationController*>(selectedViewController());
+bool TabBarController::hidesBarFor(const ViewController* child) {
+  auto* nav = qobject_cast<const NavigationController*>(child);
   return nav && nav->wantsTabBarHidden();
+}
+
+bool TabBarController::isTabBarHidden() const { return hidesBarFor(selectedViewController()); }
+
+QSizeF TabBarController::sizeForChild(const ViewController* child) const {
+  const QSizeF all = isViewLoaded() ? QSizeF(m_view->size()) : expectedViewSize();
+  if (hidesBarFor(child)) return all;
+  return QSizeF(all.width(), all.height() - kBarHeight);
 }
 
 void TabBarController::updateBar() {

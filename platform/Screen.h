@@ -69,6 +69,13 @@ class ViewController : public QObject {
   void setView(View* v);
   // Children (containers) forward appearance to their visible child.
   virtual QList<ViewController*> visibleChildren() const { return {}; }
+  // The size a child's view gets from this container: a view is loaded at
+  // that size, so that a screen laying out in viewDidLoad sees the room it
+  // really has (above a tab bar that shows, or the whole screen).
+  virtual QSizeF sizeForChild(const ViewController* child) const;
+  // The size this screen's view gets from its container (the screen's bounds
+  // without one).
+  QSizeF expectedViewSize() const;
 
  private:
   friend class NavigationController;
@@ -112,6 +119,7 @@ class NavigationController : public ViewController {
  protected:
   void loadView() override;
   QList<ViewController*> visibleChildren() const override;
+  QSizeF sizeForChild(const ViewController* child) const override;
 
  private:
   void show(ViewController* incoming, ViewController* outgoing, bool animated, bool outgoingLeaves);
@@ -144,8 +152,11 @@ class TabBarController : public ViewController {
  protected:
   void loadView() override;
   QList<ViewController*> visibleChildren() const override;
+  QSizeF sizeForChild(const ViewController* child) const override;
 
  private:
+  // Whether the bar hides while this child is selected.
+  static bool hidesBarFor(const ViewController* child);
   void layoutChildren();
   QList<ViewController*> m_children;
   int m_selected = -1;

@@ -288,3 +288,34 @@ TEST_F(MineTest, CameraSheetWhenTheSettingOffersOne) {
   }
   Settings::instance().setHasCamera(false);
 }
+
+TEST_F(MineTest, OnTheTabEveryMenuRowAndTheIdentityBoxClearTheTabBar) {
+  for (const char* profile : {"320x480@2", "375x667@2"}) {
+    SCOPED_TRACE(profile);
+    useScreen(profile);
+    loginAs(kZhang);
+    delegate().inittabar();
+    delegate().tabbar->tapItem(2);
+    nav = qobject_cast<NavigationController*>(delegate().tabbar->selectedViewController());
+    ASSERT_TRUE(nav);
+    mine = dynamic_cast<QZMineViewController*>(nav->rootViewController());
+    ASSERT_TRUE(mine && settled(mine));
+    // The identity box, the first time it opens.
+    mine->tableView->tapRow({0, 0});
+    ASSERT_TRUE(mine->isIdentityCheckShown());
+    EXPECT_TRUE(reachable(mine->cardIdtextField));
+    EXPECT_TRUE(reachable(findButton(mine->Mverityview, "确定")));
+    Button* close = findButton(mine->Mverityview, "取消");
+    EXPECT_TRUE(reachable(close));
+    tap(close);
+    ASSERT_FALSE(mine->isIdentityCheckShown());
+    // The menu down to its last row.
+    mine->tableView->scrollToRow({2, 0}, TableView::ScrollPosition::Bottom);
+    TableViewCell* help = mine->tableView->cellForRow({2, 0});
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->label(1001)->text(), "帮助中心");
+    EXPECT_TRUE(reachable(help));
+    tap(help);
+    EXPECT_TRUE(screens::isOfClass(nav->topViewController(), "QZWebViewController"));
+  }
+}

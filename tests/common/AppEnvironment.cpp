@@ -1,6 +1,7 @@
 #include "tests/common/AppEnvironment.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QDeadlineTimer>
@@ -139,6 +140,27 @@ bool AppEnvironment::settled(BaseViewController* screen) {
   });
 }
 
+void AppEnvironment::useScreen(const QString& profile) {
+  lumo::Settings::instance().setScreen(lumo::ScreenProfile::parse(profile));
+  lumo::Window::reset();
+  window().makeKeyAndVisible();
+}
+
+bool AppEnvironment::reachable(QWidget* w) {
+  if (!w || !w->isVisible()) return false;
+  QWidget* top = w->window();
+  const QRect frame(w->mapTo(top, QPoint(0, 0)), w->size());
+  // Whole, within every view it lies in (a view cuts off what lies outside it).
+  for (QWidget* p = w->parentWidget(); p; p = p == top ? nullptr : p->parentWidget())
+    if (!p->rect().contains(QRect(w->mapTo(p, QPoint(0, 0)), w->size()))) return false;
+  if (auto* tab = qobject_cast<lumo::TabBarController*>(window().rootViewController())) {
+    QWidget* bar = tab->tabBar();
+    if (bar && bar->isVisible() && frame.intersects(QRect(bar->mapTo(top, QPoint(0, 0)), bar->size()))) return false;
+  }
+  QWidget* hit = top->childAt(frame.center());
+  return hit && (hit == w || w->isAncestorOf(hit));
+}
+
 void AppEnvironment::tap(QWidget* w) {
   if (!w || !w->isVisible()) {
     qWarning("tap on a widget that is not on display");
@@ -155,6 +177,26 @@ void AppEnvironment::tapAt(QWidget* root, QPoint p) {
   if (!target) target = root;
   const QPoint local = target->mapFrom(root, p);
   QTest::mouseClick(target, Qt::LeftButton, {}, local);
+  QCoreApplication::processEvents();
+}
+
+void AppEnvironment::drag(QWidget* w, QPoint by) {
+  if (!w || !w->isVisible()) {
+    qWarning("drag on a widget that is not on display");
+    return;
+  }
+  QWidget* root = w->window();
+  const QPoint from = w->mapTo(root, w->rect().center());
+  QWidget* target = root->childAt(from);
+  if (!target) target = root;
+  auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, target->mapFrom(root, at), root->mapToGlobal(at), Qt::LeftButton, buttons, {});
+    QApplication::sendEvent(target, &e);
+  };
+  constexpr int kSteps = 8;
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  for (int i = 1; i <= kSteps; ++i) send(QEvent::MouseMove, from + by * i / kSteps, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, from + by, Qt::NoButton);
   QCoreApplication::processEvents();
 }
 

@@ -31,6 +31,9 @@ class AppEnvironment {
   GloablConfig& config() { return *GloablConfig::shared(); }
   lumo::Window& window() { return lumo::Window::instance(); }
 
+  // The window afresh at a screen profile ("320x480@2"); the next start()
+  // goes back to the profile of the settings.
+  void useScreen(const QString& profile);
   // Runs the launch sequence of the program.
   void launch();
   // Shows a screen as the window's root inside a new navigation stack.
@@ -62,9 +65,17 @@ class AppEnvironment {
   // Moves the one clock forward and lets events run.
   void advance(qint64 ms);
 
+  // Whether a customer sees the whole widget and can tap it: it shows, lies
+  // inside the window and clear of a tab bar on display, and a tap at its
+  // centre reaches it (nothing covers it, no parent cuts it off).
+  bool reachable(QWidget* w);
+
   // The customer's actions.
   void tap(QWidget* w);
   void tapAt(QWidget* root, QPoint p);
+  // A finger's drag from the widget's centre by a distance, in steps, through
+  // the window's hit test (whatever covers the widget takes it).
+  void drag(QWidget* w, QPoint by);
   void type(lumo::TextField* field, const QString& text);
   // Keys as the keyboard delivers them: to the window, which hands them to
   // whatever holds the keyboard (also an invisible field).

@@ -1,10 +1,12 @@
-// The waiting overlay, the toast and the empty-list panel.
+// The waiting overlay, the toast, the empty-list panel and the picker sheet.
 #include "core/HintView.h"
 #include "core/NoneRecord.h"
+#include "core/PickerSheet.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "core/StaticResources.h"
 #include "core/ScreenFactory.h"
+#include "platform/PickerView.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
@@ -205,6 +207,20 @@ TEST_F(SmallViewsTest, EmptyListPanelGeometryAndTexts) {
 
 // Objects that would outlive their use: a toast whose window goes before its
 // hide runs, and a session object replaced by another.
+TEST_F(SmallViewsTest, PickerSheetSitsAtTheBottomOfItsHost) {
+  // A host that ends above a tab bar keeps the whole sheet in view.
+  BaseViewController* vc = showScreen();
+  auto* host = new View(QRectF(0, 0, screen::width(), screen::height() - 49), vc->view());
+  host->show();
+  PickerSheet sheet(1);
+  sheet.open(host);
+  EXPECT_EQ(sheet.frame(), QRectF(host->rect()));
+  EXPECT_TRUE(reachable(sheet.cancelButton));
+  EXPECT_TRUE(reachable(sheet.sureButton));
+  EXPECT_TRUE(reachable(sheet.picker));
+  sheet.close();
+}
+
 TEST_F(SmallViewsTest, ReplacedOrAbandonedObjectsGoWithTheirOwners) {
   QPointer<HintView> h = HintView::show("保存成功");
   ASSERT_TRUE(h);

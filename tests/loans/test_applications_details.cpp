@@ -239,3 +239,45 @@ TEST_F(ApplicationsTest, CancellingABookingReturnsToTheList) {
   ASSERT_TRUE(waitForRequests("MeApply", listed + 1) && settled(list));
   EXPECT_EQ(list->fakeData.first()["status"].toText(), "A2");
 }
+
+TEST_F(ApplicationsTest, PushedFromTheBookingTabTheBottomControlsClearTheTabBar) {
+  // The booking pushes my applications without hiding the tab bar; the list's
+  // end row and the details' bottom buttons stay above the bar.
+  server().answerJson("MeApply", R"({"result":0,"totalPages":1,"items":[
+    {"order_id":"1","status":"A1","buz_type":"A001"},{"order_id":"5","status":"A5","buz_type":"A001"}]})");
+  server().answerJson("MeApplyDetail", R"({"result":0,"apply":{"plans":[]}})");
+  for (const char* profile : {"320x480@2", "375x667@2"}) {
+    SCOPED_TRACE(profile);
+    useScreen(profile);
+    loginAs(QStringLiteral("13800138000"));
+    delegate().inittabar();
+    delegate().tabbar->tapItem(1);
+    nav = qobject_cast<NavigationController*>(delegate().tabbar->selectedViewController());
+    ASSERT_TRUE(nav);
+    list = new QZMyapplyViewController;
+    nav->pushViewController(list, false);
+    ASSERT_TRUE(settled(list));
+    ASSERT_FALSE(delegate().tabbar->isTabBarHidden());
+    const int endRow = list->tableView->numberOfRows(0) - 1;
+    ASSERT_EQ(endRow, 2);
+    list->tableView->scrollToRow({0, endRow}, TableView::ScrollPosition::Bottom);
+    EXPECT_TRUE(reachable(list->tableView->cellForRow({0, endRow})));
+
+    list->tableView->tapRow({0, 0});
+    auto* booked = dynamic_cast<QZAlreadyRecordViewController*>(nav->topViewController());
+    ASSERT_TRUE(booked);
+    ASSERT_TRUE(settled(booked));
+    EXPECT_EQ(booked->surebtn->currentTitle(), "取消预约");
+    EXPECT_TRUE(reachable(booked->surebtn));
+    nav->popViewControllerAnimated(false);
+
+    list->tableView->tapRow({0, 1});
+    auto* repaying = dynamic_cast<QZRepayingViewController*>(nav->topViewController());
+    ASSERT_TRUE(repaying);
+    ASSERT_TRUE(settled(repaying));
+    EXPECT_EQ(repaying->btn->currentTitle(), "查看我的账单");
+    EXPECT_TRUE(reachable(repaying->btn));
+    tap(repaying->btn);
+    EXPECT_TRUE(screens::isOfClass(nav->topViewController(), "QZNewMybillViewController"));
+  }
+}

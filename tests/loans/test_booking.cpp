@@ -272,3 +272,26 @@ TEST_F(BookingTest, AreaListFailures) {
   ASSERT_TRUE(waitUntil([&] { return b->area().rowCount(0) == 4; }));
   EXPECT_FALSE(b->requestErrorView);
 }
+
+TEST_F(BookingTest, TabPickersOpenAboveTheTabBar) {
+  for (const char* profile : {"320x480@2", "375x667@2"}) {
+    SCOPED_TRACE(profile);
+    useScreen(profile);
+    loginAs(kCustomer);
+    auto* b = openTab();
+    ASSERT_TRUE(b);
+    ASSERT_TRUE(waitForRequests("BusinessArea"));
+    ASSERT_TRUE(waitUntil([&] { return b->area().rowCount(0) > 0; }));
+    b->cityButton->tap();
+    b->timeButton->tap();
+    for (PickerPanel* panel : std::initializer_list<PickerPanel*>{b->cityView, b->timeView}) {
+      panel->show();
+      EXPECT_TRUE(reachable(panel->cancelButton));
+      EXPECT_TRUE(reachable(panel->picker));
+      EXPECT_TRUE(reachable(panel->sureButton));
+      tap(panel->sureButton);
+      EXPECT_FALSE(panel->isOpen());
+    }
+    EXPECT_FALSE(b->citylabel->text().isEmpty());
+  }
+}

@@ -314,13 +314,10 @@ TEST_F(HomeTest, InstructionsAndABannerOpenTheWebPageWithItsTitleAndItsPage) {
 }
 
 TEST_F(HomeTest, OnA480PointScreenTheOuterContentHeightBecomes480AfterEachAppearance) {
-  ScreenProfile small;
-  small.widthPoints = 320;
-  small.heightPoints = 480;
-  small.scale = 2;
-  Settings::instance().setScreen(small);
+  useScreen(QStringLiteral("320x480@2"));
   openHome(false);
-  EXPECT_EQ(home->scrollview->contentSize().height(), 480 + 200);  // the root view at load + 200
+  // The root view at load, which ends above the tab bar, + 200.
+  EXPECT_EQ(home->scrollview->contentSize().height(), 480 - 49 + 200);
   advance(199);
   EXPECT_NE(home->scrollview->contentSize().height(), 480);
   advance(1);

@@ -462,3 +462,33 @@ TEST_F(MessageDetailTest, NoticeShowsItsTextAtOnceAndReportsOnlyWithAnId) {
     nav->popViewControllerAnimated(false);
   }
 }
+
+TEST_F(MessagesTest, AnEmptyListLeavesTheFilterAndThePullInReach) {
+  for (const char* profile : {"320x480@2", "375x667@2"}) {
+    SCOPED_TRACE(profile);
+    useScreen(profile);
+    auto* vc = open();
+    // "一键已读", then the unread messages: none are left.
+    int before = requestsOf("MessageSetRead");
+    tap(vc->oneKeyButton);
+    ASSERT_TRUE(waitForRequests("MessageSetRead", before + 1));
+    settle();
+    tap(vc->zhankaiButton);
+    before = requestsOf("MessageCenter");
+    tap(qobject_cast<Button*>(View::viewWithTag(vc->tishiView, 2003)));
+    ASSERT_TRUE(waitForRequests("MessageCenter", before + 1));
+    ASSERT_TRUE(waitUntil([&] { return emptyShown(vc->personal); }));
+    ASSERT_TRUE(vc->datarry().isEmpty());
+    // The filter opens again over the empty list.
+    EXPECT_TRUE(reachable(vc->zhankaiButton));
+    tap(vc->zhankaiButton);
+    EXPECT_TRUE(vc->tishiView->isVisible());
+    tap(vc->xButton);
+    // A pull on the empty list asks for its first page again.
+    before = requestsOf("MessageCenter");
+    drag(vc->tableView, QPoint(0, 150));
+    ASSERT_TRUE(waitForRequests("MessageCenter", before + 1));
+    EXPECT_EQ(lastField("MessageCenter", "page"), "1");
+    EXPECT_EQ(lastField("MessageCenter", "msg_type"), "A000");
+  }
+}

@@ -331,13 +331,36 @@ TEST_F(ProductsTest, ELoanOfflineFallsBackToTheCachedPicture) {
   server().dropConnection("StaticResource");
   auto* vc = pushFromHome<QZDiscoveryViewController>();
   ASSERT_TRUE(waitUntil([&] { return !vc->imageView->image().isNull(); }));
-  EXPECT_EQ(vc->scrollview->frame(), QRectF(0, 0, 320, 568));
+  EXPECT_EQ(vc->scrollview->frame(), QRectF(0, 64, 320, 568 - 64));  // under the bar, as a fresh picture
   EXPECT_EQ(vc->imageView->frame(), QRectF(0, 0, 320, 800));
   EXPECT_TRUE(NoNetworkStrip::shownIn(vc->view()));
   postNetwork("2");
   EXPECT_FALSE(NoNetworkStrip::shownIn(vc->view()));
   EXPECT_FALSE(vc->imageView->image().isNull());
   EXPECT_EQ(server().countFor("StaticResource"), 1);
+}
+
+TEST_F(ProductsTest, ELoanCachedPictureLeavesTheBarInReach) {
+  logIn(kZhang);
+  pushFromHome<QZDiscoveryViewController>();
+  ASSERT_TRUE(waitUntil([&] { return DiskCache::instance().has("image"); }));
+  server().dropConnection("StaticResource");
+  for (const char* profile : {"320x480@2", "375x667@2"}) {
+    SCOPED_TRACE(profile);
+    useScreen(profile);
+    auto* vc = pushFromHome<QZDiscoveryViewController>();
+    ASSERT_TRUE(waitUntil([&] { return !vc->imageView->image().isNull(); }));
+    EXPECT_FALSE(vc->scrollview->geometry().intersects(vc->navigationView->geometry()));
+    EXPECT_TRUE(vc->titleLabel->isVisible());
+    EXPECT_TRUE(reachable(vc->leftButton));
+    EXPECT_TRUE(reachable(vc->rightButton));
+    auto* nav = vc->navigationController();
+    tap(vc->rightButton);
+    EXPECT_TRUE(screens::isOfClass(nav->topViewController(), QStringLiteral("QZZaqorderViewController")));
+    nav->popViewControllerAnimated(false);
+    tap(vc->leftButton);
+    EXPECT_TRUE(screens::isOfClass(nav->topViewController(), QStringLiteral("QZHomepageViewController")));
+  }
 }
 
 TEST_F(ProductsTest, ELoanAnswerWithoutAPictureChangesNothing) {

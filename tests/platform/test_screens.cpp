@@ -109,6 +109,46 @@ TEST_F(ScreensTest, TabRootsLoadLazilyAndTheBarHidesWhileAFlaggedScreenIsPushed)
   EXPECT_FALSE(tab->isTabBarHidden());
 }
 
+TEST_F(ScreensTest, AViewLoadsAtTheSizeItsContainerGivesIt) {
+  // Screens lay out in viewDidLoad from their view's size: it is already the
+  // room they get, above a tab bar that shows or over the whole screen.
+  class SizeProbe : public ViewController {
+   public:
+    QSizeF atLoad;
+
+   protected:
+    void viewDidLoad() override { atLoad = view()->size(); }
+  };
+  const QSizeF all = screen::bounds();
+  const QSizeF aboveBar(all.width(), all.height() - TabBarController::kBarHeight);
+  auto* tab = new TabBarController;
+  auto* tabRoot = new SizeProbe;
+  auto* nav = new NavigationController(tabRoot);
+  Window::instance().setRootViewController(tab);
+  tab->setViewControllers({nav});
+  auto* plain = new SizeProbe;
+  nav->pushViewController(plain, false);
+  auto* flagged = new SizeProbe;
+  flagged->setHidesBottomBarWhenPushed(true);
+  nav->pushViewController(flagged, false);
+  auto* overFlagged = new SizeProbe;
+  nav->pushViewController(overFlagged, false);
+  auto* stackRoot = new SizeProbe;
+  Window::instance().setRootViewController(new NavigationController(stackRoot));
+  const struct {
+    const char* what;
+    SizeProbe* screen;
+    QSizeF size;
+  } cases[] = {
+      {"tab root", tabRoot, aboveBar},
+      {"plain push over a tab root", plain, aboveBar},
+      {"push that hides the bar", flagged, all},
+      {"push while the bar is hidden", overFlagged, all},
+      {"root of a stack that is the window's root", stackRoot, all},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.screen->atLoad, c.size) << c.what;
+}
+
 TEST_F(ScreensTest, FadesShareOneSlotPerTurnAndOverlaysStayOnTop) {
   auto& w = Window::instance();
   w.setRootViewController(new Probe("one"));

@@ -152,6 +152,62 @@ const tour::Scene booked(QStringLiteral("QZAlreadyRecordViewController"), {}, []
   st.shot(QStringLiteral("cancel-question"));
 });
 
+// My applications as the booking tab pushes it after a booking: the tab bar
+// stays, and the list and its details end above it.
+QZMyapplyViewController* listOnBookingTab(tour::Stage& st) {
+  st.loginAs(kZhang);
+  st.server().answerJson(QStringLiteral("MeApply"), R"({"result":0,"totalPages":1,"items":[
+    {"order_id":"ZA1","status":"A1","buz_type":"A001","area_name":"北京市-海淀区","order_time":"2026-12-20"},
+    {"order_id":"ZA5","status":"A5","buz_type":"A001","amount":"5400.00","tenor":"18","deal_time":"2026-06-10"}]})");
+  st.server().answerJson(QStringLiteral("MeApplyDetail"), R"({"result":0,"apply":{"repay_day":"10","deal_time":"2026-06-10",
+    "area_name":"北京市-海淀区","order_time":"2026-12-20","plans":[
+    {"plan_tenor":1,"curr_payment":"300.00","payment_date":"2026-07-10","status":"A3","is_overdue":"0"},
+    {"plan_tenor":2,"curr_payment":"300.00","payment_date":"2026-08-10","status":"A3","is_overdue":"0"},
+    {"plan_tenor":3,"curr_payment":"300.00","payment_date":"2026-09-10","status":"A0","is_overdue":"1"},
+    {"plan_tenor":4,"curr_payment":"300.00","payment_date":"2026-10-10","status":"A0","is_overdue":"0"},
+    {"plan_tenor":5,"curr_payment":"300.00","payment_date":"2026-11-10","status":"A0","is_overdue":"0"},
+    {"plan_tenor":6,"curr_payment":"300.00","payment_date":"2026-12-10","status":"A0","is_overdue":"0"}]}})");
+  st.delegate().inittabar();
+  st.advance(600);
+  st.delegate().tabbar->tapItem(1);
+  auto* nav = qobject_cast<NavigationController*>(st.delegate().tabbar->selectedViewController());
+  if (!nav) return nullptr;
+  auto* list = new QZMyapplyViewController;
+  nav->pushViewController(list, false);
+  st.settled(list);
+  st.advance(300);
+  return list;
+}
+
+template <typename T>
+void detailOnBookingTab(tour::Stage& st, int row, const QString& state) {
+  auto* list = listOnBookingTab(st);
+  if (!list) return;
+  list->tableView->tapRow({0, row});
+  auto* vc = dynamic_cast<T*>(list->navigationController()->topViewController());
+  if (!vc) return;
+  st.settled(vc);
+  st.advance(300);
+  st.shot(state);
+}
+
+const QStringList kTabProfiles = {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")};
+
+const tour::Scene listOnTab(QStringLiteral("QZMyapplyViewController"), kTabProfiles, [](tour::Stage& st) {
+  auto* list = listOnBookingTab(st);
+  if (!list) return;
+  list->tableView->scrollToRow({0, list->tableView->numberOfRows(0) - 1}, TableView::ScrollPosition::Bottom);
+  st.shot(QStringLiteral("booking-tab-end"));
+});
+
+const tour::Scene bookedOnTab(QStringLiteral("QZAlreadyRecordViewController"), kTabProfiles, [](tour::Stage& st) {
+  detailOnBookingTab<QZAlreadyRecordViewController>(st, 0, QStringLiteral("booking-tab"));
+});
+
+const tour::Scene repayingOnTab(QStringLiteral("QZRepayingViewController"), kTabProfiles, [](tour::Stage& st) {
+  detailOnBookingTab<QZRepayingViewController>(st, 1, QStringLiteral("booking-tab"));
+});
+
 const tour::Scene cancel(QStringLiteral("QZCancelreasonViewController"), {QStringLiteral("320x480@2"), QStringLiteral("320x568@2")},
                          [](tour::Stage& st) {
                            auto* vc = showDetail<QZCancelreasonViewController>(st, QStringLiteral("A1"),

@@ -64,6 +64,10 @@ const tour::Scene empty(QStringLiteral("QZMessageViewController"), {}, [](tour::
   st.waitUntil([&] { return vc->personal.empty && vc->notices.empty; });
   st.settle(100);
   st.shot(QStringLiteral("empty"));
+  // The filter over the empty list, opened as the customer opens it.
+  st.tap(vc->zhankaiButton);
+  st.advance(300);
+  st.shot(QStringLiteral("empty-filter-open"));
 });
 
 const tour::Scene cached(QStringLiteral("QZMessageViewController"), {}, [](tour::Stage& st) {

@@ -37,6 +37,10 @@ const tour::Scene mine(QStringLiteral("QZMineViewController"), {QStringLiteral("
                          st.shot(QStringLiteral("identity-check"));
                          vc->cardIdtextField->becomeFirstResponder();
                          st.shot(QStringLiteral("identity-check-keyboard"));
+                         st.tap(findButton(vc->Mverityview, QStringLiteral("取消")));
+                         vc->tableView->scrollToRow({2, 0}, TableView::ScrollPosition::Bottom);
+                         st.advance(300);
+                         st.shot(QStringLiteral("menu-end"));
                        });
 
 const tour::Scene mineWithout(QStringLiteral("QZMineViewController"), {}, [](tour::Stage& st) {
