@@ -89,9 +89,11 @@ void EntryListScreen::requestList_Completed(MyRequest* request) {
   if (!env) return;
   arr.clear();
   for (const JsonValue& item : env->body["items"].elements()) {
-    const JsonValue& flag = item["default"];
-    if (!flag.isPresent()) continue;
-    if (flag.toInteger() == 0) {
+    // Only what reads as an integer places an element: 0 the default entry,
+    // another the others; missing, null, an object or an array nowhere.
+    const std::optional<qint64> flag = item["default"].isPresent() ? item["default"].readableInteger() : std::nullopt;
+    if (!flag) continue;
+    if (*flag == 0) {
       if (defaultLabel) defaultLabel->setText(item[m_config.entryKey].toText());
     } else {
       arr.push_back(item);

@@ -1,7 +1,6 @@
 #include "account/QZMineViewController.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "account/LoginGate.h"
 #include "core/AppDelegate.h"
@@ -467,13 +466,7 @@ void QZMineViewController::actionSheet_clickedButtonAtIndex(int index) {
 bool QZMineViewController::saveImage_WithName(const QImage& image, const QString& name) {
   const QByteArray jpeg = ImageSource::jpegData(image, 0.8);
   if (jpeg.isEmpty()) return false;
-  QSaveFile file(documentFolderPath() + QLatin1Char('/') + name);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(jpeg) != jpeg.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return paths::writeOwnerOnlyFile(documentFolderPath() + QLatin1Char('/') + name, jpeg);
 }
 
 void QZMineViewController::imagePickerController_didFinishPicking(const QImage& edited) {

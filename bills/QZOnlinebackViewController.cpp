@@ -34,8 +34,11 @@ void QZOnlinebackViewController::viewDidLoad() {
   auto* caption = new Label(QRectF(15, 0, 100, 44), panel);
   caption->setText(QStringLiteral("还款金额"));
   caption->setFont(fonts::system(15));
-  auto* money = new Label(QRectF(110, 0, w - 170, 44), panel);
+  // The amount and the card's tail show whole: the values take the room up
+  // to the buttons, and a long one is set smaller or on two lines.
+  auto* money = new Label(QRectF(95, 0, w - 160, 44), panel);
   money->setFont(fonts::system(17));
+  money->setMinimumFontSize(11);
   money->setTextColor(themeRed());
   moneylabel = money;
   auto* fee = new Button(QRectF(w - 60, 7, 45, 30), panel);
@@ -47,8 +50,10 @@ void QZOnlinebackViewController::viewDidLoad() {
   auto* cardCaption = new Label(QRectF(15, 44, 100, 44), panel);
   cardCaption->setText(QStringLiteral("还款银行卡"));
   cardCaption->setFont(fonts::system(15));
-  auto* card = new Label(QRectF(110, 44, w - 170, 44), panel);
+  auto* card = new Label(QRectF(95, 44, w - 160, 44), panel);
   card->setFont(fonts::system(15));
+  card->setNumberOfLines(2);
+  card->setMinimumFontSize(11);
   bankCardlabel = card;
   auto* change = new Button(QRectF(w - 60, 51, 45, 30), panel);
   change->setTitle(QStringLiteral("更换"));

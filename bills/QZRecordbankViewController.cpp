@@ -36,8 +36,12 @@ void QZRecordbankViewController::viewDidLoad() {
     auto* c = new Label(QRectF(15, y, 100, 44), panel);
     c->setText(caption);
     c->setFont(fonts::system(15));
-    auto* v = new Label(QRectF(110, y, w - 170, 44), panel);
+    // The values take the room up to the buttons; a long one is set smaller
+    // or on two lines, so an amount or a card's tail shows whole.
+    auto* v = new Label(QRectF(95, y, w - 160, 44), panel);
     v->setFont(fonts::system(15));
+    v->setNumberOfLines(2);
+    v->setMinimumFontSize(11);
     value = v;
     auto* b = new Button(QRectF(w - 60, y + 7, 45, 30), panel);
     b->setTitle(actionTitle);
@@ -47,8 +51,8 @@ void QZRecordbankViewController::viewDidLoad() {
   };
   row(0, QStringLiteral("扣款日期"), datelabel, datebtn, QString());
   datebtn->setFrame(QRectF(0, 0, w, 44));  // the whole row opens the picker
-  auto* arrow = new ImageView(QRectF(w - 30, 14, 16, 16), panel);
-  arrow->setImageNamed(QStringLiteral("arrow_right"));
+  auto* arrow = new ImageView(QRectF(w - 23, 15, 8, 14), panel);
+  arrow->setImageNamed(QStringLiteral("jiantou"));
   imageView = arrow;
   row(44, QStringLiteral("扣款金额"), moneylabel, dianBtn, QStringLiteral("明细"));
   moneylabel->setTextColor(themeRed());

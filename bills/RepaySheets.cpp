@@ -81,9 +81,11 @@ CardSheet::CardSheet(BaseViewController* host, LastRow last) : QObject(host), m_
 
   auto* table = new TableView(QRectF(0, 44, w, boxH - 44), box);
   table->setTableFooterView(new View);
+  // The bank name over the card's tail, one under the other, clear of the tick.
   auto build = [w](TableViewCell* c, double rowH) {
-    bills::taggedLabel(c, QRectF(15, 0, w - 150, rowH / 2 + (rowH > 44 ? 4 : 12)), 1000, 15, rgb(51, 51, 51));
-    bills::taggedLabel(c, QRectF(15, rowH / 2, w - 60, rowH / 2 - 4), 1001, 12, rgb(153, 153, 153));
+    const double top = (rowH - 38) / 2;
+    bills::taggedLabel(c, QRectF(15, top, w - 60, 20), 1000, 15, rgb(51, 51, 51));
+    bills::taggedLabel(c, QRectF(15, top + 22, w - 60, 16), 1001, 12, rgb(153, 153, 153));
   };
   table->registerCell(kCardCell, [build](TableViewCell* c) { build(c, 44); });
   table->registerCell(kOtherCell, [build](TableViewCell* c) { build(c, 60); });
@@ -174,8 +176,9 @@ FeeSheet::FeeSheet(BaseViewController* host, bool withDateLine) : QObject(host),
   auto* sheet = new View(QRectF(0, 0, w, h), host->view());
   sheet->setBackgroundColor(rgb(0, 0, 0, 0.3));
   sheet->setUserInteractionEnabled(true);
-  const double boxH = withDateLine ? 250 : 220;
+  const double boxH = 220;
   auto* box = new View(QRectF(20, (h - boxH) / 2, w - 40, boxH), sheet);
+  m_box = box;
   box->setBackgroundColor(Qt::white);
   box->setCornerRadius(6);
   const double bw = w - 40;
@@ -207,8 +210,25 @@ FeeSheet::FeeSheet(BaseViewController* host, bool withDateLine) : QObject(host),
   back->setTitleColor(Qt::white);
   back->setCornerRadius(4);
   back->setOnTap([this](Button*) { close(); });
+  m_back = back;
   detailView = sheet;
   sheet->hide();
+}
+
+void FeeSheet::layOut() {
+  if (!m_box || !m_back) return;
+  const double width = m_box->width() - 30;
+  double y = 44;
+  for (Label* l : {label1.data(), label2.data(), label3.data(), L4label.data(), label4.data(), dateLabel.data()}) {
+    if (!l || l->isHidden()) continue;
+    const double needed = Label::heightForText(l->text(), l->font(), width);
+    const double lineH = qMax(26.0, needed);
+    l->setFrame(QRectF(15, y, width, lineH));
+    y += lineH + 2;
+  }
+  const double boxH = y + 8 + 36 + 8;
+  m_back->setFrame(QRectF(15, y + 8, width, 36));
+  m_box->setFrame(QRectF(20, qMax(20.0, (screen::height() - boxH) / 2), screen::width() - 40, boxH));
 }
 
 void FeeSheet::show(const JsonValue& entry, const QString& date) {
@@ -225,6 +245,7 @@ void FeeSheet::show(const JsonValue& entry, const QString& date) {
   const auto overdue = Money::fromJson(entry["overdue_amount"]);
   if (label4) label4->setHidden(!overdue || overdue->isZero());
   if (dateLabel) dateLabel->setText(QStringLiteral("*以上费用为截至%1的计算结果").arg(date));
+  layOut();
   if (!detailView) return;
   detailView->setFrame(QRectF(0, 0, screen::width(), screen::height()));
   detailView->show();

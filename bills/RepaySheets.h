@@ -15,7 +15,8 @@
 //
 // Fee sheet: the settlement's breakdown from the `RepaymentInto` answer, each
 // line only when its value is present (exact money); the overdue line hidden
-// when the value is missing, null or 0.00; the booking adds a dated line.
+// when the value is missing, null or 0.00; the booking adds a dated line. A
+// line that does not fit the width wraps before its amount; the box grows.
 #include <QObject>
 #include <QPair>
 #include <QPointer>
@@ -102,5 +103,10 @@ class FeeSheet : public QObject {
   bool isShown() const;
 
  private:
+  // Each line as high as its text needs at the box's width (an amount is
+  // never cut), the button below the last one, the box centred.
+  void layOut();
   BaseViewController* m_host;
+  QPointer<lumo::View> m_box;
+  QPointer<lumo::Button> m_back;
 };

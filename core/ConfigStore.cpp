@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <QtGlobal>
 #include <cstdlib>
 #include <memory>
@@ -45,15 +44,7 @@ bool writeRoot(const QString& path, plist_t root) {
   const QByteArray data(xml, static_cast<qsizetype>(length));
   plist_to_xml_free(xml);
 
-  const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  // The temporary file gets the final mode before anything is written to it.
-  if (!file.setPermissions(ownerOnly) || file.write(data) != data.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return lumo::paths::writeOwnerOnlyFile(path, data);
 }
 
 void writeOrLog(const QString& path, plist_t root) {

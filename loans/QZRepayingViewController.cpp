@@ -53,12 +53,16 @@ void QZRepayingViewController::viewDidLoad() {
   t->setTableFooterView(new View(QRectF(0, 0, W, 0), nullptr));
   t->registerCell(QStringLiteral("detailsCell"), [W](TableViewCell* c) {
     c->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    const QRectF frames[4] = {{15, 0, 60, 44}, {75, 0, 90, 44}, {165, 0, W - 255, 44}, {W - 95, 0, 80, 44}};
+    // Tenor, amount, date and status side by side; each shows whole, a long
+    // one set smaller (the date on two lines at the narrowest width).
+    const QRectF frames[4] = {{15, 0, 44, 44}, {61, 0, 92, 44}, {157, 0, W - 242, 44}, {W - 81, 0, 66, 44}};
     for (int i = 0; i < 4; ++i) {
       auto* l = new Label(frames[i], c);
       l->setTag(1000 + i);
       l->setFont(fonts::system(13));
+      l->setMinimumFontSize(9);
       l->setTextColor(kDesigned);
+      if (i == 2) l->setNumberOfLines(2);
       if (i == 3) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
   });

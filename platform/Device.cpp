@@ -1,7 +1,6 @@
 #include "platform/Device.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QUuid>
 
 #include "platform/Settings.h"
@@ -25,12 +24,7 @@ QString identifierForVendor() {
   if (QUuid::fromString(id).isNull()) {
     id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     paths::preferences();  // makes Library/
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly)) {
-      out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-      out.write(id.toLatin1());
-      out.commit();
-    }
+    paths::writeOwnerOnlyFile(path, id.toLatin1());
   }
   cachedHome = configured;
   cachedId = id;

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "platform/Digest.h"
 #include "platform/Settings.h"
@@ -22,13 +21,7 @@ QString DiskCache::filePath(const QString& key) const { return folder() + sha1He
 
 bool DiskCache::setData(const QString& key, const QByteArray& bytes) {
   paths::ownerOnlyFolder(folder());
-  QSaveFile file(filePath(key));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return paths::writeOwnerOnlyFile(filePath(key), bytes);
 }
 
 QByteArray DiskCache::data(const QString& key) const {

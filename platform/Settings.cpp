@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QHash>
 #include <QStandardPaths>
 
@@ -96,6 +97,29 @@ QString ownerOnlyFolder(const QString& p) {
   if ((QFile::permissions(p) & kAll) != kOwnerOnly) QFile::setPermissions(p, kOwnerOnly);
   return p;
 }
+constexpr auto kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+bool writeOwnerOnlyFile(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  // The temporary file gets the final mode before anything is written to it.
+  if (!file.setPermissions(kOwnerOnlyFile) || file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+void ownerOnlyFile(const QString& path) {
+  QFile file(path);
+  if (!file.exists()) {
+    // Made with mode 0600 at once, never wider for a moment.
+    file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnlyFile);
+    return;
+  }
+  if (file.permissions() != kOwnerOnlyFile) file.setPermissions(kOwnerOnlyFile);
+}
+
 QString home() { return ownerOnlyFolder(Settings::instance().home()); }
 QString documents() { return ownerOnlyFolder(home() + QStringLiteral("/Documents")); }
 static QString library() { return ownerOnlyFolder(home() + QStringLiteral("/Library")); }

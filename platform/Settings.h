@@ -70,6 +70,13 @@ QString caches();     // <home>/Library/Caches
 QString preferences();// <home>/Library/Preferences
 // Makes the folder (and the missing ones above it) and gives it mode 0700.
 QString ownerOnlyFolder(const QString& path);
+// Every file under the home is its owner's only (mode 0600), whatever the
+// umask. Writes the bytes to the file atomically; false when that failed and
+// the file is as it was.
+bool writeOwnerOnlyFile(const QString& path, const QByteArray& bytes);
+// Makes the file, empty, when it is missing, and gives it mode 0600; a writer
+// that replaces it through QSaveFile (QSettings does) keeps that mode.
+void ownerOnlyFile(const QString& path);
 }  // namespace paths
 
 }  // namespace lumo

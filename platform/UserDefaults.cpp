@@ -9,6 +9,11 @@ namespace lumo {
 
 struct UserDefaults::Impl {
   std::unique_ptr<QSettings> settings;
+  // Writes the changes; the file stays its owner's only.
+  void sync() {
+    paths::ownerOnlyFile(settings->fileName());
+    settings->sync();
+  }
 };
 
 UserDefaults& UserDefaults::standard() {
@@ -26,17 +31,17 @@ void UserDefaults::reload() {
 bool UserDefaults::boolForKey(const QString& key) const { return d->settings->value(key, false).toBool(); }
 void UserDefaults::setBool(const QString& key, bool value) {
   d->settings->setValue(key, value);
-  d->settings->sync();
+  d->sync();
 }
 QVariant UserDefaults::objectForKey(const QString& key) const { return d->settings->value(key); }
 void UserDefaults::setObject(const QString& key, const QVariant& value) {
   d->settings->setValue(key, value);
-  d->settings->sync();
+  d->sync();
 }
 void UserDefaults::removeObject(const QString& key) {
   d->settings->remove(key);
-  d->settings->sync();
+  d->sync();
 }
-void UserDefaults::synchronize() { d->settings->sync(); }
+void UserDefaults::synchronize() { d->sync(); }
 
 }  // namespace lumo

@@ -314,6 +314,7 @@ class LabelLayout : public QObject {
 
   bool valid = false;
   QSize size;
+  QFont font;  // the font shown, shrunk to fit where the label allows
   std::vector<DrawnLine> lines;
 
  private:
@@ -362,14 +363,49 @@ void Label::setWrapByCharacter(bool on) {
   update();
 }
 
+void Label::setMinimumFontSize(double points) {
+  m_minPixels = points > 0 ? qMax(1, qRound(points)) : 0;
+  LabelLayout::forget(this);
+  update();
+}
+
+// Whether the whole text shows in a font: on one line no wider than the view,
+// or in no more lines than the limit and the height allow.
+bool Label::wholeTextFits(const QFont& font) const {
+  if (m_text.isEmpty()) return true;
+  const int fit = linesIn(height(), font);
+  if (m_lines == 1)
+    return !m_text.contains(QLatin1Char('\n')) &&
+           QFontMetricsF(font).horizontalAdvance(visiblePart(m_text, width(), 1)) <= width() &&
+           linePitch(font) <= height() + 0.5;
+  const int limit = m_lines > 0 ? qMin(m_lines, fit) : fit;
+  int n = 0;
+  layoutText(m_text, font, width(), m_charWrap, limit + 1, false, &n, nullptr);
+  return n <= limit && n * linePitch(font) <= height() + 0.5;
+}
+
+QFont Label::shownFont() const {
+  if (m_minPixels <= 0 || m_text.isEmpty() || m_font.pixelSize() <= 0) return m_font;
+  QFont f = m_font;
+  for (int px = m_font.pixelSize(); px > m_minPixels; --px) {
+    f.setPixelSize(px);
+    if (wholeTextFits(f)) return f;
+  }
+  f.setPixelSize(qMin(m_minPixels, m_font.pixelSize()));
+  return f;
+}
+
+bool Label::showsWholeText() const { return wholeTextFits(shownFont()); }
+
 int Label::shownLineCount() const {
   int n = 0;
   double h = 0;
-  layoutText(m_text, m_font, width(), m_charWrap, shownLineLimit(), m_lines == 1, &n, &h);
+  const QFont font = shownFont();
+  layoutText(m_text, font, width(), m_charWrap, shownLineLimit(font), m_lines == 1, &n, &h);
   // Lines below the bottom edge are not shown.
   int fit = 0;
   double y = 0;
-  const double lh = linePitch(m_font);
+  const double lh = linePitch(font);
   while (fit < n && y + lh <= height() + 0.5) {
     y += lh;
     ++fit;
@@ -385,8 +421,8 @@ double Label::heightForText(const QString& text, const QFont& font, double width
   return qMin(std::ceil(h), maxHeight);
 }
 
-int Label::shownLineLimit() const {
-  const int fit = linesIn(height(), m_font);
+int Label::shownLineLimit(const QFont& font) const {
+  const int fit = linesIn(height(), font);
   return m_lines > 0 ? qMin(m_lines, fit) : fit;
 }
 
@@ -418,6 +454,9 @@ std::vector<DrawnLine> drawnLines(const QString& text, const QFont& font, double
         lineText = fm.elidedText(Label::visiblePart(QStringView(text).mid(line.textStart()), width, 1),
                                    Qt::ElideRight, width);
       else if (cut) lineText = text.mid(line.textStart(), line.textLength());
+      // One line wider than the view ends with "…".
+      if (!cut && lines == 1 && fm.horizontalAdvance(lineText) > width)
+        lineText = fm.elidedText(Label::visiblePart(lineText, width, 1), Qt::ElideRight, width);
     }
     while (lineText.endsWith(QLatin1Char('\n'))) lineText.chop(1);
     const double w = fm.horizontalAdvance(lineText);
@@ -437,7 +476,9 @@ void Label::paintEvent(QPaintEvent* e) {
   if (m_text.isEmpty()) return;
   LabelLayout* laidOut = LabelLayout::of(this);
   if (!laidOut->valid || laidOut->size != size()) {
-    laidOut->lines = drawnLines(m_text, m_font, width(), height(), m_align, m_lines, m_charWrap, shownLineLimit());
+    laidOut->font = shownFont();
+    laidOut->lines = drawnLines(m_text, laidOut->font, width(), height(), m_align, m_lines, m_charWrap,
+                                shownLineLimit(laidOut->font));
     laidOut->size = size();
     laidOut->valid = true;
   }
@@ -447,7 +488,7 @@ void Label::paintEvent(QPaintEvent* e) {
   p.setOpacity(alpha());
   p.setRenderHint(QPainter::TextAntialiasing);
   p.setPen(m_color);
-  p.setFont(m_font);
+  p.setFont(laidOut->font);
   for (const DrawnLine& line : lines) p.drawText(line.origin, line.text);
 }
 
@@ -610,6 +651,18 @@ void ImageView::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setOpacity(alpha());
   p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const double radius = cornerRadius();
+  if (radius <= 0) {
+    p.drawPixmap(QRectF(rect()), m_pixmap, QRectF(m_pixmap.rect()));
+    return;
+  }
+  // The picture is clipped to the rounded corners, inside the border.
+  p.setRenderHint(QPainter::Antialiasing);
+  const double inset = borderColor().alpha() > 0 ? borderWidth() : 0;
+  const QRectF inner = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+  QPainterPath clip;
+  clip.addRoundedRect(inner, qMax(0.0, radius - inset), qMax(0.0, radius - inset));
+  p.setClipPath(clip);
   p.drawPixmap(QRectF(rect()), m_pixmap, QRectF(m_pixmap.rect()));
 }
 

@@ -111,6 +111,15 @@ class Label : public View {
   void setNumberOfLines(int n);
   int numberOfLines() const { return m_lines; }
   void setWrapByCharacter(bool on);
+  // A text that does not show whole (wider than the view on one line, more
+  // lines than the limit or the height allow) is drawn in a smaller font,
+  // down to this size (0: never), before its end is cut with "…".
+  void setMinimumFontSize(double points);
+  // The font the text is drawn in (smaller than font() when shrunk to fit).
+  QFont shownFont() const;
+  // Whether the whole text shows: one line no wider than the view, or all
+  // its lines within the line limit and the height.
+  bool showsWholeText() const;
   // Lines the text takes at the view's width (after the line limit).
   int shownLineCount() const;
   // Height the text needs at a width, with a font, at most maxHeight.
@@ -123,13 +132,15 @@ class Label : public View {
 
  private:
   // Lines laid out for showing: the line limit, and what the height holds.
-  int shownLineLimit() const;
+  int shownLineLimit(const QFont& font) const;
+  bool wholeTextFits(const QFont& font) const;
   QString m_text;
   QFont m_font;
   QColor m_color = Qt::black;
   Qt::Alignment m_align = Qt::AlignLeft | Qt::AlignVCenter;
   int m_lines = 1;
   bool m_charWrap = false;
+  int m_minPixels = 0;
 };
 
 class Button : public View {

@@ -1,6 +1,9 @@
 // The my-account page: Me and its cache, the menu, the identity check and
-// the avatar upload.
+// the avatar upload, and the modes of what a run leaves under the home.
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QDirIterator>
 
 #include "account/LoginCompletion.h"
 #include "account/QZMineViewController.h"
@@ -318,4 +321,59 @@ TEST_F(MineTest, OnTheTabEveryMenuRowAndTheIdentityBoxClearTheTabBar) {
     tap(help);
     EXPECT_TRUE(screens::isOfClass(nav->topViewController(), "QZWebViewController"));
   }
+}
+
+// Under the usual umask a run leaves nothing under the home that another
+// user of the machine could read: files 0600, folders 0700.
+class HomeModesTest : public MineTest {
+ protected:
+  void SetUp() override {
+    previous = ::umask(022);
+    MineTest::SetUp();
+  }
+  void TearDown() override {
+    MineTest::TearDown();
+    ::umask(previous);
+  }
+  mode_t previous = 0;
+};
+
+TEST_F(HomeModesTest, EveryFileUnderTheHomeIsTheOwnersOnly) {
+  launch();  // the first launch's user default
+  open(kZhang);  // the config store, Me's cached answer, the vendor identifier
+  mine->clickImageView();
+  ActionSheet::topSheet()->clickButton(0);
+  advance(10);
+  QImage picked(64, 64, QImage::Format_RGB32);
+  picked.fill(Qt::green);
+  ImageSource::instance().pick(picked);
+  advance(10);
+  ASSERT_TRUE(waitForRequests(sandbox::SandboxServer::kUploadInterface) && settled(mine));
+
+  const QString home = Settings::instance().home();
+  QStringList files;
+  auto modeOf = [](const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode;
+  };
+  EXPECT_EQ(modeOf(home) & 07777, 0700u);
+  QDirIterator it(home, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const mode_t mode = modeOf(path);
+    const QString name = path.mid(home.size() + 1);
+    if (S_ISDIR(mode)) {
+      EXPECT_EQ(mode & 07777, 0700u) << name.toStdString();
+    } else {
+      EXPECT_TRUE(S_ISREG(mode)) << name.toStdString();
+      EXPECT_EQ(mode & 07777, 0600u) << name.toStdString();
+      files << name;
+    }
+  }
+  for (const char* written : {"Library/Preferences/userdefaults.ini", "Documents/testhead.jpg",
+                              "Documents/AppConfig.plist", "Library/vendor-identifier"})
+    EXPECT_TRUE(files.contains(QLatin1String(written))) << written << " " << files.join(' ').toStdString();
+  EXPECT_TRUE(DiskCache::instance().has("mine"));
 }

@@ -92,6 +92,11 @@ TEST_F(DetailsTest, ListAnswersSplitTheDefaultFromTheOthers) {
       {R"([{"mobile":"A","default":0}])", "A", {}, false, true},
       {R"([{"mobile":"A","default":0},{"mobile":"X"},{"mobile":"Y","default":null},{"mobile":"B","default":2}])", "A",
        {"B"}, true, true},
+      // An object or an array is no integer: neither the default nor another.
+      {R"([{"mobile":"A","default":0},{"mobile":"O","default":{}},{"mobile":"R","default":[]},{"mobile":"B","default":1}])",
+       "A", {"B"}, true, true},
+      // A text is read for its integer value, as a number is.
+      {R"([{"mobile":"T","default":"0"},{"mobile":"B","default":"2"}])", "T", {"B"}, true, true},
   };
   for (const auto& c : cases) {
     server().answerJson("FindContactList", QByteArray(R"({"result":0,"items":)") + c.items + "}");

@@ -10,6 +10,7 @@
 #include "loans/TradePasswordSheet.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PaymentKit.h"
+#include "platform/Screen.h"
 #include "tests/bills/BillsTest.h"
 
 using namespace lumo;
@@ -503,6 +504,53 @@ TEST_F(RepaymentTest, FeeSheetShowsExactMoneyAndTheOverdueLineOnlyWhenNotZero) {
     vc->blcakBtn();
     EXPECT_FALSE(vc->feeSheet->isShown());
   }
+}
+
+TEST_F(RepaymentTest, LongAmountsAndNamesShowWholeAt320Points) {
+  ASSERT_EQ(screen::width(), 320);
+  auto* vc = openOnline(
+      R"({"pay_on":true,"amount":"1234567.89","sur_balance":"9876543.21","prepay_fee":"123456.78",)"
+      R"("residue_fee":"1234567.89","overdue_amount":"7654321.09","bank_name":"中国邮政储蓄银行",)"
+      R"("card_no_4":"1357","card_no":"6221880000001357"})",
+      1);
+  EXPECT_EQ(vc->moneylabel->text(), "￥1234567.89");
+  EXPECT_TRUE(showsWhole(vc->moneylabel));
+  EXPECT_TRUE(apart(vc->moneylabel, vc->dianBtn));
+  EXPECT_TRUE(showsWhole(vc->bankCardlabel));
+  EXPECT_TRUE(apart(vc->bankCardlabel, vc->GHbtn));
+
+  // The fee sheet: every line whole, one under the other, the button below.
+  tap(vc->dianBtn);
+  FeeSheet* fee = vc->feeSheet;
+  const QList<Label*> lines = {fee->label1, fee->label2, fee->label3, fee->L4label, fee->label4};
+  for (int i = 0; i < lines.size(); ++i) {
+    EXPECT_TRUE(lines[i]->isVisible());
+    EXPECT_TRUE(showsWhole(lines[i]));
+    if (i > 0) EXPECT_TRUE(apart(lines[i - 1], lines[i]));
+  }
+  EXPECT_EQ(fee->L4label->text(), "剩余账户管理费和剩余资金方利息￥1234567.89");
+  Button* ok = findButton(fee->detailView, "我知道了");
+  ASSERT_TRUE(ok);
+  EXPECT_GE(windowFrame(ok).top(), windowFrame(fee->label4).bottom());
+  EXPECT_TRUE(QRectF(0, 0, screen::width(), screen::height()).contains(windowFrame(ok)));
+  vc->blcakBtn();
+
+  // A long bank name in the card sheet and as the chosen card.
+  server().answerJson("MeBankCardInfo",
+                      R"({"result":0,"items":[{"id":"302","bank_name":"中国邮政储蓄银行股份有限公司北京分行",)"
+                      R"("card_no":"6221880000002468","card_no_4":"2468","card_default":"0"}]})");
+  tap(vc->GHbtn);
+  ASSERT_TRUE(waitForRequests("MeBankCardInfo"));
+  settle();
+  advance(300);
+  TableViewCell* row = vc->cardSheet->tabelView->cellForRow({0, 0});
+  ASSERT_TRUE(row);
+  EXPECT_TRUE(apart(row->label(1000), row->label(1001)));
+  EXPECT_TRUE(showsWhole(row->label(1001)));
+  vc->cardSheet->tabelView->tapRow({0, 0});
+  advance(300);
+  EXPECT_TRUE(vc->bankCardlabel->text().endsWith("尾号2468"));
+  EXPECT_TRUE(showsWhole(vc->bankCardlabel));
 }
 
 TEST_F(RepaymentTest, NewCardRowLeadsToTheNewCardScreenAndBack) {

@@ -11,6 +11,7 @@
 #include "loans/PickerPanels.h"
 #include "loans/TradePasswordSheet.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Screen.h"
 #include "tests/bills/BillsTest.h"
 
 using namespace lumo;
@@ -191,4 +192,36 @@ TEST_F(WithholdingTest, AddedCardIsBookedWithItsOwnFieldsAndAWrongPasswordAsks) 
   settle();
   EXPECT_TRUE(findLabel(vc->myAlertView, "交易密码错误请重试"));
   EXPECT_FALSE(vc->sheet->isOpen());
+}
+
+TEST_F(WithholdingTest, TheDateRowHasItsArrowAndLongValuesShowWhole) {
+  ASSERT_EQ(screen::width(), 320);
+  auto* vc = new QZRecordbankViewController;
+  vc->contract_id = kC1;
+  vc->IntoDic = *JsonValue::parse(
+      R"({"repay_date":"2025-07-10","amount":"1234567.89","sur_balance":"9876543.21","prepay_fee":"123456.78",)"
+      R"("residue_fee":"1234567.89","overdue_amount":"7654321.09","bank_name":"中国邮政储蓄银行",)"
+      R"("card_no_4":"1357","card_no":"6221880000001357"})");
+  open(vc, QStringLiteral("QZBillXQViewController"));
+  settle();
+  ASSERT_TRUE(vc->imageView);
+  EXPECT_FALSE(vc->imageView->image().isNull());
+  EXPECT_TRUE(apart(vc->datelabel, vc->imageView));
+  EXPECT_EQ(vc->moneylabel->text(), "￥1234567.89");
+  for (Label* l : {vc->datelabel.data(), vc->moneylabel.data(), vc->bankCardlabel.data()}) EXPECT_TRUE(showsWhole(l));
+  EXPECT_TRUE(apart(vc->moneylabel, vc->dianBtn));
+  EXPECT_TRUE(apart(vc->bankCardlabel, vc->GHbtn));
+
+  // The fee sheet with its dated line: all of it above the button.
+  tap(vc->dianBtn);
+  FeeSheet* fee = vc->feeSheet;
+  ASSERT_TRUE(fee->isShown());
+  const QList<Label*> lines = {fee->label1, fee->label2, fee->label3, fee->L4label, fee->label4, fee->dateLabel};
+  for (int i = 0; i < lines.size(); ++i) {
+    EXPECT_TRUE(showsWhole(lines[i]));
+    if (i > 0) EXPECT_TRUE(apart(lines[i - 1], lines[i]));
+  }
+  Button* ok = findButton(fee->detailView, "我知道了");
+  ASSERT_TRUE(ok);
+  EXPECT_GE(windowFrame(ok).top(), windowFrame(fee->dateLabel).bottom());
 }

@@ -8,6 +8,7 @@
 #include "loans/QZRepayingViewController.h"
 #include "platform/Dialer.h"
 #include "platform/Reachability.h"
+#include "platform/Screen.h"
 #include "tests/loans/ApplicationsFixture.h"
 
 using namespace lumo;
@@ -79,6 +80,31 @@ TEST_F(ApplicationsTest, RepayingDetailInstalmentsAndButton) {
     EXPECT_FALSE(done->btn->isEnabled());
     EXPECT_EQ(done->imageView->imageName(), "xq_vanta");
   }
+}
+
+TEST_F(ApplicationsTest, RepayingDetailRowsShowLongAmountsAndTheWholeDateAt320Points) {
+  ASSERT_EQ(screen::width(), 320);
+  loginAs(QStringLiteral("13800138000"));
+  server().answerJson("MeApplyDetail", R"({"result":0,"apply":{"repay_day":"15","deal_time":"2025-03-10","plans":[
+    {"plan_tenor":36,"curr_payment":"1234567.89","payment_date":"2025-12-15","status":"A1","is_overdue":"0"},
+    {"plan_tenor":1,"curr_payment":"9.5","payment_date":"2025-01-05","status":"A4","is_overdue":"0"}]}})");
+  auto* vc = new QZRepayingViewController;
+  vc->dic = record(R"({"order_id":"ZA1","amount":"1234567.89","tenor":"36"})");
+  vc->listType = 0;
+  nav = showInStack(new BaseViewController);
+  nav->pushViewController(vc, false);
+  ASSERT_TRUE(settled(vc));
+  EXPECT_TRUE(showsWhole(vc->label1));
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    TableViewCell* c = vc->tableView->cellForRow({0, i});
+    ASSERT_TRUE(c);
+    for (int tag = 1000; tag <= 1003; ++tag) {
+      EXPECT_TRUE(showsWhole(c->label(tag))) << tag;
+      if (tag > 1000) EXPECT_TRUE(apart(c->label(tag - 1), c->label(tag))) << tag;
+    }
+  }
+  EXPECT_EQ(vc->tableView->cellForRow({0, 0})->label(1002)->text(), "还款日2025-12-15");
 }
 
 TEST_F(ApplicationsTest, ProductContextFollowsTheFlagsAndTheBookingTab) {

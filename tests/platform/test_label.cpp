@@ -29,6 +29,7 @@ TEST_F(LabelTest, DrawsWhatItsSettingsSayAfterAnyChange) {
          l->setWrapByCharacter(true);
        }},
       {"colour", [](Label* l) { l->setTextColor(Qt::red); }},
+      {"minimum font size", [](Label* l) { l->setMinimumFontSize(9); }},
   };
   auto make = [&](QWidget* parent) {
     auto* l = new Label(QRectF(10, 10, 200, 60), parent);

@@ -128,6 +128,24 @@ const tour::Scene repaying(QStringLiteral("QZRepayingViewController"), {}, [](to
   st.shot(QStringLiteral("paid-off"));
 });
 
+const tour::Scene repayingLong(QStringLiteral("QZRepayingViewController"), {QStringLiteral("320x480@2")},
+                               [](tour::Stage& st) {
+                                 st.loginAs(kZhang);
+                                 st.server().answerJson(
+                                     QStringLiteral("MeApplyDetail"),
+                                     R"({"result":0,"apply":{"repay_day":"15","deal_time":"2025-03-10","plans":[)"
+                                     R"({"plan_tenor":35,"curr_payment":"1234567.89","payment_date":"2025-11-15","status":"A3"},)"
+                                     R"({"plan_tenor":36,"curr_payment":"1234567.89","payment_date":"2025-12-15","status":"A1"}]}})");
+                                 auto* nav = st.showInStack(
+                                     new NamedScreen(QStringLiteral("QZMyapplyViewController"), QStringLiteral("我的申请")));
+                                 auto* vc = new QZRepayingViewController;
+                                 vc->dic = *JsonValue::parse(R"({"order_id":"ZA1","amount":"1234567.89","tenor":"36"})");
+                                 nav->pushViewController(vc, false);
+                                 st.settled(vc);
+                                 st.advance(300);
+                                 st.shot(QStringLiteral("long-amounts"));
+                               });
+
 const tour::Scene auditing(QStringLiteral("QZAuditingViewController"), {}, [](tour::Stage& st) {
   for (int i = 0; i < kProducts.size(); ++i) {
     auto* vc = showDetail<QZAuditingViewController>(st, QStringLiteral("A3"), kProducts[i]);

@@ -51,6 +51,21 @@ const tour::Scene addresses(QStringLiteral("QZTjadressViewController"), {QString
                               st.shot(QStringLiteral("list"));
                             });
 
+const tour::Scene longAddresses(QStringLiteral("QZTjadressViewController"), {QStringLiteral("320x480@2")},
+                                [](tour::Stage& st) {
+                                  logIn(st);
+                                  st.server().answerJson(
+                                      QStringLiteral("FindCustomerAddressList"),
+                                      R"({"result":0,"items":[)"
+                                      R"({"address":"内蒙古自治区呼和浩特市赛罕区大学东街内蒙古大学南校区学生公寓12号楼","default":0},)"
+                                      R"({"address":"新疆维吾尔自治区乌鲁木齐市天山区解放南路339号东方大厦1806室","default":1},)"
+                                      R"({"address":"北京市朝阳区建国路88号","default":1}]})");
+                                  st.showInStack(new QZTjadressViewController);
+                                  st.waitForRequests(QStringLiteral("FindCustomerAddressList"));
+                                  st.settle();
+                                  st.shot(QStringLiteral("long-addresses"));
+                                });
+
 const tour::Scene addPhone(QStringLiteral("QZPhonenumberViewController"), {QStringLiteral("320x568@2")},
                            [](tour::Stage& st) {
                              logIn(st);

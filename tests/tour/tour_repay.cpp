@@ -116,4 +116,54 @@ const tour::Scene booking(QStringLiteral("QZRecordbankViewController"), {}, [](t
   st.shot(QStringLiteral("view-mode"));
 });
 
+// Seven-digit amounts and a long bank name at the narrowest screen.
+constexpr const char* kLongEntry =
+    R"({"pay_on":true,"repay_date":"2025-07-10","amount":"1234567.89","sur_balance":"9876543.21",)"
+    R"("prepay_fee":"123456.78","residue_fee":"1234567.89","overdue_amount":"7654321.09",)"
+    R"("bank_name":"中国邮政储蓄银行","card_no_4":"1357","card_no":"6221880000001357"})";
+constexpr const char* kLongCards =
+    R"({"result":0,"items":[{"id":"302","bank_name":"中国邮政储蓄银行股份有限公司北京分行",)"
+    R"("card_no":"6221880000002468","card_no_4":"2468","card_default":"0"},)"
+    R"({"id":"303","bank_name":"上海浦东发展银行","card_no":"6225210000003579","card_no_4":"3579","card_default":"1"}]})";
+
+const tour::Scene onlineLong(QStringLiteral("QZOnlinebackViewController"), {QStringLiteral("320x480@2")},
+                             [](tour::Stage& st) {
+                               login(st);
+                               auto* nav = st.showInStack(screens::create(QStringLiteral("QZBillXQViewController")));
+                               auto* vc = new QZOnlinebackViewController;
+                               vc->listType = 1;
+                               vc->isAllrepay = true;
+                               vc->contract_id = QStringLiteral("2025030100123");
+                               vc->IntoDic = *JsonValue::parse(kLongEntry);
+                               nav->pushViewController(vc, false);
+                               st.settle();
+                               st.shot(QStringLiteral("long-amounts"));
+                               vc->dian();
+                               st.shot(QStringLiteral("long-fee-sheet"));
+                               vc->blcakBtn();
+                               st.server().answerJson(QStringLiteral("MeBankCardInfo"), kLongCards);
+                               st.tap(vc->GHbtn);
+                               st.waitForRequests(QStringLiteral("MeBankCardInfo"));
+                               st.settle();
+                               st.advance(300);
+                               st.shot(QStringLiteral("long-card-sheet"));
+                               vc->cardSheet->tabelView->tapRow({0, 0});
+                               st.advance(300);
+                               st.shot(QStringLiteral("long-card-chosen"));
+                             });
+
+const tour::Scene bookingLong(QStringLiteral("QZRecordbankViewController"), {QStringLiteral("320x480@2")},
+                              [](tour::Stage& st) {
+                                login(st);
+                                auto* nav = st.showInStack(screens::create(QStringLiteral("QZBillXQViewController")));
+                                auto* vc = new QZRecordbankViewController;
+                                vc->contract_id = QStringLiteral("2025030100123");
+                                vc->IntoDic = *JsonValue::parse(kLongEntry);
+                                nav->pushViewController(vc, false);
+                                st.settle();
+                                st.shot(QStringLiteral("long-amounts"));
+                                vc->dianBtn_();
+                                st.shot(QStringLiteral("long-fee-sheet"));
+                              });
+
 }  // namespace
