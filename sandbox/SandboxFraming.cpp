@@ -46,7 +46,16 @@ QByteArray withoutLineEnd(QByteArray line) {
 }  // namespace
 
 QString pathForLog(const QByteArray& path) {
-  const QByteArray shown = path.toPercentEncoding("/?&=%:;@+,-._~!$'()*[]");
+  // A path already percent-encoded stays as it is.
+  QByteArray shown;
+  shown.reserve(qMin<qsizetype>(path.size(), kLoggedPathLimit) + 16);
+  for (qsizetype i = 0; i < path.size() && shown.size() < kLoggedPathLimit + 1; ++i) {
+    const uchar c = uchar(path.at(i));
+    if (c <= 0x20 || c >= 0x7f)
+      shown += '%' + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
+    else
+      shown += char(c);
+  }
   if (shown.size() <= kLoggedPathLimit) return QString::fromLatin1(shown);
   return QString::fromLatin1(shown.left(kLoggedPathLimit)) +
          QStringLiteral("… (%1 bytes)").arg(path.size());
