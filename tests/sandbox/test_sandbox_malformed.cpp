@@ -1,8 +1,10 @@
 // The sandbox under malformed HTTP, spoken byte by byte on raw sockets: bad
 // signatures, broken percent-encoding and UTF-8, wrong content types, broken
-// multipart, a large body, half-sent requests and many idle connections. It
-// answers each clearly (or closes what is not HTTP), keeps serving the others,
-// keeps its state and stays within a memory bound.
+// multipart, a large body, half-sent requests and many idle connections,
+// doubtful request framing, bodies past their bounds, slow senders and more
+// connections than it keeps open. It answers each clearly (or closes what is
+// not HTTP), keeps serving the others, keeps its state and stays within a
+// memory bound.
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonDocument>
