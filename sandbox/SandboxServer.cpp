@@ -85,8 +85,11 @@ SandboxServer::~SandboxServer() = default;
 
 quint16 SandboxServer::listen(quint16 port) {
   if (m_port != 0) return m_port;
-  auto* tcp = new WatchedTcpServer(m_http);
+  auto* tcp = new WatchedTcpServer(&SandboxServer::bodyLimitFor, m_http);
   tcp->setIdleTimeoutMs(m_idleTimeoutMs);
+  tcp->setRequestTimeoutMs(m_requestTimeoutMs);
+  tcp->setMaxConnections(m_maxConnections);
+  connect(tcp, &WatchedTcpServer::logLine, this, &SandboxServer::logLine);
   if (!tcp->listen(QHostAddress(QHostAddress::LocalHost), port)) {
     delete tcp;
     return 0;
@@ -100,6 +103,41 @@ void SandboxServer::setIdleTimeoutMs(int ms) {
   m_idleTimeoutMs = ms;
   for (QTcpServer* tcp : m_http->servers())
     if (auto* watched = qobject_cast<WatchedTcpServer*>(tcp)) watched->setIdleTimeoutMs(ms);
+}
+
+void SandboxServer::setRequestTimeoutMs(int ms) {
+  m_requestTimeoutMs = ms;
+  for (QTcpServer* tcp : m_http->servers())
+    if (auto* watched = qobject_cast<WatchedTcpServer*>(tcp)) watched->setRequestTimeoutMs(ms);
+}
+
+void SandboxServer::setMaxConnections(int n) {
+  m_maxConnections = n;
+  for (QTcpServer* tcp : m_http->servers())
+    if (auto* watched = qobject_cast<WatchedTcpServer*>(tcp)) watched->setMaxConnections(n);
+}
+
+int SandboxServer::openConnections() const {
+  int n = 0;
+  for (QTcpServer* tcp : m_http->servers())
+    if (auto* watched = qobject_cast<WatchedTcpServer*>(tcp)) n += watched->openConnections();
+  return n;
+}
+
+int SandboxServer::idleConnections() const {
+  int n = 0;
+  for (QTcpServer* tcp : m_http->servers())
+    if (auto* watched = qobject_cast<WatchedTcpServer*>(tcp)) n += watched->idleConnections();
+  return n;
+}
+
+qint64 SandboxServer::bodyLimitFor(const QString& path) {
+  if (path == QLatin1String("/file/upload/headimage") || path == QLatin1String("/file/upload/headimage/"))
+    return kUploadBodyLimit;
+  if (interfacePath().match(path).hasMatch() || path == QLatin1String(kKitNoticePath) ||
+      path == QLatin1String(kPlaceSearchPath))
+    return kFormBodyLimit;
+  return kOtherBodyLimit;
 }
 
 QString SandboxServer::baseUrl() const {
@@ -162,11 +200,13 @@ void SandboxServer::clearOverrides() {
 void SandboxServer::handle(const QHttpServerRequest& request, QTcpSocket* socket) {
   WatchedTcpServer::holdWatch(socket);  // until the answer goes out
   const QString path = request.url().path();
-  // The path as it came, still percent-encoded: a decoded line break or
-  // control character never reaches the log.
-  const QString loggedPath = request.url().path(QUrl::FullyEncoded);
+  // The path as it came, still percent-encoded (a decoded line break or
+  // control character never reaches the log), and cut when long.
+  const QString loggedPath = pathForLog(request.url().path(QUrl::FullyEncoded).toLatin1());
   const bool isPost = request.method() == QHttpServerRequest::Method::Post;
   const bool isGet = request.method() == QHttpServerRequest::Method::Get;
+  QByteArray method = WatchedTcpServer::takeMethod(socket);
+  if (method.isEmpty()) method = isPost ? "POST" : isGet ? "GET" : "?";
 
   Recorded rec;
   rec.path = path;
@@ -216,8 +256,7 @@ void SandboxServer::handle(const QHttpServerRequest& request, QTcpSocket* socket
   emit requestReceived(rec.interface);
 
   if (rec.interface.isEmpty()) {
-    emit logLine(QStringLiteral("%1 %2 -> unknown path")
-                     .arg(QString::fromLatin1(isPost ? "POST" : "GET"), loggedPath));
+    emit logLine(QStringLiteral("%1 %2 -> unknown path").arg(QString::fromLatin1(method), loggedPath));
     deliver({false, 404, kJsonType,
              jsonBody({{QStringLiteral("result"), kResultUnknownInterface},
                        {QStringLiteral("message"), QStringLiteral("未知接口")}})},

@@ -79,6 +79,23 @@ class SandboxServer : public QObject {
   // A connection on which nothing arrives or leaves for this long is closed
   // (default 30 s); an answer held back on purpose does not count.
   void setIdleTimeoutMs(int ms);
+  // A request must arrive whole within this time from its first byte, however
+  // slowly it comes (default 30 s); else it is answered 408 and the
+  // connection closed.
+  void setRequestTimeoutMs(int ms);
+  // At most this many connections are open at once (default 256): past it the
+  // longest idle one is closed, or a new one answered 503 and closed when
+  // none is idle.
+  void setMaxConnections(int n);
+  int openConnections() const;
+  // Of these, the ones with neither a request half-way in nor an answer owed.
+  int idleConnections() const;
+  // The largest body a request may carry, by path: a form, an avatar picture,
+  // anything else. A larger one is answered 413 from its headers, unread.
+  static constexpr qint64 kFormBodyLimit = 1024 * 1024;
+  static constexpr qint64 kUploadBodyLimit = 8 * 1024 * 1024;
+  static constexpr qint64 kOtherBodyLimit = 64 * 1024;
+  static qint64 bodyLimitFor(const QString& path);
   // The avatar pictures kept to serve: each customer's latest, at most this many.
   static constexpr int kKeptUploads = 16;
 
@@ -316,6 +333,8 @@ class SandboxServer : public QObject {
   int m_uploadCount = 0;
   int m_held = 0;
   int m_idleTimeoutMs = 30000;
+  int m_requestTimeoutMs = 30000;
+  int m_maxConnections = 256;
   QStringList m_uploadOrder;  // names in m_uploads, oldest first
   QString m_mapKey = QStringLiteral("5f1c3a9e0b7d4e2a8c6f1b3d9e7a2c4f");
   QString m_storeTableId = QStringLiteral("55d2b3c5e4b0a1f2c3d4e5f6");

@@ -1,8 +1,10 @@
 // The sandbox under malformed HTTP, spoken byte by byte on raw sockets: bad
 // signatures, broken percent-encoding and UTF-8, wrong content types, broken
-// multipart, a large body, half-sent requests and many idle connections. It
-// answers each clearly (or closes what is not HTTP), keeps serving the others,
-// keeps its state and stays within a memory bound.
+// multipart, a large body, half-sent requests and many idle connections,
+// doubtful request framing, bodies past their bounds, slow senders and more
+// connections than it keeps open. It answers each clearly (or closes what is
+// not HTTP), keeps serving the others, keeps its state and stays within a
+// memory bound.
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -305,6 +307,156 @@ TEST_F(SandboxMalformedTest, LargeBodiesAndManyUploadsStayWithinAMemoryBound) {
   (void)grown;
 #endif
   stillServes("after the uploads");
+}
+
+}  // namespace
+
+namespace {
+
+// A request that must never get an answer of its own: it rides in a body.
+const QByteArray kSmuggled = "GET /pages/smuggled.html HTTP/1.1\r\nHost: x\r\n\r\n";
+
+QByteArray head(const QByteArray& path, const QByteArray& headers, const QByteArray& version = "HTTP/1.1") {
+  return "POST " + path + ' ' + version + "\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n" +
+         headers + "\r\n";
+}
+
+class SandboxFramingTest : public SandboxMalformedTest {
+ protected:
+  void SetUp() override {
+    SandboxMalformedTest::SetUp();
+    QObject::connect(&server, &SandboxServer::logLine, &server, [this](const QString& l) { log.append(l); });
+  }
+  QStringList log;
+};
+
+TEST_F(SandboxFramingTest, DoubtfulFramingIsRefusedAndTheConnectionClosed) {
+  const QByteArray form = "/api/Login/interface";
+  const QByteArray chunked = "Transfer-Encoding: chunked\r\n";
+  struct Case {
+    const char* name;
+    QByteArray request;
+    int status;
+  } cases[] = {
+      {"negative length", head(form, "Content-Length: -5\r\n") + kSmuggled, 400},
+      {"non-numeric length", head(form, "Content-Length: abc\r\n") + kSmuggled, 400},
+      {"length with a sign", head(form, "Content-Length: +47\r\n") + kSmuggled, 400},
+      {"overflowing length", head(form, "Content-Length: 18446744073709551617\r\n") + kSmuggled, 400},
+      {"duplicated length", head(form, "Content-Length: 0\r\nContent-Length: 47\r\n") + kSmuggled, 400},
+      {"length list", head(form, "Content-Length: 0, 47\r\n") + kSmuggled, 400},
+      {"length and chunked", head(form, "Content-Length: 0\r\n" + chunked) + kSmuggled, 400},
+      {"unknown coding", head(form, "Transfer-Encoding: gzip\r\n") + kSmuggled, 501},
+      {"chunk size zz", head(form, chunked) + "zz\r\n" + kSmuggled, 400},
+      {"chunk size -1", head(form, chunked) + "-1\r\n" + kSmuggled, 400},
+      {"chunk size past 64 bits", head(form, chunked) + "ffffffffffffffff\r\n" + kSmuggled, 400},
+      {"chunk without its line end", head(form, chunked) + "1\r\nxy\r\n0\r\n\r\n" + kSmuggled, 400},
+      {"folded header", head(form, "X-A: 1\r\n Content-Length: 47\r\n") + kSmuggled, 400},
+      {"header without colon", head(form, "this is no header\r\n") + kSmuggled, 400},
+      {"space before colon", head(form, "Content-Length : 47\r\n") + kSmuggled, 400},
+      {"request line without version", "GET /pages/eloan.png\r\n\r\n" + kSmuggled, 400},
+      {"unknown major version", head(form, "Content-Length: 0\r\n", "HTTP/9.9") + kSmuggled, 505},
+      {"form past its bound", head(form, "Content-Length: 209715200\r\n"), 413},
+      {"chunked form past its bound", head(form, chunked) + "100001\r\n", 413},
+      {"upload past its bound",
+       head("/file/upload/headimage", "Content-Length: " + QByteArray::number(SandboxServer::kUploadBodyLimit + 1) + "\r\n"),
+       413},
+      {"page request with a body", "GET /pages/eloan.png HTTP/1.1\r\nContent-Length: 1000000\r\n\r\n", 413},
+      {"head past its bound", "GET /pages/eloan.png HTTP/1.1\r\nX-A: " + QByteArray(300 * 1024, 'a') + "\r\n\r\n", 431},
+  };
+  for (const auto& c : cases) {
+    RawClient client(server.port());
+    client.send(c.request);
+    const RawAnswer a = client.answer(3000);
+    EXPECT_EQ(a.status, c.status) << c.name;
+    EXPECT_TRUE(a.closed || client.closedWithin(3000)) << c.name;
+    EXPECT_EQ(client.answer(100).status, 0) << c.name << ": a second answer";
+  }
+  for (const auto& r : server.requests()) EXPECT_FALSE(r.path.contains("smuggled")) << r.path.toStdString();
+  for (const QString& l : log) EXPECT_FALSE(l.contains("smuggled")) << l.toStdString();
+  stillServes("framing faults");
+}
+
+TEST_F(SandboxFramingTest, WellFramedRequestsAreStillAnswered) {
+  const QByteArray body = form(signedFields(login()));
+  struct Case {
+    const char* name;
+    QByteArray request;
+    int answers;
+  } cases[] = {
+      {"length", postForm("Login", body), 1},
+      {"chunked, with extension and trailer",
+       head("/api/Login/interface", "Transfer-Encoding: chunked\r\n") + QByteArray::number(body.size() - 5, 16) +
+           ";x=1\r\n" + body.chopped(5) + "\r\n5\r\n" + body.right(5) + "\r\n0\r\nX-T: 1\r\n\r\n",
+       1},
+      {"two in a row", postForm("Login", body) + postForm("Login", body), 2},
+      {"empty lines before", "\r\n" + postForm("Login", body), 1},
+      {"HTTP/1.0", head("/api/Login/interface", "Content-Length: " + QByteArray::number(body.size()) + "\r\n",
+                        "HTTP/1.0") + body,
+       1},
+  };
+  for (const auto& c : cases) {
+    RawClient client(server.port());
+    client.send(c.request);
+    for (int i = 0; i < c.answers; ++i) {
+      const RawAnswer a = client.answer(3000);
+      EXPECT_EQ(a.status, 200) << c.name << " #" << i;
+      EXPECT_EQ(a.result(), 0) << c.name << " #" << i << ": " << a.body.left(200).toStdString();
+    }
+  }
+}
+
+TEST_F(SandboxFramingTest, TheLogShowsTheRealMethodAndACutPath) {
+  EXPECT_EQ(once("BREW /api/Login/interface HTTP/1.1\r\nHost: x\r\n\r\n").status, 404);
+  EXPECT_TRUE(log.contains(QStringLiteral("BREW /api/Login/interface -> unknown path"))) << log.join('\n').toStdString();
+  const QByteArray longPath = "/pages/" + QByteArray(100 * 1024, 'p');
+  EXPECT_EQ(once("GET " + longPath + " HTTP/1.1\r\nHost: x\r\n\r\n").status, 404);
+  EXPECT_EQ(once("GET " + longPath + " HTTP/9.9\r\nHost: x\r\n\r\n").status, 505);
+  ASSERT_GE(log.size(), 3);
+  for (const QString& l : log) EXPECT_LT(l.size(), 400) << l.left(100).toStdString();
+}
+
+TEST_F(SandboxFramingTest, ASlowSenderIsClosedAtTheRequestDeadline) {
+  server.setIdleTimeoutMs(5000);
+  server.setRequestTimeoutMs(300);
+  RawClient slow(server.port());
+  const QByteArray request = postForm("Login", form(signedFields(login())));
+  // A byte every 20 ms keeps the idle watch content, never the deadline.
+  qsizetype sent = 0;
+  while (slow.connected() && sent < request.size()) {
+    slow.send(request.mid(sent++, 1));
+    testwait::until([] { return false; }, 20);
+  }
+  EXPECT_FALSE(slow.connected());
+  EXPECT_LT(sent, 100);
+  EXPECT_EQ(slow.answer(1000).status, 408);
+  stillServes("after the slow sender");
+}
+
+TEST_F(SandboxFramingTest, OpenConnectionsAreBounded) {
+  server.setMaxConnections(4);
+  std::vector<std::unique_ptr<RawClient>> idle;
+  for (int i = 0; i < 4; ++i) idle.push_back(std::make_unique<RawClient>(server.port()));
+  // A fifth takes the place of the longest idle one.
+  auto fifth = std::make_unique<RawClient>(server.port());
+  EXPECT_TRUE(idle.front()->closedWithin(3000));
+  EXPECT_EQ(server.openConnections(), 4);
+  EXPECT_EQ(fifth->exchange(postForm("Login", form(signedFields(login())))).result(), 0);
+  // With every connection half-way through a request, a new one is refused.
+  idle.clear();
+  fifth.reset();
+  std::vector<std::unique_ptr<RawClient>> busy;
+  for (int i = 0; i < 4; ++i) {
+    busy.push_back(std::make_unique<RawClient>(server.port()));
+    busy.back()->send("POST /api/Login/inter");
+  }
+  ASSERT_TRUE(testwait::until([&] { return server.openConnections() == 4 && server.idleConnections() == 0; }, 3000));
+  RawClient refused(server.port());
+  EXPECT_EQ(refused.answer(3000).status, 503);
+  EXPECT_TRUE(refused.closedWithin(3000));
+  for (const auto& b : busy) EXPECT_TRUE(b->connected());
+  busy.clear();
+  testwait::until([&] { return server.openConnections() == 0; }, 3000);
+  stillServes("after the bound");
 }
 
 }  // namespace
