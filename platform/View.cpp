@@ -288,44 +288,6 @@ std::unique_ptr<QTextLayout> layoutText(const QString& fullText, const QFont& fo
 }
 }  // namespace
 
-namespace {
-// One line as drawn: its text (elided where it is cut) and the start of its
-// baseline.
-struct DrawnLine {
-  QString text;
-  QPointF origin;
-};
-}  // namespace
-
-// A label's text as laid out for its size, kept from one paint to the next
-// until the text, the font, the size or a setting of the layout changes. It
-// lives beside the label (a child object, gone with it).
-class LabelLayout : public QObject {
- public:
-  static LabelLayout* of(Label* label) {
-    LabelLayout*& slot = all()[label];
-    if (!slot) slot = new LabelLayout(label);
-    return slot;
-  }
-  static void forget(const Label* label) {
-    if (LabelLayout* l = all().value(label)) l->valid = false;
-  }
-  ~LabelLayout() override { all().remove(m_label); }
-
-  bool valid = false;
-  QSize size;
-  QFont font;  // the font shown, shrunk to fit where the label allows
-  std::vector<DrawnLine> lines;
-
- private:
-  explicit LabelLayout(Label* label) : QObject(label), m_label(label) {}
-  static QHash<const Label*, LabelLayout*>& all() {
-    static QHash<const Label*, LabelLayout*> table;
-    return table;
-  }
-  const Label* m_label;
-};
-
 Label::Label(QWidget* parent) : View(parent), m_font(fonts::system(17)) { setUserInteractionEnabled(false); }
 Label::Label(const QRectF& frame, QWidget* parent) : Label(parent) { setFrame(frame); }
 
@@ -333,13 +295,13 @@ void Label::setText(const QString& t) {
   // A cell reused for the row it showed gets the same texts again.
   if (t == m_text && t.isNull() == m_text.isNull()) return;
   m_text = t;
-  LabelLayout::forget(this);
+  forgetLines();
   update();
 }
 void Label::setFont(const QFont& f) {
   if (f == m_font) return;
   m_font = f;
-  LabelLayout::forget(this);
+  forgetLines();
   update();
 }
 void Label::setTextColor(const QColor& c) {
@@ -349,23 +311,23 @@ void Label::setTextColor(const QColor& c) {
 void Label::setAlignment(Qt::Alignment a) {
   m_align = a;
   if (!(a & Qt::AlignVertical_Mask)) m_align |= Qt::AlignVCenter;
-  LabelLayout::forget(this);
+  forgetLines();
   update();
 }
 void Label::setNumberOfLines(int n) {
   m_lines = n;
-  LabelLayout::forget(this);
+  forgetLines();
   update();
 }
 void Label::setWrapByCharacter(bool on) {
   m_charWrap = on;
-  LabelLayout::forget(this);
+  forgetLines();
   update();
 }
 
 void Label::setMinimumFontSize(double points) {
   m_minPixels = points > 0 ? qMax(1, qRound(points)) : 0;
-  LabelLayout::forget(this);
+  forgetLines();
   update();
 }
 
@@ -426,15 +388,23 @@ int Label::shownLineLimit(const QFont& font) const {
   return m_lines > 0 ? qMin(m_lines, fit) : fit;
 }
 
-namespace {
-// Lays out what a label shows, line by line, for its size now.
-std::vector<DrawnLine> drawnLines(const QString& text, const QFont& font, double width, double height,
-                                  Qt::Alignment align, int lines, bool charWrap, int lineLimit) {
-  std::vector<DrawnLine> out;
-  if (text.isEmpty()) return out;
+// Lays out what the label shows, line by line, for its size now.
+void Label::layOutLines() {
+  m_linesValid = true;
+  m_linesSize = size();
+  std::vector<DrawnLine>& out = m_drawnLines;
+  out.clear();
+  const QString& text = m_text;
+  m_shownFont = shownFont();
+  const QFont& font = m_shownFont;
+  const double width = this->width(), height = this->height();
+  const Qt::Alignment align = m_align;
+  const int lines = m_lines;
+  const bool charWrap = m_charWrap;
+  if (text.isEmpty()) return;
   int n = 0;
   double h = 0;
-  auto layout = layoutText(text, font, width, charWrap, lineLimit, lines == 1, &n, &h);
+  auto layout = layoutText(text, font, width, charWrap, shownLineLimit(font), lines == 1, &n, &h);
   // Keep to lines that fit the height, as a label cuts what it cannot show.
   const double lh = n > 0 ? linePitch(font) : 0;
   int shown = n;
@@ -467,29 +437,19 @@ std::vector<DrawnLine> drawnLines(const QString& text, const QFont& font, double
     const double baseline = top + i * lh + (lh - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
     if (!lineText.isEmpty()) out.push_back({lineText, QPointF(x, baseline)});
   }
-  return out;
 }
-}  // namespace
 
 void Label::paintEvent(QPaintEvent* e) {
   View::paintEvent(e);
   if (m_text.isEmpty()) return;
-  LabelLayout* laidOut = LabelLayout::of(this);
-  if (!laidOut->valid || laidOut->size != size()) {
-    laidOut->font = shownFont();
-    laidOut->lines = drawnLines(m_text, laidOut->font, width(), height(), m_align, m_lines, m_charWrap,
-                                shownLineLimit(laidOut->font));
-    laidOut->size = size();
-    laidOut->valid = true;
-  }
-  const std::vector<DrawnLine>& lines = laidOut->lines;
-  if (lines.empty()) return;
+  if (!m_linesValid || m_linesSize != size()) layOutLines();
+  if (m_drawnLines.empty()) return;
   QPainter p(this);
   p.setOpacity(alpha());
   p.setRenderHint(QPainter::TextAntialiasing);
   p.setPen(m_color);
-  p.setFont(laidOut->font);
-  for (const DrawnLine& line : lines) p.drawText(line.origin, line.text);
+  p.setFont(m_shownFont);
+  for (const DrawnLine& line : m_drawnLines) p.drawText(line.origin, line.text);
 }
 
 // ---------------------------------------------------------------- Button

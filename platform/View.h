@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace lumo {
 
@@ -134,6 +135,20 @@ class Label : public View {
   // Lines laid out for showing: the line limit, and what the height holds.
   int shownLineLimit(const QFont& font) const;
   bool wholeTextFits(const QFont& font) const;
+  // One line as drawn: its text (elided where it is cut) and the start of its
+  // baseline.
+  struct DrawnLine {
+    QString text;
+    QPointF origin;
+  };
+  // The text laid out for the size it was laid out at, kept from one paint to
+  // the next until the text, the font, the size or a layout setting changes.
+  void layOutLines();
+  void forgetLines() { m_linesValid = false; }
+  std::vector<DrawnLine> m_drawnLines;
+  QFont m_shownFont;  // the font the lines were laid out in, shrunk to fit where allowed
+  QSize m_linesSize;
+  bool m_linesValid = false;
   QString m_text;
   QFont m_font;
   QColor m_color = Qt::black;

@@ -1,10 +1,14 @@
 #include "platform/WebEnginePlugin.h"
 
+#include <QCoreApplication>
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
+#include <QThread>
 #include <QUrl>
 #include <unistd.h>
+
+#include <functional>
 
 #include "platform/WebView.h"
 
@@ -29,39 +33,82 @@ void addChromiumFlag(const QByteArray& flag) {
 // X that brings up the GL driver at every launch, page or not. The same
 // context is made here instead, with the first page. Where none can be made
 // (no display, no driver) the engine draws in software (the plugin's start).
-void prepareEngine() {
-  // Chromium refuses to run as root with its sandbox.
-  if (::geteuid() == 0) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    addChromiumFlag("--no-sandbox");
+//
+// Bringing up the GL driver and loading the engine's libraries take a few
+// hundred milliseconds: both happen on a thread of their own while the main
+// thread goes on (the context made there is handed to the main thread; where
+// the platform cannot make contexts off the main thread, it is made first on
+// the main thread). The engine is started on the main thread once they are
+// done.
+class Preparation : public QObject {
+ public:
+  Preparation(const QString& path, std::function<void()> ready)
+      : QObject(QCoreApplication::instance()), m_library(path), m_ready(std::move(ready)) {
+    // Chromium refuses to run as root with its sandbox.
+    if (::geteuid() == 0) {
+      qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+      addChromiumFlag("--no-sandbox");
+    }
+    QOpenGLContext* made = nullptr;
+    const bool needContext = !QOpenGLContext::globalShareContext();
+    if (needContext && !QOpenGLContext::supportsThreadedOpenGL()) made = makeContext();
+    QThread* mainThread = thread();
+    m_worker = QThread::create([this, needContext, made, mainThread] {
+      m_context = made;
+      if (needContext && !m_context) {
+        m_context = makeContext();
+        m_context->moveToThread(mainThread);
+      }
+      m_loaded = m_library.load();
+    });
+    connect(m_worker, &QThread::finished, this, &Preparation::finish);
+    m_worker->start();
   }
-  if (QOpenGLContext::globalShareContext()) return;
-  auto* share = new QOpenGLContext;  // lives as long as the process, as the application's would
-  share->setFormat(QSurfaceFormat::defaultFormat());
-  if (!share->create()) addChromiumFlag("--disable-gpu");
-  // Set even when it could not be made: the engine reads its format either way.
-  qt_gl_set_global_share_context(share);
-}
+  // A program that quits meanwhile waits for the libraries to finish loading.
+  ~Preparation() override {
+    m_worker->wait();
+    delete m_worker;
+  }
+
+  // The engine maker, once the engine has started; null otherwise.
+  using Create = WebView::Engine* (*)(QWidget*);
+  static inline Create create = nullptr;
+
+ private:
+  static QOpenGLContext* makeContext() {
+    auto* share = new QOpenGLContext;  // lives as long as the process, as the application's would
+    share->setFormat(QSurfaceFormat::defaultFormat());
+    share->create();
+    return share;
+  }
+  void finish() {
+    if (m_context) {
+      if (!m_context->isValid()) addChromiumFlag("--disable-gpu");
+      // Set even when it could not be made: the engine reads its format either way.
+      qt_gl_set_global_share_context(m_context);
+    }
+    using Start = bool (*)(bool (*)(const QUrl&));
+    const auto start = m_loaded ? reinterpret_cast<Start>(m_library.resolve(kStartSymbol)) : nullptr;
+    const auto made = m_loaded ? reinterpret_cast<Create>(m_library.resolve(kCreateSymbol)) : nullptr;
+    if (start && made && start(&WebView::mayNavigate))
+      create = made;
+    else
+      qCWarning(lcWebEngine) << "page engine not available:" << m_library.errorString();
+    m_ready();
+  }
+
+  QLibrary m_library;
+  std::function<void()> m_ready;
+  QThread* m_worker = nullptr;
+  QOpenGLContext* m_context = nullptr;  // written by the worker until it finishes
+  bool m_loaded = false;
+};
 }  // namespace
 
 void usePlugin(const QString& path) {
-  WebView::setEngineFactory([path](QWidget* parent) -> std::unique_ptr<WebView::Engine> {
-    using Start = bool (*)(bool (*)(const QUrl&));
-    using Create = WebView::Engine* (*)(QWidget*);
-    static Create create = nullptr;
-    static bool tried = false;
-    if (!tried) {
-      tried = true;
-      prepareEngine();
-      QLibrary lib(path);
-      const auto start = reinterpret_cast<Start>(lib.resolve(kStartSymbol));
-      create = reinterpret_cast<Create>(lib.resolve(kCreateSymbol));
-      if (!start || !create || !start(&WebView::mayNavigate)) {
-        qCWarning(lcWebEngine) << "page engine not available:" << lib.errorString();
-        create = nullptr;
-      }
-    }
-    return std::unique_ptr<WebView::Engine>(create ? create(parent) : nullptr);
+  WebView::setEnginePreparer([path](std::function<void()> ready) { new Preparation(path, std::move(ready)); });
+  WebView::setEngineFactory([](QWidget* parent) -> std::unique_ptr<WebView::Engine> {
+    return std::unique_ptr<WebView::Engine>(Preparation::create ? Preparation::create(parent) : nullptr);
   });
 }
 

@@ -6,7 +6,9 @@
 // With the first page, before the plugin loads, the program makes the global
 // OpenGL share context the engine draws with (what Qt makes at start-up when
 // Qt::AA_ShareOpenGLContexts is set, bringing up the GL driver at every
-// launch); where none can be made, the engine draws in software.
+// launch); where none can be made, the engine draws in software. The context
+// and the plugin's libraries come up on a thread of their own while the main
+// thread goes on; the engine starts on the main thread once they are there.
 //
 // The plugin exports
 //   extern "C" bool lumo_webengine_start(bool (*mayNavigate)(const QUrl&));

@@ -1,7 +1,9 @@
 #include "platform/WebView.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
+#include <utility>
 
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
@@ -13,6 +15,17 @@ WebView::EngineFactory& factory() {
   static WebView::EngineFactory f;
   return f;
 }
+
+// The engines' preparation: not asked for yet, under way, or done.
+struct Preparation {
+  WebView::EnginePreparer preparer;
+  enum { NotStarted, Running, Done } state = NotStarted;
+  QList<QPointer<WebView>> waiting;
+};
+Preparation& preparation() {
+  static Preparation p;
+  return p;
+}
 }  // namespace
 
 WebView::WebView(QWidget* parent) : View(parent) { setBackgroundColor(Qt::white); }
@@ -22,6 +35,27 @@ WebView::WebView(const QRectF& frame, QWidget* parent) : View(frame, parent) { s
 WebView::~WebView() = default;
 
 void WebView::setEngineFactory(EngineFactory f) { factory() = std::move(f); }
+
+void WebView::setEnginePreparer(EnginePreparer p) {
+  Preparation& prep = preparation();
+  // Once prepared (or while preparing) for the process, it stays so.
+  if (prep.state == Preparation::NotStarted) prep.preparer = std::move(p);
+}
+
+void WebView::enginesReady() {
+  Preparation& prep = preparation();
+  prep.state = Preparation::Done;
+  const QList<QPointer<WebView>> waiting = std::exchange(prep.waiting, {});
+  for (const QPointer<WebView>& view : waiting) {
+    if (!view) continue;
+    view->m_waitingForEngine = false;
+    view->update();
+    if (view->isVisible() && !view->m_loaded.isEmpty() && !view->m_engine) {
+      view->ensureEngine();
+      if (view->m_engine) view->m_engine->load(view->m_loaded.last());
+    }
+  }
+}
 
 bool WebView::hasEngineFactory() { return static_cast<bool>(factory()); }
 
@@ -61,6 +95,18 @@ void WebView::setChannelObject(const QString& name, QObject* object) {
 
 void WebView::ensureEngine() {
   if (m_engine || !factory()) return;
+  Preparation& prep = preparation();
+  if (prep.preparer && prep.state != Preparation::Done) {
+    if (!m_waitingForEngine) {
+      m_waitingForEngine = true;
+      prep.waiting.append(this);
+    }
+    if (prep.state == Preparation::NotStarted) {
+      prep.state = Preparation::Running;
+      prep.preparer([] { enginesReady(); });
+    }
+    return;
+  }
   m_engine = factory()(this);
   if (!m_engine || !m_engine->widget()) {
     m_engine.reset();
@@ -87,7 +133,9 @@ void WebView::resizeEvent(QResizeEvent* e) {
 
 void WebView::paintEvent(QPaintEvent* e) {
   View::paintEvent(e);
-  if (m_engine || m_loaded.isEmpty()) return;
+  // While the engine is being prepared the page is blank, as it is in the
+  // engine before its first paint.
+  if (m_engine || m_loaded.isEmpty() || m_waitingForEngine) return;
   // The stand-in: the page address in small grey text.
   QPainter p(this);
   p.setRenderHint(QPainter::TextAntialiasing);

@@ -71,6 +71,14 @@ class WebView : public View {
 
   static void setEngineFactory(EngineFactory factory);
   static bool hasEngineFactory();
+  // What engines need before the first can be made, prepared without holding
+  // up the main thread: started once, with the first view that needs an
+  // engine; calls `ready` on the main thread when done (the factory then
+  // makes engines, or answers null where none can be had). Views asked for a
+  // page meanwhile show a blank page and take their engine then. Without a
+  // preparer the factory is asked at once.
+  using EnginePreparer = std::function<void(std::function<void()> ready)>;
+  static void setEnginePreparer(EnginePreparer preparer);
   // Whether an address may load (the rule above); logs nothing.
   static bool isLoadable(const QUrl& url);
   // The check a page engine makes for each navigation and request of a page:
@@ -84,7 +92,9 @@ class WebView : public View {
 
  private:
   void ensureEngine();
+  static void enginesReady();
   QList<QUrl> m_loaded;
+  bool m_waitingForEngine = false;
   QHash<QString, QObject*> m_channel;
   std::unique_ptr<Engine> m_engine;
 };

@@ -50,3 +50,12 @@ TEST_F(LabelTest, DrawsWhatItsSettingsSayAfterAnyChange) {
     delete fresh;
   }
 }
+
+// Tables and pages hold many labels: what a label keeps of its laid-out text
+// is its own, no object beside it.
+TEST_F(LabelTest, KeepsItsLaidOutTextWithoutAnObjectBesideIt) {
+  auto* label = new Label(QRectF(10, 10, 200, 60), root);
+  label->setText(QStringLiteral("已还清"));
+  label->grab();
+  EXPECT_TRUE(label->children().isEmpty());
+}

@@ -92,9 +92,10 @@ class WebEngineTest : public ScreenTest {
     ScreenTest::TearDown();
   }
   static bool logged(const QString& text) { return systemLogLines().join('\n').contains(text); }
-  // Whether the area of the window under the bar shows more than a blank page.
-  bool drawn(const QRect& area) {
-    const QImage img = window().grab(area).toImage();
+  // Whether the area of the window under the bar (or of another widget) shows
+  // more than a blank page.
+  bool drawn(const QRect& area, QWidget* widget = nullptr) {
+    const QImage img = (widget ? widget : &window())->grab(area).toImage();
     QSet<QRgb> colours;
     for (int y = 0; y < img.height(); y += 2)
       for (int x = 0; x < img.width(); x += 2) colours.insert(img.pixel(x, y));
@@ -119,6 +120,25 @@ TEST_F(WebEngineTest, RegistrationAgreementIsDrawnFromTheSandbox) {
                              : window().grab();
     shot.save(dir + QStringLiteral("/WebEngine-agreement.png"));
   }
+}
+
+// The engine's libraries and the GL driver come up with the first page
+// without holding up the main thread: views asked for a page meanwhile show
+// a blank page and take their engine when it is ready; one gone by then is
+// left out.
+TEST_F(WebEngineTest, ViewsAskedWhileTheEngineComesUpTakeItWhenReady) {
+  const QUrl page(server().baseUrl() + QStringLiteral("/pages/help.html"));
+  auto* host = new View(QRectF(0, 0, 320, 480), nullptr);
+  auto* first = new WebView(QRectF(0, 0, 320, 240), host);
+  auto* gone = new WebView(QRectF(0, 240, 320, 240), host);
+  host->show();
+  ASSERT_TRUE(first->loadUrl(page));
+  ASSERT_TRUE(gone->loadUrl(page));
+  EXPECT_FALSE(first->hasEngine());
+  delete gone;
+  ASSERT_TRUE(waitUntil([&] { return first->hasEngine(); }, 60000));
+  EXPECT_TRUE(waitUntil([&] { return drawn(QRect(0, 0, 320, 240), host); }, 60000));
+  delete host;
 }
 
 TEST_F(WebEngineTest, NavigationsAndRequestsInsideAPageFollowTheTransportRule) {
