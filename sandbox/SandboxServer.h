@@ -314,7 +314,19 @@ class SandboxServer : public QObject {
   struct BillsState;
   BillsState& bills();
   const BillsState& bills() const;
-  QByteArray answerBills(const Recorded& rec);
+  QByteArray answerBankList(const Recorded& rec) const;
+  QByteArray answerKitNotice(const Recorded& rec);
+  QByteArray answerMeContractBillV1(const Recorded& rec);
+  QByteArray answerMePlanBillV1(const Recorded& rec);
+  QByteArray answerRepaymentInto(const Recorded& rec);
+  QByteArray answerRepayment(const Recorded& rec);
+  QByteArray answerRepaymentOrder(const Recorded& rec);
+  QByteArray repayOrBook(const Recorded& rec, bool booking);
+  QByteArray answerCallBack(const Recorded& rec);
+  QByteArray answerMeBankCardInfoAdd(const Recorded& rec);
+  QByteArray answerMeMonthBill(const Recorded& rec);
+  QByteArray answerMeContractBill(const Recorded& rec);
+  QByteArray answerMePlanBill(const Recorded& rec);
   std::shared_ptr<BillsState> m_bills;
 
   Customer* customerByMobile(const QString& mobile);
