@@ -286,7 +286,12 @@ class SandboxServer : public QObject {
 
   struct MessagesState;
   MessagesState& messages();
-  QByteArray answerMessages(const Recorded& rec);
+  QByteArray answerActivityNoticeDetail(const Recorded& rec);
+  QByteArray answerMessageCenter(const Recorded& rec);
+  QByteArray answerActivityNotice(const Recorded& rec);
+  QByteArray answerMessageSetRead(const Recorded& rec);
+  QByteArray answerActivityNoticeSetRead(const Recorded& rec);
+  QByteArray answerMessageDetail(const Recorded& rec);
   std::shared_ptr<MessagesState> m_messages;
   struct CardsState;
   CardsState& cards();
