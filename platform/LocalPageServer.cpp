@@ -1,7 +1,9 @@
 #include "platform/LocalPageServer.h"
 
+#include <QAbstractHttpServer>
 #include <QFile>
-#include <QHash>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -51,42 +53,80 @@ std::optional<LocalPageServer::Content> LocalPageServer::contentFor(const QStrin
   return Content{mimeOf(path), *body};
 }
 
-QString LocalPageServer::baseUrl() {
-  if (!m_server) {
-    m_server = new QTcpServer(this);
-    if (!m_server->listen(QHostAddress::LocalHost, 0)) {
-      systemLog(QStringLiteral("local pages: cannot listen, %1").arg(m_server->errorString()));
-      delete m_server;
-      m_server = nullptr;
-      return {};
+namespace {
+
+// Hands Qt's parser the connections, each watched until its request head has
+// ended: one that sends more than the bound without ending it is cut.
+class BoundedHeadServer : public QTcpServer {
+ public:
+  using QTcpServer::QTcpServer;
+
+ protected:
+  void incomingConnection(qintptr handle) override {
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(handle)) {
+      delete socket;
+      return;
     }
-    connect(m_server, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket* s = m_server->nextPendingConnection()) {
-        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        auto buf = std::make_shared<QByteArray>();
-        connect(s, &QTcpSocket::readyRead, s, [s, buf] {
-          QByteArray& buffer = *buf;
-          buffer += s->readAll();
-          const int end = buffer.indexOf("\r\n\r\n");
-          if (end < 0) {
-            if (buffer.size() > 16384) s->abort();
-            return;
-          }
-          const QList<QByteArray> line = buffer.left(buffer.indexOf("\r\n")).split(' ');
-          buffer.clear();
-          const QString path = QString::fromLatin1(line.value(1)).section(QLatin1Char('?'), 0, 0);
-          const auto c = line.value(0) == "GET" ? contentFor(path) : std::nullopt;
-          const QByteArray status = c ? "200 OK" : "404 Not Found";
-          const QByteArray body = c ? c->body : QByteArray("not found");
-          s->write("HTTP/1.1 " + status + "\r\nContent-Type: " + (c ? c->mimeType : QByteArray("text/plain")) +
-                   "\r\nCache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
-                   QByteArray::number(body.size()) + "\r\n\r\n" + body);
-          s->disconnectFromHost();
-        });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    // Connected before the parser's own handler, so it sees the bytes first.
+    struct Head {
+      QByteArray bytes;
+      bool ended = false;
+    };
+    auto head = std::make_shared<Head>();
+    connect(socket, &QTcpSocket::readyRead, socket, [socket, head] {
+      if (head->ended) return;
+      head->bytes += socket->peek(socket->bytesAvailable());
+      if (head->bytes.contains("\r\n\r\n")) {
+        head->ended = true;
+        head->bytes.clear();
+      } else if (head->bytes.size() > LocalPageServer::kMaxHeadBytes) {
+        socket->abort();
       }
     });
+    addPendingConnection(socket);
   }
-  return QStringLiteral("http://127.0.0.1:%1").arg(m_server->serverPort());
+};
+
+class PageHttpServer : public QAbstractHttpServer {
+ public:
+  using QAbstractHttpServer::QAbstractHttpServer;
+
+ protected:
+  bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+    const QString path = request.url().path(QUrl::FullyEncoded);
+    const auto c = request.method() == QHttpServerRequest::Method::Get ? LocalPageServer::contentFor(path)
+                                                                       : std::nullopt;
+    {
+      QHttpServerResponder responder = makeResponder(request, socket);
+      responder.write(c ? c->body : QByteArray("not found"),
+                      {{"Content-Type", c ? c->mimeType : QByteArray("text/plain")},
+                       {"Cache-Control", "no-store"},
+                       {"Connection", "close"}},
+                      c ? QHttpServerResponder::StatusCode::Ok : QHttpServerResponder::StatusCode::NotFound);
+    }
+    socket->disconnectFromHost();
+    return true;
+  }
+  void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
+};
+
+}  // namespace
+
+QString LocalPageServer::baseUrl() {
+  if (!m_server) {
+    auto* tcp = new BoundedHeadServer;
+    if (!tcp->listen(QHostAddress::LocalHost, 0)) {
+      systemLog(QStringLiteral("local pages: cannot listen, %1").arg(tcp->errorString()));
+      delete tcp;
+      return {};
+    }
+    m_server = new PageHttpServer(this);
+    tcp->setParent(m_server);
+    m_server->bind(tcp);
+  }
+  return QStringLiteral("http://127.0.0.1:%1").arg(m_server->servers().constFirst()->serverPort());
 }
 
 }  // namespace lumo

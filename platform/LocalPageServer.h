@@ -4,12 +4,13 @@
 // compiled-in resources (pages/map/), its pictures (images/<name>.svg), and
 // Leaflet's files from the system's libjs-leaflet folder under /leaflet/.
 // Started on first use, listening on 127.0.0.1 at a free port; only GET of
-// known names is answered.
+// known names is answered, one request to a connection, and a connection
+// whose request head runs past 16 KiB is cut.
 #include <QObject>
 #include <QString>
 #include <optional>
 
-class QTcpServer;
+class QAbstractHttpServer;
 
 namespace lumo {
 
@@ -23,6 +24,9 @@ class LocalPageServer : public QObject {
   // The folder Leaflet's files are read from.
   static QString leafletFolder();
 
+  // The longest request head a connection may send.
+  static constexpr int kMaxHeadBytes = 16384;
+
   struct Content {
     QByteArray mimeType;
     QByteArray body;
@@ -32,7 +36,7 @@ class LocalPageServer : public QObject {
 
  private:
   LocalPageServer() = default;
-  QTcpServer* m_server = nullptr;
+  QAbstractHttpServer* m_server = nullptr;
 };
 
 }  // namespace lumo

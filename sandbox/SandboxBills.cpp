@@ -29,23 +29,12 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include "sandbox/SandboxAnswers.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
 
 namespace {
-
-QByteArray toBody(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
-
-QByteArray ok(const QString& message, QJsonObject extra = {}) {
-  extra.insert(QStringLiteral("result"), 0);
-  extra.insert(QStringLiteral("message"), message);
-  return toBody(extra);
-}
-
-QByteArray fail(const QString& message, int result = SandboxServer::kResultFailed) {
-  return toBody({{QStringLiteral("result"), result}, {QStringLiteral("message"), message}});
-}
 
 QJsonValue money(qint64 cents) { return QJsonValue(static_cast<double>(cents) / 100.0); }
 QString moneyText(qint64 cents) {
@@ -311,351 +300,388 @@ QString SandboxServer::openPaymentOrder(const QString& userId, const QString& co
   return QString::fromUtf8(toBody({{QStringLiteral("payObject"), trader}}));
 }
 
-QByteArray SandboxServer::answerBills(const Recorded& rec) {
+// The banks cards are bound with.
+QByteArray SandboxServer::answerBankList(const Recorded&) const {
+  QJsonArray list;
+  for (const auto& bank : bankList())
+    list.append(QJsonObject{{QStringLiteral("id"), bank.first}, {QStringLiteral("name"), bank.second}});
+  return ok(QStringLiteral("成功"), {{QStringLiteral("banklist"), list}});
+}
+
+// The payment provider's notice: a paid order marks its instalments repaid
+// (or its contract settled) and binds the new card it was paid with.
+QByteArray SandboxServer::answerKitNotice(const Recorded& rec) {
   BillsState& b = bills();
-  const QString iface = rec.interface;
-
-  if (iface == QLatin1String("BankList")) {
-    QJsonArray list;
-    for (const auto& bank : bankList())
-      list.append(QJsonObject{{QStringLiteral("id"), bank.first}, {QStringLiteral("name"), bank.second}});
-    return ok(QStringLiteral("成功"), {{QStringLiteral("banklist"), list}});
-  }
-
-  if (iface == QLatin1String(kKitNoticeInterface)) {
-    const auto it = b.orders.find(rec.value(QStringLiteral("order_no")));
-    if (it == b.orders.end()) return fail(QStringLiteral("订单不存在"));
-    if (rec.value(QStringLiteral("ret_code")) == QLatin1String("0000")) {
-      if (BillsState::Contract* c = b.contract(it->userId, it->contractId)) {
-        if (it->settle) {
-          c->status = QStringLiteral("A4");
-          for (auto& p : c->plans)
-            if (p.unpaid()) p.status = QStringLiteral("A4");
-        } else {
-          for (auto& p : c->plans)
-            if (it->plans.contains(p.id)) p.status = QStringLiteral("A3");
-        }
+  const auto it = b.orders.find(rec.value(QStringLiteral("order_no")));
+  if (it == b.orders.end()) return fail(QStringLiteral("订单不存在"));
+  if (rec.value(QStringLiteral("ret_code")) == QLatin1String("0000")) {
+    if (BillsState::Contract* c = b.contract(it->userId, it->contractId)) {
+      if (it->settle) {
+        c->status = QStringLiteral("A4");
+        for (auto& p : c->plans)
+          if (p.unpaid()) p.status = QStringLiteral("A4");
+      } else {
+        for (auto& p : c->plans)
+          if (it->plans.contains(p.id)) p.status = QStringLiteral("A3");
       }
-      if (!it->newCardNumber.isEmpty() && !cardByNumber(it->userId, it->newCardNumber))
-        bindCard(it->userId, it->newCardBank, it->newCardNumber, it->newCardMobile);
-      b.orders.erase(it);
     }
-    return ok(QStringLiteral("成功"));
+    if (!it->newCardNumber.isEmpty() && !cardByNumber(it->userId, it->newCardNumber))
+      bindCard(it->userId, it->newCardBank, it->newCardNumber, it->newCardMobile);
+    b.orders.erase(it);
   }
+  return ok(QStringLiteral("成功"));
+}
 
+// The contracts in repayment.
+QByteArray SandboxServer::answerMeContractBillV1(const Recorded& rec) {
   const Customer* customer = customerByUi(rec);
-  if (!customer) return fail(QStringLiteral("登录已失效，请重新登录"), kResultNotLoggedIn);
+  if (!customer) return notLoggedIn();
   const QString userId = QString::number(customer->id);
-  BillsState::Account& account = b.accounts[userId];
-
-  if (iface == QLatin1String("MeContractBillV1")) {
-    QJsonArray rows;
-    for (const auto& c : account.contracts) {
-      if (!BillsState::isRepaying(c)) continue;
-      int paid = 0, days = 0;
-      QString next;
-      for (const auto& p : c.plans) {
-        if (!p.unpaid()) ++paid;
-        else if (next.isEmpty()) next = p.date;
-        if (p.unpaid()) days = qMax(days, p.overdueDays);
-      }
-      const bool overdue = BillsState::isOverdue(c);
-      rows.append(QJsonObject{{QStringLiteral("contract_id"), c.id},
-                              {QStringLiteral("contract_code"), c.code},
-                              {QStringLiteral("buz_name"), c.buzName},
-                              {QStringLiteral("is_overdue"), overdue ? "1" : "0"},
-                              {QStringLiteral("overdue_day"), QString::number(days)},
-                              {QStringLiteral("overdue_fee"), overdue ? money(BillsState::overdueFees(c)) : QJsonValue()},
-                              {QStringLiteral("current_tenor"), QString::number(paid)},
-                              {QStringLiteral("tenor"), QString::number(c.plans.size())},
-                              {QStringLiteral("repay_date"), next},
-                              {QStringLiteral("amount"), money(BillsState::unpaidCents(c))},
-                              {QStringLiteral("deal_time"), c.dealTime},
-                              {QStringLiteral("prepay_flag"), c.prepayFlag}});
-    }
-    return ok(QStringLiteral("成功"), {{QStringLiteral("bills"), rows}});
-  }
-
-  if (iface == QLatin1String("MePlanBillV1")) {
-    const BillsState::Contract* c = b.contract(userId, rec.value(QStringLiteral("contract_id")));
-    if (!c) return fail(QStringLiteral("合同不存在"));
-    QJsonArray plans;
-    for (const auto& p : c->plans) {
-      QJsonObject o{{QStringLiteral("plan_id"), p.id},
-                    {QStringLiteral("status"), p.status},
-                    {QStringLiteral("current_payment"), money(p.cents)},
-                    {QStringLiteral("payment_date"), p.date},
-                    {QStringLiteral("is_overdue"), p.unpaid() && p.overdueDays > 0 ? "1" : "0"},
-                    {QStringLiteral("overdue"), QString::number(p.overdueDays)}};
-      if (p.unpaid() && p.overdueDays > 0) o.insert(QStringLiteral("overdue_fee"), money(p.overdueFeeCents));
-      // A repaid instalment can no longer be chosen.
-      if (p.status == QLatin1String("A3")) o.insert(QStringLiteral("box_able"), QStringLiteral("0"));
-      else if (!p.boxAble.isUndefined()) o.insert(QStringLiteral("box_able"), p.boxAble);
-      if (!p.checkRequire.isUndefined()) o.insert(QStringLiteral("check_require"), p.checkRequire);
-      plans.append(o);
-    }
-    QJsonObject bill{{QStringLiteral("amount"), money(c->amountCents)},
-                     {QStringLiteral("buz_name"), c->buzName},
-                     {QStringLiteral("deal_time"), c->dealTime},
-                     {QStringLiteral("contract_code"), c->code},
-                     {QStringLiteral("status"), c->status},
-                     {QStringLiteral("repay_able"), c->repayAble},
-                     {QStringLiteral("repay_flag"), c->repayFlag},
-                     {QStringLiteral("repay_desc"), c->repayDesc},
-                     {QStringLiteral("direct_to"), c->directTo},
-                     {QStringLiteral("repay_day"), c->repayDay},
-                     {QStringLiteral("bills"), plans}};
-    if (c->status == QLatin1String("A1")) {
-      bill.insert(QStringLiteral("book_date"), c->bookDate);
-      bill.insert(QStringLiteral("book_amount"), money(c->bookCents));
-      bill.insert(QStringLiteral("book_bank_name"), c->bookBank);
-      bill.insert(QStringLiteral("book_bank_card_4"), c->bookCard4);
-    }
-    return ok(QStringLiteral("成功"), {{QStringLiteral("bill"), bill}});
-  }
-
-  if (iface == QLatin1String("RepaymentInto")) {
-    const BillsState::Contract* c = b.contract(userId, rec.value(QStringLiteral("contract_id")));
-    if (!c) return fail(QStringLiteral("合同不存在"));
-    const QString method = rec.value(QStringLiteral("repay_method"));
-    BillsState::Settlement s = BillsState::settlement(*c);
-    qint64 amount = 0, overdue = 0;
-    if (method == QLatin1String("A0")) {
-      const QStringList ids = rec.value(QStringLiteral("plan_ids")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-      if (ids.isEmpty()) return fail(QStringLiteral("请选择还款期数"));
-      for (const QString& id : ids) {
-        const BillsState::Plan* found = nullptr;
-        for (const auto& p : c->plans)
-          if (p.id == id) found = &p;
-        if (!found || !found->unpaid()) return fail(QStringLiteral("还款期数有误，请刷新后重试"));
-        amount += found->cents;
-        if (found->overdueDays > 0) overdue += found->overdueFeeCents;
-      }
-      amount += overdue;
-      s.prepayFee = s.residueFee = 0;
-      s.principal -= amount - overdue;
-    } else if (method == QLatin1String("A1") || method == QLatin1String("A2")) {
-      if (c->status == QLatin1String("A4")) return fail(QStringLiteral("提前结清处理中"));
-      static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-      const QString repayDate = rec.value(QStringLiteral("repay_date"));
-      if (!repayDate.isNull() && !date.match(repayDate).hasMatch()) return fail(QStringLiteral("预约日期有误"));
-      amount = s.total();
-      overdue = s.overdue;
-    } else {
-      return fail(QStringLiteral("还款方式有误"));
-    }
-    const BankCard* card = debitCardOf(userId, c->id);
+  BillsState::Account& account = bills().accounts[userId];
+  QJsonArray rows;
+  for (const auto& c : account.contracts) {
+    if (!BillsState::isRepaying(c)) continue;
+    int paid = 0, days = 0;
     QString next;
-    for (const auto& p : c->plans)
-      if (p.unpaid() && next.isEmpty()) next = p.date;
-    QJsonObject o{{QStringLiteral("pay_on"), c->payOn},
-                  {QStringLiteral("pay_msg"), c->payMsg},
-                  {QStringLiteral("amount"), money(amount)},
-                  {QStringLiteral("idcard_no"), customer->idcard},
-                  {QStringLiteral("mobile"), customer->mobile},
-                  {QStringLiteral("card_holder"), customer->realname},
-                  {QStringLiteral("card_holder_mask"), maskFirst(customer->realname)},
-                  {QStringLiteral("idcard_no_mask"), maskIdcard(customer->idcard)},
-                  {QStringLiteral("contract_code"), c->code},
-                  {QStringLiteral("repay_date"), rec.value(QStringLiteral("repay_date")).isNull()
-                                                     ? next
-                                                     : rec.value(QStringLiteral("repay_date"))},
-                  {QStringLiteral("sur_balance"), money(qMax<qint64>(0, s.principal))},
-                  {QStringLiteral("prepay_fee"), money(s.prepayFee)},
-                  {QStringLiteral("residue_fee"), money(s.residueFee)},
-                  {QStringLiteral("overdue_amount"), overdue > 0 ? money(overdue) : QJsonValue()}};
-    if (card) {
-      o.insert(QStringLiteral("bank_name"), card->bankName);
-      o.insert(QStringLiteral("card_no_4"), card->number.right(4));
-      o.insert(QStringLiteral("card_no"), card->number);
-      o.insert(QStringLiteral("id"), card->id);
-      o.insert(QStringLiteral("bank_id"), card->id);
+    for (const auto& p : c.plans) {
+      if (!p.unpaid()) ++paid;
+      else if (next.isEmpty()) next = p.date;
+      if (p.unpaid()) days = qMax(days, p.overdueDays);
     }
-    return ok(QStringLiteral("成功"), o);
+    const bool overdue = BillsState::isOverdue(c);
+    rows.append(QJsonObject{{QStringLiteral("contract_id"), c.id},
+                            {QStringLiteral("contract_code"), c.code},
+                            {QStringLiteral("buz_name"), c.buzName},
+                            {QStringLiteral("is_overdue"), overdue ? "1" : "0"},
+                            {QStringLiteral("overdue_day"), QString::number(days)},
+                            {QStringLiteral("overdue_fee"), overdue ? money(BillsState::overdueFees(c)) : QJsonValue()},
+                            {QStringLiteral("current_tenor"), QString::number(paid)},
+                            {QStringLiteral("tenor"), QString::number(c.plans.size())},
+                            {QStringLiteral("repay_date"), next},
+                            {QStringLiteral("amount"), money(BillsState::unpaidCents(c))},
+                            {QStringLiteral("deal_time"), c.dealTime},
+                            {QStringLiteral("prepay_flag"), c.prepayFlag}});
   }
+  return ok(QStringLiteral("成功"), {{QStringLiteral("bills"), rows}});
+}
 
-  if (iface == QLatin1String("Repayment") || iface == QLatin1String("RepaymentOrder")) {
-    const bool booking = iface == QLatin1String("RepaymentOrder");
-    const QString trade = tradePasswordMd5Of(customer->mobile);
-    if (trade.isEmpty()) return fail(QStringLiteral("请先设置交易密码"));
-    if (rec.value(QStringLiteral("buypassword")) != trade) return fail(QStringLiteral("交易密码错误"), -25);
-    BillsState::Contract* c = b.contract(userId, rec.value(QStringLiteral("contract_id")));
-    if (!c) return fail(QStringLiteral("合同不存在"));
-    // The card paid with: a typed number, a listed card by id, else the contract's.
-    QString bankName, tail;
-    QString newBank, newNumber, newMobile;  // a typed-in card not yet bound
-    const QString typed = rec.value(QStringLiteral("card_no"));
-    const QString cardId = rec.value(QStringLiteral("bank_id"));
-    const BankCard* card = typed.isEmpty() ? cardById(userId, cardId) : cardByNumber(userId, typed);
-    if (!card && !typed.isEmpty()) {
-      // A typed-in card (no record id) must be a card number; a listed one is the customer's own.
-      if (cardId.isNull() && !luhnOk(typed)) return fail(QStringLiteral("银行卡号有误"));
-      bankName = bankNameOf(rec.value(QStringLiteral("bank_code")));
-      tail = typed.right(4);
-      if (cardId.isNull() && !bankName.isEmpty()) {
-        newBank = rec.value(QStringLiteral("bank_code"));
-        newNumber = typed;
-        newMobile = rec.value(QStringLiteral("mobile"));
-      }
-    }
-    if (!card && tail.isEmpty()) card = debitCardOf(userId, c->id);
-    if (card) {
-      bankName = card->bankName;
-      tail = card->number.right(4);
-    }
-    if (booking) {
-      static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-      if (!date.match(rec.value(QStringLiteral("repay_date"))).hasMatch()) return fail(QStringLiteral("预约日期有误"));
-      if (c->status == QLatin1String("A4")) return fail(QStringLiteral("提前结清处理中"));
-      c->status = QStringLiteral("A1");
-      c->repayAble = 0;
-      c->repayDesc = QStringLiteral("您已预约银行代扣，暂不能在线还款");
-      c->bookDate = rec.value(QStringLiteral("repay_date"));
-      c->bookCents = BillsState::settlement(*c).total();
-      c->bookBank = bankName;
-      c->bookCard4 = tail;
-      return ok(QStringLiteral("预约成功"));
-    }
-    if (c->payOn != QJsonValue(true)) return fail(c->payMsg);
-    const bool settle = rec.value(QStringLiteral("repay_method")) == QLatin1String("A1");
-    const QStringList plans = rec.value(QStringLiteral("plan_ids")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (!settle && plans.isEmpty()) return fail(QStringLiteral("请选择还款期数"));
-    QString orderNo;
-    const QString payObject = openPaymentOrder(userId, c->id, plans, settle, tail, &orderNo);
-    if (!newNumber.isEmpty()) {
-      // Bound once the provider reports the order paid.
-      BillsState::Order& o = b.orders[orderNo];
-      o.newCardBank = newBank;
-      o.newCardNumber = newNumber;
-      o.newCardMobile = newMobile;
-    }
-    return ok(QStringLiteral("成功"), {{QStringLiteral("payObject"), payObject}, {QStringLiteral("orderNo"), orderNo}});
+// One contract's bill with its instalments.
+QByteArray SandboxServer::answerMePlanBillV1(const Recorded& rec) {
+  BillsState& b = bills();
+  const Customer* customer = customerByUi(rec);
+  if (!customer) return notLoggedIn();
+  const QString userId = QString::number(customer->id);
+  const BillsState::Contract* c = b.contract(userId, rec.value(QStringLiteral("contract_id")));
+  if (!c) return fail(QStringLiteral("合同不存在"));
+  QJsonArray plans;
+  for (const auto& p : c->plans) {
+    QJsonObject o{{QStringLiteral("plan_id"), p.id},
+                  {QStringLiteral("status"), p.status},
+                  {QStringLiteral("current_payment"), money(p.cents)},
+                  {QStringLiteral("payment_date"), p.date},
+                  {QStringLiteral("is_overdue"), p.unpaid() && p.overdueDays > 0 ? "1" : "0"},
+                  {QStringLiteral("overdue"), QString::number(p.overdueDays)}};
+    if (p.unpaid() && p.overdueDays > 0) o.insert(QStringLiteral("overdue_fee"), money(p.overdueFeeCents));
+    // A repaid instalment can no longer be chosen.
+    if (p.status == QLatin1String("A3")) o.insert(QStringLiteral("box_able"), QStringLiteral("0"));
+    else if (!p.boxAble.isUndefined()) o.insert(QStringLiteral("box_able"), p.boxAble);
+    if (!p.checkRequire.isUndefined()) o.insert(QStringLiteral("check_require"), p.checkRequire);
+    plans.append(o);
   }
+  QJsonObject bill{{QStringLiteral("amount"), money(c->amountCents)},
+                   {QStringLiteral("buz_name"), c->buzName},
+                   {QStringLiteral("deal_time"), c->dealTime},
+                   {QStringLiteral("contract_code"), c->code},
+                   {QStringLiteral("status"), c->status},
+                   {QStringLiteral("repay_able"), c->repayAble},
+                   {QStringLiteral("repay_flag"), c->repayFlag},
+                   {QStringLiteral("repay_desc"), c->repayDesc},
+                   {QStringLiteral("direct_to"), c->directTo},
+                   {QStringLiteral("repay_day"), c->repayDay},
+                   {QStringLiteral("bills"), plans}};
+  if (c->status == QLatin1String("A1")) {
+    bill.insert(QStringLiteral("book_date"), c->bookDate);
+    bill.insert(QStringLiteral("book_amount"), money(c->bookCents));
+    bill.insert(QStringLiteral("book_bank_name"), c->bookBank);
+    bill.insert(QStringLiteral("book_bank_card_4"), c->bookCard4);
+  }
+  return ok(QStringLiteral("成功"), {{QStringLiteral("bill"), bill}});
+}
 
-  if (iface == QLatin1String("CallBack")) {
-    const QString orderNo = rec.value(QStringLiteral("order_no"));
-    if (rec.value(QStringLiteral("ret_code")).isEmpty()) return fail(QStringLiteral("缺少支付结果"));
-    // The provider's notice may already have settled (and closed) the order.
-    if (orderNo.isEmpty()) return fail(QStringLiteral("订单不存在"));
-    b.reported.insert(orderNo, rec.value(QStringLiteral("ret_code")));
-    return ok(QStringLiteral("成功"));
-  }
-
-  if (iface == QLatin1String("MeBankCardInfoAdd")) {
-    if (rec.value(QStringLiteral("randcode")) != QLatin1String(kSmsCode)) return fail(QStringLiteral("验证码错误"));
-    const QString bank = bankNameOf(rec.value(QStringLiteral("bank_code")));
-    if (bank.isEmpty()) return fail(QStringLiteral("请选择开户行"));
-    const QString cardNo = rec.value(QStringLiteral("card_no"));
-    if (cardNo.size() < 12 || !luhnOk(cardNo)) return fail(QStringLiteral("银行卡号有误"));
-    if (cardByNumber(userId, cardNo)) return fail(QStringLiteral("已经绑定过此卡"));
-    static const QRegularExpression mobile(QStringLiteral("^1[3-9][0-9]{9}$"));
-    if (!mobile.match(rec.value(QStringLiteral("mobile"))).hasMatch())
-      return fail(QStringLiteral("银行预留手机号有误"));
-    const BankCard card = bindCard(userId, rec.value(QStringLiteral("bank_code")), cardNo, rec.value(QStringLiteral("mobile")));
-    return ok(QStringLiteral("绑卡成功"), {{QStringLiteral("id"), card.id},
-                                       {QStringLiteral("bank_id"), card.id},
-                                       {QStringLiteral("card_no"), cardNo},
-                                       {QStringLiteral("bank_name"), bank},
-                                       {QStringLiteral("card_no_4"), cardNo.right(4)},
-                                       {QStringLiteral("idcard"), cardNo},
-                                       {QStringLiteral("bankid"), card.bankCode},
-                                       {QStringLiteral("Pname"), rec.value(QStringLiteral("card_holder"))}});
-  }
-  // The older bills screens: this month's instalments (each repaying
-  // contract's next unpaid one that is not overdue) with the overdue ones, the
-  // contracts in repayment, and one contract's plan.
-  if (iface == QLatin1String("MeMonthBill")) {
-    QJsonArray bills, overdue;
-    qint64 totalFee = 0;
-    int checked = 0;
-    bool anyDue = false;
-    for (const auto& c : account.contracts) {
-      int tenor = 0;
-      bool nextTaken = false;
-      for (const auto& p : c.plans) {
-        ++tenor;
-        QJsonObject o{{QStringLiteral("plan_id"), p.id},
-                      {QStringLiteral("buz_name"), c.buzName},
-                      {QStringLiteral("plan_tenor"), QString::number(tenor)},
-                      {QStringLiteral("tenor"), QString::number(c.plans.size())},
-                      {QStringLiteral("repay_day"), c.repayDay},
-                      {QStringLiteral("current_payment"), money(p.cents)},
-                      {QStringLiteral("status"), p.status},
-                      {QStringLiteral("payment_date"), p.date}};
-        if (p.unpaid() && p.overdueDays > 0) {
-          o.insert(QStringLiteral("overdue"), QString::number(p.overdueDays));
-          o.insert(QStringLiteral("overdue_fee"), p.overdueFeeCents ? money(p.overdueFeeCents) : QJsonValue());
-          o.insert(QStringLiteral("checked"), true);
-          overdue.append(o);
-          totalFee += p.cents + p.overdueFeeCents;
-          ++checked;
-        } else if (!nextTaken && p.status != QLatin1String("A3")) {
-          bills.append(o);
-          nextTaken = true;
-          anyDue = anyDue || p.unpaid();
-        }
-      }
+// What a repayment would come to: chosen instalments (A0) or the whole
+// settlement (A1, A2), with the card it is paid from.
+QByteArray SandboxServer::answerRepaymentInto(const Recorded& rec) {
+  BillsState& b = bills();
+  const Customer* customer = customerByUi(rec);
+  if (!customer) return notLoggedIn();
+  const QString userId = QString::number(customer->id);
+  const BillsState::Contract* c = b.contract(userId, rec.value(QStringLiteral("contract_id")));
+  if (!c) return fail(QStringLiteral("合同不存在"));
+  const QString method = rec.value(QStringLiteral("repay_method"));
+  BillsState::Settlement s = BillsState::settlement(*c);
+  qint64 amount = 0, overdue = 0;
+  if (method == QLatin1String("A0")) {
+    const QStringList ids = rec.value(QStringLiteral("plan_ids")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (ids.isEmpty()) return fail(QStringLiteral("请选择还款期数"));
+    for (const QString& id : ids) {
+      const BillsState::Plan* found = nullptr;
+      for (const auto& p : c->plans)
+        if (p.id == id) found = &p;
+      if (!found || !found->unpaid()) return fail(QStringLiteral("还款期数有误，请刷新后重试"));
+      amount += found->cents;
+      if (found->overdueDays > 0) overdue += found->overdueFeeCents;
     }
-    return ok(QStringLiteral("成功"),
-              {{QStringLiteral("bill"),
-                QJsonObject{{QStringLiteral("total_fee"), money(totalFee)},
-                            {QStringLiteral("overdue_tenors_repay"), checked},
-                            {QStringLiteral("overdue_tenors"), overdue.size()},
-                            {QStringLiteral("is_payoff"), anyDue || !overdue.isEmpty() ? "0" : "1"},
-                            {QStringLiteral("bills"), bills},
-                            {QStringLiteral("overdue_bills"), overdue}}}});
+    amount += overdue;
+    s.prepayFee = s.residueFee = 0;
+    s.principal -= amount - overdue;
+  } else if (method == QLatin1String("A1") || method == QLatin1String("A2")) {
+    if (c->status == QLatin1String("A4")) return fail(QStringLiteral("提前结清处理中"));
+    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QString repayDate = rec.value(QStringLiteral("repay_date"));
+    if (!repayDate.isNull() && !date.match(repayDate).hasMatch()) return fail(QStringLiteral("预约日期有误"));
+    amount = s.total();
+    overdue = s.overdue;
+  } else {
+    return fail(QStringLiteral("还款方式有误"));
   }
+  const BankCard* card = debitCardOf(userId, c->id);
+  QString next;
+  for (const auto& p : c->plans)
+    if (p.unpaid() && next.isEmpty()) next = p.date;
+  QJsonObject o{{QStringLiteral("pay_on"), c->payOn},
+                {QStringLiteral("pay_msg"), c->payMsg},
+                {QStringLiteral("amount"), money(amount)},
+                {QStringLiteral("idcard_no"), customer->idcard},
+                {QStringLiteral("mobile"), customer->mobile},
+                {QStringLiteral("card_holder"), customer->realname},
+                {QStringLiteral("card_holder_mask"), maskFirst(customer->realname)},
+                {QStringLiteral("idcard_no_mask"), maskIdcard(customer->idcard)},
+                {QStringLiteral("contract_code"), c->code},
+                {QStringLiteral("repay_date"), rec.value(QStringLiteral("repay_date")).isNull()
+                                                   ? next
+                                                   : rec.value(QStringLiteral("repay_date"))},
+                {QStringLiteral("sur_balance"), money(qMax<qint64>(0, s.principal))},
+                {QStringLiteral("prepay_fee"), money(s.prepayFee)},
+                {QStringLiteral("residue_fee"), money(s.residueFee)},
+                {QStringLiteral("overdue_amount"), overdue > 0 ? money(overdue) : QJsonValue()}};
+  if (card) {
+    o.insert(QStringLiteral("bank_name"), card->bankName);
+    o.insert(QStringLiteral("card_no_4"), card->number.right(4));
+    o.insert(QStringLiteral("card_no"), card->number);
+    o.insert(QStringLiteral("id"), card->id);
+    o.insert(QStringLiteral("bank_id"), card->id);
+  }
+  return ok(QStringLiteral("成功"), o);
+}
 
-  if (iface == QLatin1String("MeContractBill")) {
-    QJsonArray rows;
-    for (const auto& c : account.contracts) {
-      if (!BillsState::isRepaying(c)) continue;
-      int paid = 0;
-      for (const auto& p : c.plans)
-        if (!p.unpaid()) ++paid;
-      const qint64 monthPay = c.plans.isEmpty() ? 0 : c.plans.first().cents;
-      rows.append(QJsonObject{{QStringLiteral("contract_id"), c.id},
-                              {QStringLiteral("status"), c.status == QLatin1String("A1") ? "A1" : "A0"},
-                              {QStringLiteral("buz_name"), c.buzName},
-                              {QStringLiteral("deal_time"), c.dealTime},
-                              {QStringLiteral("repay_day"), c.repayDay},
-                              {QStringLiteral("month_pay"), money(monthPay)},
-                              {QStringLiteral("current_tenor"), paid},
-                              {QStringLiteral("tenor"), c.plans.size()},
-                              {QStringLiteral("prepay_flag"), c.prepayFlag.toVariant().toString()},
-                              {QStringLiteral("prepay_desc"), c.prepayFlag.toVariant().toString() == QLatin1String("0")
-                                                                  ? QStringLiteral("该合同暂不支持提前还款")
-                                                                  : QString()}});
+QByteArray SandboxServer::answerRepayment(const Recorded& rec) { return repayOrBook(rec, false); }
+
+QByteArray SandboxServer::answerRepaymentOrder(const Recorded& rec) { return repayOrBook(rec, true); }
+
+// Pays (Repayment) or books a withholding (RepaymentOrder), both behind the
+// trade password.
+QByteArray SandboxServer::repayOrBook(const Recorded& rec, bool booking) {
+  BillsState& b = bills();
+  const Customer* customer = customerByUi(rec);
+  if (!customer) return notLoggedIn();
+  const QString userId = QString::number(customer->id);
+  const QString trade = tradePasswordMd5Of(customer->mobile);
+  if (trade.isEmpty()) return fail(QStringLiteral("请先设置交易密码"));
+  if (rec.value(QStringLiteral("buypassword")) != trade) return fail(QStringLiteral("交易密码错误"), -25);
+  BillsState::Contract* c = b.contract(userId, rec.value(QStringLiteral("contract_id")));
+  if (!c) return fail(QStringLiteral("合同不存在"));
+  // The card paid with: a typed number, a listed card by id, else the contract's.
+  QString bankName, tail;
+  QString newBank, newNumber, newMobile;  // a typed-in card not yet bound
+  const QString typed = rec.value(QStringLiteral("card_no"));
+  const QString cardId = rec.value(QStringLiteral("bank_id"));
+  const BankCard* card = typed.isEmpty() ? cardById(userId, cardId) : cardByNumber(userId, typed);
+  if (!card && !typed.isEmpty()) {
+    // A typed-in card (no record id) must be a card number; a listed one is the customer's own.
+    if (cardId.isNull() && !luhnOk(typed)) return fail(QStringLiteral("银行卡号有误"));
+    bankName = bankNameOf(rec.value(QStringLiteral("bank_code")));
+    tail = typed.right(4);
+    if (cardId.isNull() && !bankName.isEmpty()) {
+      newBank = rec.value(QStringLiteral("bank_code"));
+      newNumber = typed;
+      newMobile = rec.value(QStringLiteral("mobile"));
     }
-    return ok(QStringLiteral("成功"), {{QStringLiteral("bills"), rows}});
   }
+  if (!card && tail.isEmpty()) card = debitCardOf(userId, c->id);
+  if (card) {
+    bankName = card->bankName;
+    tail = card->number.right(4);
+  }
+  if (booking) {
+    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (!date.match(rec.value(QStringLiteral("repay_date"))).hasMatch()) return fail(QStringLiteral("预约日期有误"));
+    if (c->status == QLatin1String("A4")) return fail(QStringLiteral("提前结清处理中"));
+    c->status = QStringLiteral("A1");
+    c->repayAble = 0;
+    c->repayDesc = QStringLiteral("您已预约银行代扣，暂不能在线还款");
+    c->bookDate = rec.value(QStringLiteral("repay_date"));
+    c->bookCents = BillsState::settlement(*c).total();
+    c->bookBank = bankName;
+    c->bookCard4 = tail;
+    return ok(QStringLiteral("预约成功"));
+  }
+  if (c->payOn != QJsonValue(true)) return fail(c->payMsg);
+  const bool settle = rec.value(QStringLiteral("repay_method")) == QLatin1String("A1");
+  const QStringList plans = rec.value(QStringLiteral("plan_ids")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (!settle && plans.isEmpty()) return fail(QStringLiteral("请选择还款期数"));
+  QString orderNo;
+  const QString payObject = openPaymentOrder(userId, c->id, plans, settle, tail, &orderNo);
+  if (!newNumber.isEmpty()) {
+    // Bound once the provider reports the order paid.
+    BillsState::Order& o = b.orders[orderNo];
+    o.newCardBank = newBank;
+    o.newCardNumber = newNumber;
+    o.newCardMobile = newMobile;
+  }
+  return ok(QStringLiteral("成功"), {{QStringLiteral("payObject"), payObject}, {QStringLiteral("orderNo"), orderNo}});
+}
 
-  if (iface == QLatin1String("MePlanBill")) {
-    const BillsState::Contract* c = b.contract(userId, rec.value(QStringLiteral("contract_id")));
-    if (!c) return fail(QStringLiteral("合同不存在"));
-    QJsonArray plans;
+// The outcome the payment kit reported to the app.
+QByteArray SandboxServer::answerCallBack(const Recorded& rec) {
+  if (!customerByUi(rec)) return notLoggedIn();
+  const QString orderNo = rec.value(QStringLiteral("order_no"));
+  if (rec.value(QStringLiteral("ret_code")).isEmpty()) return fail(QStringLiteral("缺少支付结果"));
+  // The provider's notice may already have settled (and closed) the order.
+  if (orderNo.isEmpty()) return fail(QStringLiteral("订单不存在"));
+  bills().reported.insert(orderNo, rec.value(QStringLiteral("ret_code")));
+  return ok(QStringLiteral("成功"));
+}
+
+// Binds a new card.
+QByteArray SandboxServer::answerMeBankCardInfoAdd(const Recorded& rec) {
+  const Customer* customer = customerByUi(rec);
+  if (!customer) return notLoggedIn();
+  const QString userId = QString::number(customer->id);
+  if (rec.value(QStringLiteral("randcode")) != QLatin1String(kSmsCode)) return fail(QStringLiteral("验证码错误"));
+  const QString bank = bankNameOf(rec.value(QStringLiteral("bank_code")));
+  if (bank.isEmpty()) return fail(QStringLiteral("请选择开户行"));
+  const QString cardNo = rec.value(QStringLiteral("card_no"));
+  if (cardNo.size() < 12 || !luhnOk(cardNo)) return fail(QStringLiteral("银行卡号有误"));
+  if (cardByNumber(userId, cardNo)) return fail(QStringLiteral("已经绑定过此卡"));
+  static const QRegularExpression mobile(QStringLiteral("^1[3-9][0-9]{9}$"));
+  if (!mobile.match(rec.value(QStringLiteral("mobile"))).hasMatch())
+    return fail(QStringLiteral("银行预留手机号有误"));
+  const BankCard card = bindCard(userId, rec.value(QStringLiteral("bank_code")), cardNo, rec.value(QStringLiteral("mobile")));
+  return ok(QStringLiteral("绑卡成功"), {{QStringLiteral("id"), card.id},
+                                     {QStringLiteral("bank_id"), card.id},
+                                     {QStringLiteral("card_no"), cardNo},
+                                     {QStringLiteral("bank_name"), bank},
+                                     {QStringLiteral("card_no_4"), cardNo.right(4)},
+                                     {QStringLiteral("idcard"), cardNo},
+                                     {QStringLiteral("bankid"), card.bankCode},
+                                     {QStringLiteral("Pname"), rec.value(QStringLiteral("card_holder"))}});
+}
+
+// The older bills screens: this month's instalments (each repaying
+// contract's next unpaid one that is not overdue) with the overdue ones.
+QByteArray SandboxServer::answerMeMonthBill(const Recorded& rec) {
+  const Customer* customer = customerByUi(rec);
+  if (!customer) return notLoggedIn();
+  const QString userId = QString::number(customer->id);
+  BillsState::Account& account = bills().accounts[userId];
+  QJsonArray bills, overdue;
+  qint64 totalFee = 0;
+  int checked = 0;
+  bool anyDue = false;
+  for (const auto& c : account.contracts) {
     int tenor = 0;
-    for (const auto& p : c->plans)
-      plans.append(QJsonObject{{QStringLiteral("plan_id"), p.id},
-                               {QStringLiteral("plan_tenor"), QString::number(++tenor)},
-                               {QStringLiteral("current_payment"), money(p.cents)},
-                               {QStringLiteral("payment_date"), p.date},
-                               {QStringLiteral("status"), p.status},
-                               {QStringLiteral("is_overdue"), p.unpaid() && p.overdueDays > 0 ? "1" : "0"}});
-    const bool cash = c->buzName.contains(QStringLiteral("现金"));
-    return ok(QStringLiteral("成功"),
-              {{QStringLiteral("bill"),
-                QJsonObject{{QStringLiteral("contract_id"), c->id},
-                            {QStringLiteral("direct_to"), c->directTo},
-                            {QStringLiteral("buz_type"), cash ? "A002" : "A001"},
-                            {QStringLiteral("amount"), money(c->amountCents)},
-                            {QStringLiteral("tenor"), c->plans.size()},
-                            {QStringLiteral("repay_day"), c->repayDay},
-                            {QStringLiteral("deal_time"), c->dealTime},
-                            {QStringLiteral("bills"), plans}}}});
+    bool nextTaken = false;
+    for (const auto& p : c.plans) {
+      ++tenor;
+      QJsonObject o{{QStringLiteral("plan_id"), p.id},
+                    {QStringLiteral("buz_name"), c.buzName},
+                    {QStringLiteral("plan_tenor"), QString::number(tenor)},
+                    {QStringLiteral("tenor"), QString::number(c.plans.size())},
+                    {QStringLiteral("repay_day"), c.repayDay},
+                    {QStringLiteral("current_payment"), money(p.cents)},
+                    {QStringLiteral("status"), p.status},
+                    {QStringLiteral("payment_date"), p.date}};
+      if (p.unpaid() && p.overdueDays > 0) {
+        o.insert(QStringLiteral("overdue"), QString::number(p.overdueDays));
+        o.insert(QStringLiteral("overdue_fee"), p.overdueFeeCents ? money(p.overdueFeeCents) : QJsonValue());
+        o.insert(QStringLiteral("checked"), true);
+        overdue.append(o);
+        totalFee += p.cents + p.overdueFeeCents;
+        ++checked;
+      } else if (!nextTaken && p.status != QLatin1String("A3")) {
+        bills.append(o);
+        nextTaken = true;
+        anyDue = anyDue || p.unpaid();
+      }
+    }
   }
+  return ok(QStringLiteral("成功"),
+            {{QStringLiteral("bill"),
+              QJsonObject{{QStringLiteral("total_fee"), money(totalFee)},
+                          {QStringLiteral("overdue_tenors_repay"), checked},
+                          {QStringLiteral("overdue_tenors"), overdue.size()},
+                          {QStringLiteral("is_payoff"), anyDue || !overdue.isEmpty() ? "0" : "1"},
+                          {QStringLiteral("bills"), bills},
+                          {QStringLiteral("overdue_bills"), overdue}}}});
+}
 
-  return fail(QStringLiteral("未知接口"), kResultUnknownInterface);
+// The older bills screens: the contracts in repayment.
+QByteArray SandboxServer::answerMeContractBill(const Recorded& rec) {
+  const Customer* customer = customerByUi(rec);
+  if (!customer) return notLoggedIn();
+  const QString userId = QString::number(customer->id);
+  BillsState::Account& account = bills().accounts[userId];
+  QJsonArray rows;
+  for (const auto& c : account.contracts) {
+    if (!BillsState::isRepaying(c)) continue;
+    int paid = 0;
+    for (const auto& p : c.plans)
+      if (!p.unpaid()) ++paid;
+    const qint64 monthPay = c.plans.isEmpty() ? 0 : c.plans.first().cents;
+    rows.append(QJsonObject{{QStringLiteral("contract_id"), c.id},
+                            {QStringLiteral("status"), c.status == QLatin1String("A1") ? "A1" : "A0"},
+                            {QStringLiteral("buz_name"), c.buzName},
+                            {QStringLiteral("deal_time"), c.dealTime},
+                            {QStringLiteral("repay_day"), c.repayDay},
+                            {QStringLiteral("month_pay"), money(monthPay)},
+                            {QStringLiteral("current_tenor"), paid},
+                            {QStringLiteral("tenor"), c.plans.size()},
+                            {QStringLiteral("prepay_flag"), c.prepayFlag.toVariant().toString()},
+                            {QStringLiteral("prepay_desc"), c.prepayFlag.toVariant().toString() == QLatin1String("0")
+                                                                ? QStringLiteral("该合同暂不支持提前还款")
+                                                                : QString()}});
+  }
+  return ok(QStringLiteral("成功"), {{QStringLiteral("bills"), rows}});
+}
+
+// The older bills screens: one contract's plan.
+QByteArray SandboxServer::answerMePlanBill(const Recorded& rec) {
+  BillsState& b = bills();
+  const Customer* customer = customerByUi(rec);
+  if (!customer) return notLoggedIn();
+  const QString userId = QString::number(customer->id);
+  const BillsState::Contract* c = b.contract(userId, rec.value(QStringLiteral("contract_id")));
+  if (!c) return fail(QStringLiteral("合同不存在"));
+  QJsonArray plans;
+  int tenor = 0;
+  for (const auto& p : c->plans)
+    plans.append(QJsonObject{{QStringLiteral("plan_id"), p.id},
+                             {QStringLiteral("plan_tenor"), QString::number(++tenor)},
+                             {QStringLiteral("current_payment"), money(p.cents)},
+                             {QStringLiteral("payment_date"), p.date},
+                             {QStringLiteral("status"), p.status},
+                             {QStringLiteral("is_overdue"), p.unpaid() && p.overdueDays > 0 ? "1" : "0"}});
+  const bool cash = c->buzName.contains(QStringLiteral("现金"));
+  return ok(QStringLiteral("成功"),
+            {{QStringLiteral("bill"),
+              QJsonObject{{QStringLiteral("contract_id"), c->id},
+                          {QStringLiteral("direct_to"), c->directTo},
+                          {QStringLiteral("buz_type"), cash ? "A002" : "A001"},
+                          {QStringLiteral("amount"), money(c->amountCents)},
+                          {QStringLiteral("tenor"), c->plans.size()},
+                          {QStringLiteral("repay_day"), c->repayDay},
+                          {QStringLiteral("deal_time"), c->dealTime},
+                          {QStringLiteral("bills"), plans}}}});
 }
 
 }  // namespace sandbox

@@ -130,73 +130,84 @@ void SandboxServer::markMessagesRead(const QString& userId) {
   for (auto& n : box.notices) n.read = true;
 }
 
-QByteArray SandboxServer::answerMessages(const Recorded& rec) {
-  const QString iface = rec.interface;
+// Opening a notice needs no login: it only counts as read for a customer.
+QByteArray SandboxServer::answerActivityNoticeDetail(const Recorded& rec) {
   const QString msgId = rec.value(QStringLiteral("msg_id"));
-  // Opening a notice needs no login: it only counts as read for a customer.
-  if (iface == QLatin1String("ActivityNoticeDetail")) {
-    if (msgId.isEmpty()) return fail(QStringLiteral("缺少参数msg_id"));
-    if (const Customer* c = customerByUi(rec))
-      for (auto& n : messages().box(QString::number(c->id)).notices)
-        if (n.id == msgId) n.read = true;
-    return ok(QStringLiteral("成功"));
-  }
+  if (msgId.isEmpty()) return fail(QStringLiteral("缺少参数msg_id"));
+  if (const Customer* c = customerByUi(rec))
+    for (auto& n : messages().box(QString::number(c->id)).notices)
+      if (n.id == msgId) n.read = true;
+  return ok(QStringLiteral("成功"));
+}
+
+QByteArray SandboxServer::answerMessageCenter(const Recorded& rec) {
   const Customer* c = customerByUi(rec);
   if (!c) return notLoggedIn();
-  MessagesState::Box& box = messages().box(QString::number(c->id));
+  const MessagesState::Box& box = messages().box(QString::number(c->id));
   const int page = qMax(1, rec.value(QStringLiteral("page")).toInt());
+  const QString type = rec.value(QStringLiteral("msg_type"));
+  if (!type.isEmpty() && type != QLatin1String("A000") && type != QLatin1String("A001") &&
+      type != QLatin1String("A002"))
+    return fail(QStringLiteral("消息类型错误"));
+  QList<MessagesState::Message> chosen;
+  for (const auto& m : box.messages)
+    if (type.isEmpty() || (type == QLatin1String("A000") ? !m.read : m.type == type)) chosen.append(m);
+  QJsonArray items;
+  for (const auto& m : MessagesState::pageOf(chosen, page))
+    items.append(QJsonObject{{QStringLiteral("id"), m.id},
+                             {QStringLiteral("status"), m.read ? "1" : "0"},
+                             {QStringLiteral("msg_type"), m.type},
+                             {QStringLiteral("content"), m.content},
+                             {QStringLiteral("create_time"), m.time}});
+  return ok(QStringLiteral("成功"), {{QStringLiteral("lastPage"), MessagesState::pageCount(int(chosen.size()))},
+                                   {QStringLiteral("items"), items}});
+}
 
-  if (iface == QLatin1String("MessageCenter")) {
-    const QString type = rec.value(QStringLiteral("msg_type"));
-    if (!type.isEmpty() && type != QLatin1String("A000") && type != QLatin1String("A001") &&
-        type != QLatin1String("A002"))
-      return fail(QStringLiteral("消息类型错误"));
-    QList<MessagesState::Message> chosen;
-    for (const auto& m : box.messages)
-      if (type.isEmpty() || (type == QLatin1String("A000") ? !m.read : m.type == type)) chosen.append(m);
-    QJsonArray items;
-    for (const auto& m : MessagesState::pageOf(chosen, page))
-      items.append(QJsonObject{{QStringLiteral("id"), m.id},
-                               {QStringLiteral("status"), m.read ? "1" : "0"},
-                               {QStringLiteral("msg_type"), m.type},
-                               {QStringLiteral("content"), m.content},
-                               {QStringLiteral("create_time"), m.time}});
-    return ok(QStringLiteral("成功"), {{QStringLiteral("lastPage"), MessagesState::pageCount(int(chosen.size()))},
-                                     {QStringLiteral("items"), items}});
+QByteArray SandboxServer::answerActivityNotice(const Recorded& rec) {
+  const Customer* c = customerByUi(rec);
+  if (!c) return notLoggedIn();
+  const MessagesState::Box& box = messages().box(QString::number(c->id));
+  const int page = qMax(1, rec.value(QStringLiteral("page")).toInt());
+  QJsonArray items;
+  for (const auto& n : MessagesState::pageOf(box.notices, page))
+    items.append(QJsonObject{
+        {QStringLiteral("id"), n.id},
+        {QStringLiteral("is_read"), n.read ? "1" : "0"},
+        {QStringLiteral("content"), n.content},
+        {QStringLiteral("publish_time"), n.time},
+        {QStringLiteral("content_type"), n.contentType},
+        {QStringLiteral("html_url"), n.page.isEmpty() ? QString() : baseUrl() + QStringLiteral("/pages/") + n.page}});
+  return ok(QStringLiteral("成功"), {{QStringLiteral("lastPage"), MessagesState::pageCount(int(box.notices.size()))},
+                                   {QStringLiteral("items"), items}});
+}
+
+QByteArray SandboxServer::answerMessageSetRead(const Recorded& rec) {
+  const Customer* c = customerByUi(rec);
+  if (!c) return notLoggedIn();
+  for (auto& m : messages().box(QString::number(c->id)).messages) m.read = true;
+  return ok(QStringLiteral("全部标记为已读"));
+}
+
+QByteArray SandboxServer::answerActivityNoticeSetRead(const Recorded& rec) {
+  const Customer* c = customerByUi(rec);
+  if (!c) return notLoggedIn();
+  for (auto& n : messages().box(QString::number(c->id)).notices) n.read = true;
+  return ok(QStringLiteral("全部标记为已读"));
+}
+
+QByteArray SandboxServer::answerMessageDetail(const Recorded& rec) {
+  const Customer* c = customerByUi(rec);
+  if (!c) return notLoggedIn();
+  const QString msgId = rec.value(QStringLiteral("msg_id"));
+  for (auto& m : messages().box(QString::number(c->id)).messages) {
+    if (m.id != msgId) continue;
+    m.read = true;
+    return ok(QStringLiteral("成功"), {{QStringLiteral("message_detail"),
+                                      QJsonObject{{QStringLiteral("id"), m.id},
+                                                  {QStringLiteral("create_time"), m.time},
+                                                  {QStringLiteral("content"), m.content}}}});
   }
-  if (iface == QLatin1String("ActivityNotice")) {
-    QJsonArray items;
-    for (const auto& n : MessagesState::pageOf(box.notices, page))
-      items.append(QJsonObject{
-          {QStringLiteral("id"), n.id},
-          {QStringLiteral("is_read"), n.read ? "1" : "0"},
-          {QStringLiteral("content"), n.content},
-          {QStringLiteral("publish_time"), n.time},
-          {QStringLiteral("content_type"), n.contentType},
-          {QStringLiteral("html_url"), n.page.isEmpty() ? QString() : baseUrl() + QStringLiteral("/pages/") + n.page}});
-    return ok(QStringLiteral("成功"), {{QStringLiteral("lastPage"), MessagesState::pageCount(int(box.notices.size()))},
-                                     {QStringLiteral("items"), items}});
-  }
-  if (iface == QLatin1String("MessageSetRead")) {
-    for (auto& m : box.messages) m.read = true;
-    return ok(QStringLiteral("全部标记为已读"));
-  }
-  if (iface == QLatin1String("ActivityNoticeSetRead")) {
-    for (auto& n : box.notices) n.read = true;
-    return ok(QStringLiteral("全部标记为已读"));
-  }
-  if (iface == QLatin1String("MessageDetail")) {
-    for (auto& m : box.messages) {
-      if (m.id != msgId) continue;
-      m.read = true;
-      return ok(QStringLiteral("成功"), {{QStringLiteral("message_detail"),
-                                        QJsonObject{{QStringLiteral("id"), m.id},
-                                                    {QStringLiteral("create_time"), m.time},
-                                                    {QStringLiteral("content"), m.content}}}});
-    }
-    return fail(QStringLiteral("消息不存在"));
-  }
-  return fail(QStringLiteral("未知接口"), kResultUnknownInterface);
+  return fail(QStringLiteral("消息不存在"));
 }
 
 }  // namespace sandbox

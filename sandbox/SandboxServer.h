@@ -286,7 +286,12 @@ class SandboxServer : public QObject {
 
   struct MessagesState;
   MessagesState& messages();
-  QByteArray answerMessages(const Recorded& rec);
+  QByteArray answerActivityNoticeDetail(const Recorded& rec);
+  QByteArray answerMessageCenter(const Recorded& rec);
+  QByteArray answerActivityNotice(const Recorded& rec);
+  QByteArray answerMessageSetRead(const Recorded& rec);
+  QByteArray answerActivityNoticeSetRead(const Recorded& rec);
+  QByteArray answerMessageDetail(const Recorded& rec);
   std::shared_ptr<MessagesState> m_messages;
   struct CardsState;
   CardsState& cards();
@@ -314,7 +319,19 @@ class SandboxServer : public QObject {
   struct BillsState;
   BillsState& bills();
   const BillsState& bills() const;
-  QByteArray answerBills(const Recorded& rec);
+  QByteArray answerBankList(const Recorded& rec) const;
+  QByteArray answerKitNotice(const Recorded& rec);
+  QByteArray answerMeContractBillV1(const Recorded& rec);
+  QByteArray answerMePlanBillV1(const Recorded& rec);
+  QByteArray answerRepaymentInto(const Recorded& rec);
+  QByteArray answerRepayment(const Recorded& rec);
+  QByteArray answerRepaymentOrder(const Recorded& rec);
+  QByteArray repayOrBook(const Recorded& rec, bool booking);
+  QByteArray answerCallBack(const Recorded& rec);
+  QByteArray answerMeBankCardInfoAdd(const Recorded& rec);
+  QByteArray answerMeMonthBill(const Recorded& rec);
+  QByteArray answerMeContractBill(const Recorded& rec);
+  QByteArray answerMePlanBill(const Recorded& rec);
   std::shared_ptr<BillsState> m_bills;
 
   Customer* customerByMobile(const QString& mobile);

@@ -4,10 +4,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "platform/LocalPageServer.h"
 #include "platform/Location.h"
@@ -15,6 +18,7 @@
 #include "platform/PlaceSearch.h"
 #include "platform/Settings.h"
 #include "platform/WebView.h"
+#include "tests/common/EventWait.h"
 #include "widget_fixture.h"
 
 using namespace lumo;
@@ -250,6 +254,71 @@ TEST(LocalPageServer, AnswersItsOwnNamesOnly) {
   for (const char* bad : {"/leaflet/../../../etc/passwd", "/leaflet/..%2f..%2fetc", "/data/settings.ini", "/images/x.png",
                           "/", "/map.html/x"})
     EXPECT_FALSE(LocalPageServer::contentFor(QString::fromLatin1(bad))) << bad;
+}
+
+namespace {
+
+// One request on a connection of its own; all that comes back until the
+// server closes it.
+QByteArray exchange(const QString& base, const QByteArray& request) {
+  QTcpSocket socket;
+  QByteArray got;
+  QObject::connect(&socket, &QTcpSocket::readyRead, [&] { got += socket.readAll(); });
+  socket.connectToHost(QHostAddress::LocalHost, quint16(QUrl(base).port()));
+  socket.write(request);
+  EXPECT_TRUE(testwait::until([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000))
+      << request.left(60).constData();
+  return got + socket.readAll();
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+}  // namespace
+
+TEST(LocalPageServer, AnswersOverHttpAndClosesEachConnection) {
+  const QString base = LocalPageServer::instance().baseUrl();
+  ASSERT_TRUE(base.startsWith(QLatin1String("http://127.0.0.1:"))) << base.toStdString();
+  const QByteArray html = "text/html; charset=utf-8", js = "text/javascript; charset=utf-8", text = "text/plain";
+  const QByteArray notFound = "not found";
+  const struct {
+    QByteArray request;
+    int status;
+    QByteArray type;
+    QByteArray body;
+  } cases[] = {
+      {"GET /map.html HTTP/1.1\r\nHost: x\r\n\r\n", 200, html, fileBytes(QStringLiteral(":/pages/map/map.html"))},
+      {"GET /map.js?v=2 HTTP/1.1\r\nHost: x\r\n\r\n", 200, js, fileBytes(QStringLiteral(":/pages/map/map.js"))},
+      {"GET /images/icon_location.svg HTTP/1.1\r\n\r\n", 200, "image/svg+xml",
+       fileBytes(QStringLiteral(":/images/icon_location.svg"))},
+      {"GET /images/icon_location.png HTTP/1.1\r\n\r\n", 404, text, notFound},
+      {"GET /leaflet/../../../etc/passwd HTTP/1.1\r\n\r\n", 404, text, notFound},
+      {"GET /nothing HTTP/1.1\r\n\r\n", 404, text, notFound},
+      {"POST /map.html HTTP/1.1\r\nContent-Length: 2\r\n\r\nab", 404, text, notFound},
+      // A long head that ends within the bound is still answered.
+      {"GET /map.js HTTP/1.1\r\nX-Pad: " + QByteArray(12000, 'a') + "\r\n\r\n", 200, js,
+       fileBytes(QStringLiteral(":/pages/map/map.js"))},
+  };
+  for (const auto& c : cases) {
+    const QByteArray answer = exchange(base, c.request);
+    SCOPED_TRACE(c.request.left(60).constData());
+    const qsizetype end = answer.indexOf("\r\n\r\n");
+    ASSERT_GE(end, 0) << answer.constData();
+    const QList<QByteArray> lines = answer.left(end).split('\n');
+    EXPECT_TRUE(lines[0].startsWith("HTTP/1.1 " + QByteArray::number(c.status) + ' ')) << lines[0].constData();
+    QHash<QByteArray, QByteArray> headers;
+    for (const QByteArray& l : lines.mid(1))
+      headers.insert(l.left(l.indexOf(':')).trimmed().toLower(), l.mid(l.indexOf(':') + 1).trimmed());
+    EXPECT_EQ(headers.value("content-type"), c.type);
+    EXPECT_EQ(headers.value("cache-control"), "no-store");
+    EXPECT_EQ(headers.value("content-length"), QByteArray::number(c.body.size()));
+    EXPECT_EQ(answer.mid(end + 4), c.body);
+  }
+  // A head that runs past the bound without ending is cut, unanswered.
+  EXPECT_EQ(exchange(base, "GET /map.html HTTP/1.1\r\nX-Pad: " + QByteArray(LocalPageServer::kMaxHeadBytes + 100, 'a')),
+            QByteArray());
 }
 
 TEST(LocationSource, FixedPositionsParse) {
