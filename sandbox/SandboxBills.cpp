@@ -29,6 +29,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include "sandbox/SandboxCustomers.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -206,7 +207,7 @@ struct SandboxServer::BillsState {
       }
       zhang.contracts.append(c);
     }
-    accounts.insert(QStringLiteral("10086"), zhang);
+    accounts.insert(QString::number(kZhangId), zhang);
   }
 
   Contract* contract(const QString& userId, const QString& contractId) {
