@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PaymentKit.h"
 #include "platform/Screen.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/bills/BillsTest.h"
 
 using namespace lumo;
@@ -18,7 +19,7 @@ using namespace lumo;
 namespace {
 const QString kC1 = QStringLiteral("2025030100123");  // overdue, choice panel
 const QString kC2 = QStringLiteral("2024111500456");  // straight settlement
-const char* kTrade = "123456";
+const char* kTrade = sandbox::kTradePassword;
 
 JsonValue json(const char* text) { return *JsonValue::parse(QByteArray(text)); }
 
@@ -350,7 +351,7 @@ TEST_F(RepaymentTest, KitOutcomesAgainstTheReportAndTheToast) {
     auto* vc = openOnline(kEntry);
     const bool noText = QString(c.name) == "no payment text";
     if (!noText) {
-      vc->payNSstring = server().openPaymentOrder(server().userIdOf("13800138000"), kC1, {"P1004"}, false, "4567",
+      vc->payNSstring = server().openPaymentOrder(server().userIdOf(sandbox::kZhangMobile), kC1, {"P1004"}, false, "4567",
                                                   &vc->order_no);
       paymentkit::queueOutcome(c.outcome);
     } else {
@@ -455,7 +456,7 @@ TEST_F(RepaymentTest, ConfirmChecksInOrderAndTheWrongPassword) {
   advance(3000);
 
   // No trade password: the set-password question; nothing sent.
-  setStore({{"isLogin", "1"}, {"username", "13800138000"}, {"userId", server().userIdOf("13800138000")},
+  setStore({{"isLogin", "1"}, {"username", sandbox::kZhangMobile}, {"userId", server().userIdOf(sandbox::kZhangMobile)},
             {"buyable", "0"}});
   vc = openOnline(kEntry);
   tap(vc->surebtn);

@@ -12,6 +12,7 @@
 #include "loans/TradePasswordSheet.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/bills/BillsTest.h"
 
 using namespace lumo;
@@ -81,7 +82,7 @@ TEST_F(WithholdingTest, BookingWithAnotherDefaultCardFromTheBillDetails) {
   QObject observer;
   NotificationCenter::defaultCenter().addObserver(&observer, "aaaaa", [&](const Notification&) { ++aaaaa; });
   const int loads = server().countFor("MePlanBillV1");
-  keys("123456");
+  keys(sandbox::kTradePassword);
   ASSERT_TRUE(waitForRequests("RepaymentOrder"));
   EXPECT_EQ(ownFieldNames(server().requestsFor("RepaymentOrder").last()),
             (QStringList{"bank_id", "card_method", "contract_id", "repay_date", "buypassword", "amount"}));

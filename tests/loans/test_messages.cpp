@@ -11,13 +11,14 @@
 #include "loans/QZMessegedetailViewController.h"
 #include "platform/DiskCache.h"
 #include "platform/Reachability.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
 
 namespace {
 // The seeded customer 张伟: 20 messages (7 unread), 18 notices (5 unread), 8 a page.
-const QString kUser = QStringLiteral("10086");
+const QString kUser = QString::number(sandbox::kZhangId);
 constexpr int kPage = 8;
 }  // namespace
 
