@@ -122,7 +122,7 @@ TEST_F(PaymentKitTest, KitScreenShowsTheOrderAndReportsOnceAfterItHasGone) {
   EXPECT_TRUE(findLabel(kit->kitView(), QStringLiteral("支付银行卡：尾号6789")));
   tap(kit->cancelButton());
   EXPECT_EQ(r.calls, 0);  // not during the tap
-  settle();
+  ASSERT_TRUE(waitUntil([&] { return r.calls > 0; }));
   EXPECT_EQ(r.calls, 1);
   EXPECT_EQ(r.message, "支付取消");
   EXPECT_TRUE(r.code.isNull());

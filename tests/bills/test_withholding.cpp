@@ -93,13 +93,11 @@ TEST_F(WithholdingTest, BookingWithAnotherDefaultCardFromTheBillDetails) {
   EXPECT_EQ(vc->sheet->tishilabel->text(), "预约成功");
   advance(700);
   advance(400);
-  settle();
+  ASSERT_TRUE(waitUntil([&] { return nav->topViewController() == details; }));
   EXPECT_EQ(aaaaa, 1);
-  EXPECT_EQ(nav->topViewController(), details);
   ASSERT_TRUE(waitForRequests("MePlanBillV1", loads + 1));
-  settle();
   // The bill now carries the booking.
-  EXPECT_TRUE(details->bookedButton && details->bookedButton->isVisible());
+  ASSERT_TRUE(waitUntil([&] { return details->bookedButton && details->bookedButton->isVisible(); }));
   EXPECT_EQ(details->datadic["book_date"].toText(), proposedDate);
   EXPECT_EQ(details->datadic["book_bank_name"].toText(), "中国建设银行");
   EXPECT_EQ(details->datadic["book_bank_card_4"].toText(), "0138");
@@ -145,9 +143,8 @@ TEST_F(WithholdingTest, DatePickerSendsAPaddedDateAndAPlainRetryAfterATransportF
   tap(vc->requestErrorView);
   advance(100);
   ASSERT_TRUE(waitForRequests("RepaymentInto", 4));
-  settle();
   EXPECT_EQ(ownFieldNames(server().requestsFor("RepaymentInto").last()), (QStringList{"repay_method", "contract_id"}));
-  EXPECT_EQ(vc->datelabel->text(), vc->Zdic["repay_date"].toText());
+  ASSERT_TRUE(waitUntil([&] { return vc->datelabel->text() == vc->Zdic["repay_date"].toText(); }));
   EXPECT_EQ(vc->mDate, QString("%1-03-05").arg(QDate::currentDate().year()));  // stays
   EXPECT_FALSE(SSWaitView::findIn(vc->view()) && SSWaitView::findIn(vc->view())->isVisible());
 
@@ -190,8 +187,7 @@ TEST_F(WithholdingTest, AddedCardIsBookedWithItsOwnFieldsAndAWrongPasswordAsks) 
   EXPECT_EQ(ownFieldNames(server().requestsFor("RepaymentOrder").last()),
             (QStringList{"card_no", "bank_code", "card_holder", "idcard_no", "mobile", "contract_id", "repay_date",
                          "buypassword", "amount"}));
-  settle();
-  EXPECT_TRUE(findLabel(vc->myAlertView, "交易密码错误请重试"));
+  ASSERT_TRUE(waitUntil([&] { return findLabel(vc->myAlertView, "交易密码错误请重试"); }));
   EXPECT_FALSE(vc->sheet->isOpen());
 }
 

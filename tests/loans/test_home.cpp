@@ -68,8 +68,8 @@ TEST_F(HomeTest, ThePageAnswerFillsThePageAndTheCaches) {
                       1);
   home->request_Launcher();
   ASSERT_TRUE(waitForRequests("Launcher", 3));
-  settle(300);
-  EXPECT_EQ(DiskCache::instance().data("2"), cachedThree);
+  ASSERT_TRUE(waitUntil([&] { return DiskCache::instance().data("2") == cachedThree; }));
+  settle(300);  // room for the other fetches, which change nothing
   EXPECT_EQ(DiskCache::instance().data("3"), cachedThree) << "the fourth element is not looked at";
   EXPECT_EQ(DiskCache::instance().data("1"), cachedOne) << "a fetch that yields no picture keeps the entry";
   // No banners: an empty carousel.
