@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "sandbox/SandboxCustomers.h"
 #include "sandbox/SandboxLoans.h"
 #include "sandbox/SandboxServer.h"
 
@@ -188,7 +189,7 @@ void SandboxServer::seedApplications() {
       if (k % 2 == 0) --month;
     }
   }
-  book.byCustomer.insert(10086, zhang);
+  book.byCustomer.insert(kZhangId, zhang);
   // Li: one contract being repaid and one booking; the other filters are empty.
   App repaying;
   repaying.orderId = book.newOrderId();
@@ -208,7 +209,7 @@ void SandboxServer::seedApplications() {
   booked.buzType = QStringLiteral("A001");
   booked.areaName = QStringLiteral("上海市徐汇区");
   booked.orderTime = QStringLiteral("2026-12-20");
-  book.byCustomer.insert(10087, {booked, repaying});
+  book.byCustomer.insert(kLiId, {booked, repaying});
   // Wang has no application at all.
 }
 

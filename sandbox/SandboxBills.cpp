@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 
 #include "sandbox/SandboxAnswers.h"
+#include "sandbox/SandboxCustomers.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -195,7 +196,7 @@ struct SandboxServer::BillsState {
       }
       zhang.contracts.append(c);
     }
-    accounts.insert(QStringLiteral("10086"), zhang);
+    accounts.insert(QString::number(kZhangId), zhang);
   }
 
   Contract* contract(const QString& userId, const QString& contractId) {

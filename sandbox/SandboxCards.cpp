@@ -11,6 +11,7 @@
 
 #include "sandbox/SandboxPages.h"
 #include "sandbox/SandboxAnswers.h"
+#include "sandbox/SandboxCustomers.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -128,7 +129,7 @@ struct SandboxServer::CardsState {
     // have no card. Every number passes the Luhn check.
     auto card = [](const char* id, const char* bank, const char* number) {
       return BankCard{QString::fromLatin1(id), QString::fromLatin1(bank), bankNameOf(QString::fromLatin1(bank)),
-                      QString::fromLatin1(number), QStringLiteral("13800138000")};
+                      QString::fromLatin1(number), QString::fromLatin1(kZhangMobile)};
     };
     Account zhang;
     zhang.cards = {card("3001", "ICBC", "6222021001166789"), card("3002", "CMB", "6225881234572468"),
@@ -137,7 +138,7 @@ struct SandboxServer::CardsState {
                    {QStringLiteral("2024111500456"), QStringLiteral("3002")},
                    {QStringLiteral("2024062000789"), QStringLiteral("3002")},
                    {QStringLiteral("2023120800321"), QStringLiteral("3002")}};
-    accounts.insert(QStringLiteral("10086"), zhang);
+    accounts.insert(QString::number(kZhangId), zhang);
   }
   static const BankCard* cardOf(const Account& a, const QString& id) {
     for (const BankCard& c : a.cards)

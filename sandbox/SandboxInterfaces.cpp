@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "sandbox/SandboxAnswers.h"
+#include "sandbox/SandboxCustomers.h"
 #include "sandbox/SandboxLoans.h"
 #include "sandbox/SandboxPages.h"
 #include "sandbox/SandboxServer.h"
@@ -34,8 +35,6 @@ QString maskIdcard(const QString& id) {
   return id.size() > 10 ? id.left(6) + QString(id.size() - 10, QLatin1Char('*')) + id.right(4) : id;
 }
 
-const QString kPasswordAbc123 = QStringLiteral("e99a18c428cb38d5f260853678922e03");  // md5("abc123")
-const QString kTrade123456 = QStringLiteral("e10adc3949ba59abbe56e057f20f883e");     // md5("123456")
 
 const QSet<QString>& smsPurposes() {
   static const QSet<QString> s = {QStringLiteral("SMS_REG"),     QStringLiteral("SMS_BCARD"),
@@ -67,14 +66,16 @@ QString regionName(const QString& code) {
 void SandboxServer::seed() {
   m_customers.clear();
   m_nextId = 10100;
+  const QString passwordMd5 = md5HexUtf8(QString::fromLatin1(kPassword));
+  const QString tradePasswordMd5 = md5HexUtf8(QString::fromLatin1(kTradePassword));
 
   Customer zhang;
-  zhang.id = 10086;
-  zhang.mobile = QStringLiteral("13800138000");
+  zhang.id = kZhangId;
+  zhang.mobile = QString::fromLatin1(kZhangMobile);
   zhang.realname = QStringLiteral("张伟");
-  zhang.passwordMd5 = kPasswordAbc123;
+  zhang.passwordMd5 = passwordMd5;
   zhang.idcard = QStringLiteral("110105198806054219");
-  zhang.tradePasswordMd5 = kTrade123456;
+  zhang.tradePasswordMd5 = tradePasswordMd5;
   zhang.headimage = QStringLiteral("avatar.png");  // page name; the address is made with the port
   zhang.creditLimit = QStringLiteral("20000.00");
   zhang.monthRepay = QStringLiteral("1260.50");
@@ -89,10 +90,10 @@ void SandboxServer::seed() {
   m_customers.insert(zhang.mobile, zhang);
 
   Customer li;
-  li.id = 10087;
-  li.mobile = QStringLiteral("13900139000");
+  li.id = kLiId;
+  li.mobile = QString::fromLatin1(kLiMobile);
   li.realname = QStringLiteral("李娜");
-  li.passwordMd5 = kPasswordAbc123;
+  li.passwordMd5 = passwordMd5;
   li.idcard = QStringLiteral("310115199203145327");
   li.deviceFamiliar = false;
   li.creditLimit = QStringLiteral("8000.00");
@@ -105,10 +106,10 @@ void SandboxServer::seed() {
   m_customers.insert(li.mobile, li);
 
   Customer wang;
-  wang.id = 10088;
-  wang.mobile = QStringLiteral("13700137000");
+  wang.id = kWangId;
+  wang.mobile = QString::fromLatin1(kWangMobile);
   wang.realname = QStringLiteral("王芳");
-  wang.passwordMd5 = kPasswordAbc123;
+  wang.passwordMd5 = passwordMd5;
   wang.idcard = QStringLiteral("440305199508216349");
   wang.userType = QStringLiteral("1001");
   wang.familyAddress = QStringLiteral("广东省深圳市南山区科技园南区高新南七道12号");

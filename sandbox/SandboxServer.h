@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "sandbox/SandboxCustomers.h"
+
 class QHttpServerRequest;
 class QTcpSocket;
 
@@ -46,7 +48,7 @@ class SandboxServer : public QObject {
 
  public:
   // The SMS code every "sent" code has; any other randcode is refused.
-  static constexpr const char* kSmsCode = "123456";
+  static constexpr const char* kSmsCode = sandbox::kSmsCode;
   // `result` values of the sandbox's own refusals.
   static constexpr int kResultFailed = 1;          // a refused business request (wrong password, ...)
   static constexpr int kResultNotLoggedIn = 2;     // `ui` missing or unknown where a customer is needed

@@ -3,12 +3,13 @@
 #include "account/SmsCodeButton.h"
 #include "account/VeryfyViewController.h"
 #include "core/ScreenFactory.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
 
 namespace {
-const QString kLi = QStringLiteral("13900139000");
+const QString kLi = QString(sandbox::kLiMobile);
 }
 
 class DeviceCheckTest : public ScreenTest {
@@ -17,11 +18,11 @@ class DeviceCheckTest : public ScreenTest {
   VeryfyViewController* open(const QVariantMap& gesture = {}, bool fromGesture = false) {
     QVariantMap s = gesture;
     s.insert("username", kLi);
-    s.insert("userId", "10087");
+    s.insert("userId", QString::number(sandbox::kLiId));
     s.insert("isLogin", "0");
     setStore(s);
     GloablConfig::shared()->isLogin = false;
-    GloablConfig::shared()->userId = "10087";
+    GloablConfig::shared()->userId = QString::number(sandbox::kLiId);
     auto* vc = new VeryfyViewController;
     vc->phone = kLi;
     vc->isfromforget = fromGesture;
@@ -101,7 +102,7 @@ TEST_F(DeviceCheckTest, ConfirmSendsTheCodeAsTyped) {
 TEST_F(DeviceCheckTest, ConfirmTransportFailureShowsNothing) {
   auto* vc = open();
   ASSERT_TRUE(waitForRequests("Verify"));
-  type(vc->phonetextFeild, "123456");
+  type(vc->phonetextFeild, sandbox::kSmsCode);
   server().dropConnection("DeviceVerify", 1);
   tap(vc->Verify);
   ASSERT_TRUE(waitUntil([&] { return server().countFor("DeviceVerify") == 1; }));
@@ -123,11 +124,11 @@ TEST_F(DeviceCheckTest, ConfirmedCodeCompletesTheLogin) {
     bool toast;
     const char* isGesture;
   } cases[] = {
-      {"own gesture", {{"GESTUREPHONE", "13900139000"}, {"GESTUREPWD", "1235"}}, false, TabBar, true, "1"},
-      {"own skipped gesture", {{"GESTUREPHONE", "13900139000"}}, false, TabBar, true, "0"},
-      {"own gesture, from the gesture screen", {{"GESTUREPHONE", "13900139000"}, {"GESTUREPWD", "1235"}}, true,
+      {"own gesture", {{"GESTUREPHONE", sandbox::kLiMobile}, {"GESTUREPWD", "1235"}}, false, TabBar, true, "1"},
+      {"own skipped gesture", {{"GESTUREPHONE", sandbox::kLiMobile}}, false, TabBar, true, "0"},
+      {"own gesture, from the gesture screen", {{"GESTUREPHONE", sandbox::kLiMobile}, {"GESTUREPWD", "1235"}}, true,
        GestureSetup, true, "1"},
-      {"another number's gesture", {{"GESTUREPHONE", "13800138000"}, {"GESTUREPWD", "1235"}}, false, GestureSetup,
+      {"another number's gesture", {{"GESTUREPHONE", sandbox::kZhangMobile}, {"GESTUREPWD", "1235"}}, false, GestureSetup,
        false, "0"},
       {"no gesture", {}, false, GestureSetup, false, "0"},
   };
@@ -139,7 +140,7 @@ TEST_F(DeviceCheckTest, ConfirmedCodeCompletesTheLogin) {
     kept->setSelectedIndex(2);
     auto* vc = open(c.gesture, c.fromGesture);
     ASSERT_TRUE(waitForRequests("Verify"));
-    type(vc->phonetextFeild, "123456");
+    type(vc->phonetextFeild, sandbox::kSmsCode);
     tap(vc->Verify);
     ASSERT_TRUE(waitForRequests("DeviceVerify"));
     EXPECT_TRUE(GloablConfig::shared()->isLogin);
@@ -147,7 +148,7 @@ TEST_F(DeviceCheckTest, ConfirmedCodeCompletesTheLogin) {
     EXPECT_EQ(s.value("isLogin").toString(), "1");
     EXPECT_EQ(s.value("isGesture").toString(), QString::fromLatin1(c.isGesture));
     EXPECT_EQ(s.value("GESTUREPWD"), c.gesture.value("GESTUREPWD"));
-    EXPECT_EQ(s.value("userId").toString(), "10087");  // not written again
+    EXPECT_EQ(s.value("userId").toString(), QString::number(sandbox::kLiId));  // not written again
     EXPECT_EQ(toasts().contains("登录成功"), c.toast);
     if (c.next == TabBar) {
       EXPECT_EQ(tabRoot(), kept.data());

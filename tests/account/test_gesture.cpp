@@ -5,6 +5,7 @@
 #include "core/ScreenFactory.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
@@ -17,7 +18,7 @@ void PrintTo(TouchPhase p, std::ostream* os) {
 }  // namespace lumo
 
 namespace {
-const QString kPhone = QStringLiteral("13800138000");
+const QString kPhone = QString(sandbox::kZhangMobile);
 
 QVariantMap loggedInStore(const QString& pattern = QStringLiteral("14789")) {
   QVariantMap m{{"isLogin", "1"}, {"userId", "42"}, {"username", kPhone}, {"GESTUREPHONE", kPhone},
@@ -444,7 +445,7 @@ TEST_F(GestureTest, SetModeConfirmation) {
 TEST_F(GestureTest, SkipRecordsTheNumberAndTheNextLaunchGoesToTheTabBar) {
   setStore(loggedInStore("14789"));
   QVariantMap s = store();
-  s.insert("GESTUREPHONE", "13900139000");
+  s.insert("GESTUREPHONE", sandbox::kLiMobile);
   setStore(s);
   open(true);
   tap(g->leftButton);

@@ -7,13 +7,14 @@
 #include "core/ScreenFactory.h"
 #include "platform/DiskCache.h"
 #include "platform/Reachability.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
 
 namespace {
-const QString kZhang = QStringLiteral("13800138000");  // registered, familiar device
-const QString kLi = QStringLiteral("13900139000");     // unfamiliar device
+const QString kZhang = QString(sandbox::kZhangMobile);  // registered, familiar device
+const QString kLi = QString(sandbox::kLiMobile);     // unfamiliar device
 }  // namespace
 
 class LoginTest : public ScreenTest {
@@ -48,7 +49,7 @@ class LoginTest : public ScreenTest {
     ASSERT_TRUE(waitForRequests("AccessIn"));
     auto* vc = visible<QZLoginViewController>();
     ASSERT_TRUE(vc);
-    type(vc->passwdField, "abc123");
+    type(vc->passwdField, sandbox::kPassword);
     tap(vc->loginbtn);
     ASSERT_TRUE(waitForRequests("Login"));
   }
@@ -283,9 +284,9 @@ TEST_F(LoginTest, LoginChecksBeforeSending) {
   } cases[] = {
       {"abc12", true, "请输入6-16位数字，字母或者下划线"},
       {"abcdefghij1234567", true, "请输入6-16位数字，字母或者下划线"},
-      {"abc123", false, "请连接网络"},
+      {sandbox::kPassword, false, "请连接网络"},
       {"abcdefghij123456", true, nullptr},
-      {"abc123", true, nullptr},
+      {sandbox::kPassword, true, nullptr},
   };
   for (const auto& c : cases) {
     server().clearRequests();
@@ -314,12 +315,12 @@ TEST_F(LoginTest, LoginChecksBeforeSending) {
 
 TEST_F(LoginTest, ShowPasswordForgetAndBack) {
   auto* vc = openLogin(kZhang);
-  type(vc->passwdField, "abc123");
+  type(vc->passwdField, sandbox::kPassword);
   EXPECT_TRUE(vc->passwdField->isSecureTextEntry());
   tap(vc->sbtn);
   EXPECT_TRUE(vc->sbtn->isSelected());
   EXPECT_FALSE(vc->passwdField->isSecureTextEntry());
-  EXPECT_EQ(vc->passwdField->text(), "abc123");
+  EXPECT_EQ(vc->passwdField->text(), sandbox::kPassword);
   EXPECT_FALSE(vc->passwdField->isFirstResponder());
   tap(vc->sbtn);
   EXPECT_TRUE(vc->passwdField->isSecureTextEntry());
@@ -371,22 +372,22 @@ TEST_F(LoginTest, LoginResultTable) {
        false, nullptr},
       {"own gesture, no headimage",
        R"({"id":10086,"realname":"张伟","buyable":"1","credit_limit":"20000.00","devable":"0"})",
-       {{"GESTUREPHONE", "13800138000"}, {"GESTUREPWD", "14789"}, {"headimage", "http://old"}}, false, TabBar, true,
+       {{"GESTUREPHONE", sandbox::kZhangMobile}, {"GESTUREPWD", "14789"}, {"headimage", "http://old"}}, false, TabBar, true,
        "1", "1", false, "20000.00"},
       {"skipped gesture, null headimage",
        R"({"id":10086,"realname":"张伟","buyable":"1","headimage":null,"credit_limit":"20000.00","devable":"0"})",
-       {{"GESTUREPHONE", "13800138000"}, {"headimage", "http://old"}}, false, TabBar, true, "1", "0", false,
+       {{"GESTUREPHONE", sandbox::kZhangMobile}, {"headimage", "http://old"}}, false, TabBar, true, "1", "0", false,
        "20000.00"},
       {"own gesture, from the gesture screen",
        R"({"id":10086,"realname":"张伟","buyable":"1","headimage":"http://127.0.0.1/a.png","devable":"0"})",
-       {{"GESTUREPHONE", "13800138000"}, {"GESTUREPWD", "14789"}}, true, GestureSetup, true, "1", "1", true,
+       {{"GESTUREPHONE", sandbox::kZhangMobile}, {"GESTUREPWD", "14789"}}, true, GestureSetup, true, "1", "1", true,
        nullptr},
       {"another number's gesture",
        R"({"id":10086,"realname":"张伟","buyable":"1","credit_limit":null,"devable":"0"})",
-       {{"GESTUREPHONE", "13900139000"}, {"GESTUREPWD", "14789"}}, false, GestureSetup, false, "1", "0", false,
+       {{"GESTUREPHONE", sandbox::kLiMobile}, {"GESTUREPWD", "14789"}}, false, GestureSetup, false, "1", "0", false,
        nullptr},
       {"another number skipped", R"({"id":10086,"realname":"张伟","buyable":"1","devable":"0"})",
-       {{"GESTUREPHONE", "13900139000"}}, true, GestureSetup, false, "1", "0", false, nullptr},
+       {{"GESTUREPHONE", sandbox::kLiMobile}}, true, GestureSetup, false, "1", "0", false, nullptr},
       {"no gesture yet", R"({"id":10086,"realname":"张伟","buyable":"1","devable":"0"})", {}, false, GestureSetup,
        false, "1", "0", false, nullptr},
   };
@@ -403,7 +404,7 @@ TEST_F(LoginTest, LoginResultTable) {
     server().clearRequests();
     server().answerJson("Login", QByteArray(R"({"result":0,"message":"登录成功","user":)") + c.user + "}", 1);
     auto* vc = openLogin(kZhang, c.fromGesture);
-    type(vc->passwdField, "abc123");
+    type(vc->passwdField, sandbox::kPassword);
     tap(vc->loginbtn);
     ASSERT_TRUE(waitForRequests("Login"));
 
@@ -463,7 +464,7 @@ TEST_F(LoginTest, ANewCustomerDropsThePreviousCustomersPages) {
   struct Case {
     const char* storedUsername;  // nullptr: none
     bool dropped;
-  } cases[] = {{"13900139000", true}, {"13800138000", false}, {nullptr, true}};
+  } cases[] = {{sandbox::kLiMobile, true}, {sandbox::kZhangMobile, false}, {nullptr, true}};
   for (const auto& c : cases) {
     QVariantMap s{{"GESTUREPHONE", kZhang}};
     if (c.storedUsername) s.insert("username", c.storedUsername);
@@ -473,7 +474,7 @@ TEST_F(LoginTest, ANewCustomerDropsThePreviousCustomersPages) {
     DiskCache::instance().setData("home", "{}");
     server().clearRequests();
     auto* vc = openLogin(kZhang);
-    type(vc->passwdField, "abc123");
+    type(vc->passwdField, sandbox::kPassword);
     tap(vc->loginbtn);
     ASSERT_TRUE(waitForRequests("Login"));
     EXPECT_EQ(store().value("username").toString(), kZhang);
@@ -487,7 +488,7 @@ TEST_F(LoginTest, LoginTransportFailureOffersTheRetry) {
   setStore({{"GESTUREPHONE", kZhang}});
   delegate().inittabar();
   auto* vc = openLogin(kZhang);
-  type(vc->passwdField, "abc123");
+  type(vc->passwdField, sandbox::kPassword);
   server().dropConnection("Login", 1);
   tap(vc->loginbtn);
   ASSERT_TRUE(waitUntil([&] { return bool(vc->requestErrorView); }));
@@ -510,9 +511,9 @@ TEST_F(LoginTest, RoadEntryLoginTabBar) {
   EXPECT_EQ(tabRoot(), kept);
   EXPECT_EQ(kept->selectedIndex(), 0);
   EXPECT_TRUE(GloablConfig::shared()->isLogin);
-  EXPECT_EQ(GloablConfig::shared()->userId, "10086");
+  EXPECT_EQ(GloablConfig::shared()->userId, QString::number(sandbox::kZhangId));
   EXPECT_EQ(store().value("isLogin").toString(), "1");
-  EXPECT_EQ(store().value("userId").toString(), "10086");
+  EXPECT_EQ(store().value("userId").toString(), QString::number(sandbox::kZhangId));
   EXPECT_EQ(store().value("headimage").toString(), server().baseUrl() + "/pages/avatar.png");
   EXPECT_TRUE(toasts().contains("登录成功"));
   // The my-account tab now stays.
@@ -532,7 +533,7 @@ TEST_F(LoginTest, RoadUnfamiliarDeviceToGestureSetup) {
   ASSERT_TRUE(waitForRequests("Verify"));
   EXPECT_EQ(lastField("Verify", "mobile"), kLi);
   EXPECT_EQ(lastField("Verify", "bstype"), "SMS_DLSBJY");
-  type(check->phonetextFeild, "123456");
+  type(check->phonetextFeild, sandbox::kSmsCode);
   tap(check->Verify);
   ASSERT_TRUE(waitForRequests("DeviceVerify"));
   EXPECT_TRUE(server().isDeviceFamiliar(kLi));

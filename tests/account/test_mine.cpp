@@ -15,14 +15,15 @@
 #include "platform/ImageSource.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
 
 namespace {
-const QString kZhang = QStringLiteral("13800138000");
-const QString kLi = QStringLiteral("13900139000");
-const QString kWang = QStringLiteral("13700137000");
+const QString kZhang = QString(sandbox::kZhangMobile);
+const QString kLi = QString(sandbox::kLiMobile);
+const QString kWang = QString(sandbox::kWangMobile);
 }  // namespace
 
 class MineTest : public ScreenTest {

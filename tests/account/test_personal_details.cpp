@@ -10,12 +10,13 @@
 #include "platform/TableView.h"
 #include "platform/TextField.h"
 #include "platform/TextView.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
 
 namespace {
-const QString kZhang = QStringLiteral("13800138000");
+const QString kZhang = QString(sandbox::kZhangMobile);
 }  // namespace
 
 class DetailsTest : public ScreenTest {

@@ -13,6 +13,7 @@
 #include "core/ScreenFactory.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
@@ -255,7 +256,7 @@ TEST_F(RegistrationTest, RegisterThenLogIn) {
 }
 
 TEST_F(RegistrationTest, RefusalKeepsTheFormAndTransportFailureOffersARetry) {
-  auto* vc = open(QStringLiteral("13800138000"));  // already registered
+  auto* vc = open(QString(sandbox::kZhangMobile));  // already registered
   fill(vc, "123456", "张伟", kValidId18, "abc123");
   tap(vc->btnButton);
   ASSERT_TRUE(waitForRequests("Reg"));
@@ -282,7 +283,7 @@ TEST_F(RegistrationTest, RefusalKeepsTheFormAndTransportFailureOffersARetry) {
 // A retry that the server refuses (or answers with no JSON) takes the panel
 // away: the form is back, with its contents, and the panel sends nothing more.
 TEST_F(RegistrationTest, AnAnswerToTheRetryRemovesThePanel) {
-  auto* vc = open(QStringLiteral("13800138000"));  // already registered: refused
+  auto* vc = open(QString(sandbox::kZhangMobile));  // already registered: refused
   fill(vc, "123456", "张伟", kValidId18, "abc123");
   for (bool json : {true, false}) {
     SCOPED_TRACE(json ? "refused" : "no JSON");

@@ -16,12 +16,13 @@
 #include "platform/DiskCache.h"
 #include "platform/Reachability.h"
 #include "platform/Switch.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
 
 namespace {
-const QString kZhang = QStringLiteral("13800138000");
+const QString kZhang = QString(sandbox::kZhangMobile);
 }  // namespace
 
 class SettingsTest : public ScreenTest {
@@ -81,11 +82,11 @@ TEST_F(SettingsTest, ChangeChecksInOrder) {
     const char* newPw;
     const char* toast;  // nullptr: sent
   } cases[] = {
-      {0, "abc123", "abc456", "请连接网络"},
+      {0, sandbox::kPassword, "abc456", "请连接网络"},
       {2, "", "abc456", "请输入密码"},
-      {2, "abc123", "", "请输入密码"},
-      {2, "abc123", "abc45", "请输入6-16位数字，字母或者下划线"},
-      {2, "abc123", "a234567890123456_", "请输入6-16位数字，字母或者下划线"},
+      {2, sandbox::kPassword, "", "请输入密码"},
+      {2, sandbox::kPassword, "abc45", "请输入6-16位数字，字母或者下划线"},
+      {2, sandbox::kPassword, "a234567890123456_", "请输入6-16位数字，字母或者下划线"},
       {2, "a", "abc_456789012345", nullptr},  // the old password's length is not checked
   };
   int sent = 0;
@@ -124,7 +125,7 @@ TEST_F(SettingsTest, ChangeRefusesCharactersOutsideTheSet) {
 TEST_F(SettingsTest, ChangeSuccessLogsOutAndShowsThePhoneEntry) {
   cachePages();
   auto* vc = pushOnMyAccount<QZAlterloginpasswdViewController>();
-  type(vc->oldpassword, "abc123");
+  type(vc->oldpassword, sandbox::kPassword);
   type(vc->newpassword, "newpass_1");
   tap(vc->surebtn);
   ASSERT_TRUE(waitForRequests("PasswordChange"));
@@ -139,7 +140,7 @@ TEST_F(SettingsTest, ChangeSuccessLogsOutAndShowsThePhoneEntry) {
 TEST_F(SettingsTest, ChangeTransportFailureKeepsTheForm) {
   auto* vc = pushOnMyAccount<QZAlterloginpasswdViewController>();
   server().dropConnection("PasswordChange");
-  type(vc->oldpassword, "abc123");
+  type(vc->oldpassword, sandbox::kPassword);
   type(vc->newpassword, "newpass_1");
   tap(vc->surebtn);
   ASSERT_TRUE(waitForRequests("PasswordChange"));
@@ -187,7 +188,7 @@ TEST_F(ResetTest, ChecksAndFieldLimits) {
     const char* code;
     const char* pw;
     const char* toast;
-  } cases[] = {{"", "abc123", "请输入验证码"}, {"123456", "abc12", "请输入6-16位数字，字母或者下划线"},
+  } cases[] = {{"", sandbox::kPassword, "请输入验证码"}, {"123456", "abc12", "请输入6-16位数字，字母或者下划线"},
                {"123456", "", "请输入6-16位数字，字母或者下划线"}};
   for (const auto& c : cases) {
     vc->verifyFeild->setText(QString::fromLatin1(c.code));
@@ -303,7 +304,7 @@ TEST_F(SettingsTest, EveryLogoutLeavesNoScreenOfTheCustomerOnAnyTab) {
       {"login-password change",
        [&] {
          auto* vc = pushOnMyAccount<QZAlterloginpasswdViewController>(nullptr, false);
-         type(vc->oldpassword, "abc123");
+         type(vc->oldpassword, sandbox::kPassword);
          type(vc->newpassword, "newpass_1");
          tap(vc->surebtn);
          ASSERT_TRUE(waitForRequests("PasswordChange"));

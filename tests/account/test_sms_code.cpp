@@ -3,6 +3,7 @@
 #include "account/SmsCodeButton.h"
 #include "core/BaseViewController.h"
 #include "platform/Reachability.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
@@ -33,7 +34,7 @@ class CodeScreen : public BaseViewController {
 SmsCodeButton::Config fixedNumber(const QString& bstype = QStringLiteral("SMS_REG")) {
   SmsCodeButton::Config c;
   c.bstype = bstype;
-  c.number = [] { return QStringLiteral("13800138000"); };
+  c.number = [] { return QString(sandbox::kZhangMobile); };
   return c;
 }
 
@@ -88,7 +89,7 @@ TEST_F(SmsCodeTest, CountdownCaptionsOnTheClock) {
     open(cfg);
     EXPECT_EQ(button()->currentTitle(), "获取验证码");
     send();
-    EXPECT_EQ(lastField("Verify", "mobile"), "13800138000");
+    EXPECT_EQ(lastField("Verify", "mobile"), sandbox::kZhangMobile);
     EXPECT_EQ(lastField("Verify", "bstype"), "SMS_REG");
     EXPECT_EQ(button()->currentTitle(), "90 秒") << c.format;
     EXPECT_FALSE(button()->isEnabled());

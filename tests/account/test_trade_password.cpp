@@ -11,13 +11,14 @@
 #include "core/ScreenFactory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Reachability.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
 
 namespace {
-const QString kNoTrade = QStringLiteral("13700137000");    // a sandbox customer without a trade password
-const QString kWithTrade = QStringLiteral("13800138000");  // one with a trade password
+const QString kNoTrade = QString(sandbox::kWangMobile);    // a sandbox customer without a trade password
+const QString kWithTrade = QString(sandbox::kZhangMobile);  // one with a trade password
 
 QString md5(const QString& s) { return GloablConfig::md5(s); }
 

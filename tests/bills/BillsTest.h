@@ -4,6 +4,7 @@
 #include "bills/BillsViews.h"
 #include "core/ScreenFactory.h"
 #include "platform/TableView.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
 class BillsTest : public ScreenTest {
@@ -12,7 +13,7 @@ class BillsTest : public ScreenTest {
     ScreenTest::SetUp();
     login();
   }
-  void login(const QString& mobile = QStringLiteral("13800138000")) {
+  void login(const QString& mobile = QString(sandbox::kZhangMobile)) {
     const QString id = server().userIdOf(mobile);
     setStore({{"isLogin", "1"}, {"username", mobile}, {"userId", id}, {"buyable", "1"}});
     GloablConfig::shared()->isLogin = true;

@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PickerView.h"
 #include "platform/Settings.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/bills/BillsTest.h"
 
 using namespace lumo;
@@ -72,11 +73,11 @@ TEST_F(AddCardTest, ConfirmChecksInOrder) {
       {"6228480012345678903", "", "123456", 0, "请输入银行预留手机号"},
       {"6228480012345678903", "1380013800", "123456", 0, "请输入正确的手机号"},
       {"6228480012345678903", "12800138000", "123456", 0, "请输入正确的手机号"},
-      {"6228480012345678904", "13800138000", "123456", 0, "请输入正确的银行卡号"},
-      {"6212261202011584349", "13800138000", "", -1, "请输入正确的银行卡号"},
-      {"6222020200112345679", "13800138000", "", -1, "已经绑定过此卡"},  // bound, no bank, no code
-      {"6217000012345000136", "13800138000", "", -1, "请选择开户行"},    // shares only the tail
-      {"4392250012345673", "13800138000", "", 1, "请输入验证码"},
+      {"6228480012345678904", sandbox::kZhangMobile, "123456", 0, "请输入正确的银行卡号"},
+      {"6212261202011584349", sandbox::kZhangMobile, "", -1, "请输入正确的银行卡号"},
+      {"6222020200112345679", sandbox::kZhangMobile, "", -1, "已经绑定过此卡"},  // bound, no bank, no code
+      {"6217000012345000136", sandbox::kZhangMobile, "", -1, "请选择开户行"},    // shares only the tail
+      {"4392250012345673", sandbox::kZhangMobile, "", 1, "请输入验证码"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.toast);
@@ -90,7 +91,7 @@ TEST_F(AddCardTest, ConfirmChecksInOrder) {
   }
   // Opened from my bank cards there is no list of bound cards: no duplicate test.
   auto* vc = openForm();
-  fill(vc, "6222020200112345679", "13800138000", "123456");
+  fill(vc, "6222020200112345679", sandbox::kZhangMobile, "123456");
   tap(vc->sureButton);
   EXPECT_EQ(toasts(), QStringList{"请选择开户行"});
 }
@@ -212,7 +213,7 @@ TEST_F(AddCardTest, BindingAndTheReturn) {
       handed = v;
     };
     chooseBank(vc, 2);
-    fill(vc, QString::fromLatin1(cards[i++]), "13800138000", "123456");
+    fill(vc, QString::fromLatin1(cards[i++]), sandbox::kZhangMobile, "123456");
     tap(vc->sureButton);
     ASSERT_TRUE(waitForRequests("MeBankCardInfoAdd", i));
     const auto r = server().requestsFor("MeBankCardInfoAdd").last();
@@ -235,7 +236,7 @@ TEST_F(AddCardTest, BindingAndTheReturn) {
   // The same card again: refused by the server, the form kept.
   auto* vc = openForm();
   chooseBank(vc, 0);
-  fill(vc, "6228480012345678903", "13800138000", "123456");
+  fill(vc, "6228480012345678903", sandbox::kZhangMobile, "123456");
   tap(vc->sureButton);
   ASSERT_TRUE(waitForRequests("MeBankCardInfoAdd", 4));
   ASSERT_TRUE(topAlert());
@@ -246,7 +247,7 @@ TEST_F(AddCardTest, BindingAndTheReturn) {
   // A holder that is missing is left out of the request.
   vc = openForm(R"({})");
   chooseBank(vc, 0);
-  fill(vc, "5200000000000007", "13800138000", "123456");
+  fill(vc, "5200000000000007", sandbox::kZhangMobile, "123456");
   server().dropConnection("MeBankCardInfoAdd", 1);
   tap(vc->sureButton);
   ASSERT_TRUE(waitForRequests("MeBankCardInfoAdd", 5));

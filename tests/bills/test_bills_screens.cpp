@@ -7,6 +7,7 @@
 #include "core/SSWaitView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PaymentKit.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/bills/BillsTest.h"
 
 using namespace lumo;
@@ -342,7 +343,7 @@ TEST_F(BillDetailsTest, PaidInstalmentsShowAfterTheSubmittedDialog) {
   paymentkit::queueOutcome(paymentkit::Outcome::paid());  // the notice goes to the address of the settings
   int calls = 0;
   auto* bridge = new LLPayment(vc);
-  bridge->doPayment_resultBlock(vc, server().openPaymentOrder("10086", kC1, {"P1004"}, false, "4567"),
+  bridge->doPayment_resultBlock(vc, server().openPaymentOrder(QString::number(sandbox::kZhangId), kC1, {"P1004"}, false, "4567"),
                                 [&](const QString&, const QString&) { ++calls; });
   ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
   EXPECT_EQ(server().countFor("kitpay"), 1);

@@ -3,6 +3,7 @@
 #include "bills/QZNoCarViewController.h"
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
@@ -10,7 +11,7 @@ using namespace lumo;
 namespace {
 // The seeded customer 张伟: contract 2025030100123 debited from card 3001, his
 // three other contracts from card 3002, and card 3003 that no contract uses.
-const QString kUser = QStringLiteral("10086");
+const QString kUser = QString::number(sandbox::kZhangId);
 }  // namespace
 
 class CardsTest : public ScreenTest {

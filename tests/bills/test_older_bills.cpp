@@ -7,12 +7,13 @@
 #include "core/ScreenFactory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TableView.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
 
 namespace {
-const QString kZhang = QStringLiteral("13800138000");
+const QString kZhang = QString(sandbox::kZhangMobile);
 
 // A month bill: three instalments this month (A0, A4, A2), one overdue.
 const char* const kMonth = R"({"result":0,"bill":{"total_fee":"1088.85","overdue_tenors_repay":1,"overdue_tenors":1,

@@ -3,6 +3,7 @@
 #include "bills/LLPayment.h"
 #include "core/BaseViewController.h"
 #include "platform/PaymentKit.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
@@ -121,7 +122,7 @@ TEST_F(PaymentKitTest, KitScreenShowsTheOrderAndReportsOnceAfterItHasGone) {
   EXPECT_TRUE(findLabel(kit->kitView(), QStringLiteral("支付银行卡：尾号6789")));
   tap(kit->cancelButton());
   EXPECT_EQ(r.calls, 0);  // not during the tap
-  settle();
+  ASSERT_TRUE(waitUntil([&] { return r.calls > 0; }));
   EXPECT_EQ(r.calls, 1);
   EXPECT_EQ(r.message, "支付取消");
   EXPECT_TRUE(r.code.isNull());
@@ -220,7 +221,7 @@ TEST_F(PaymentKitTest, OnlyAPaidOrderMarksItsInstalmentsRepaid) {
   for (const auto& c : cases) {
     QString order;
     const QString text =
-        server().openPaymentOrder("10086", "2025030100123", {"P1004"}, false, "4567", &order);
+        server().openPaymentOrder(QString::number(sandbox::kZhangId), "2025030100123", {"P1004"}, false, "4567", &order);
     ASSERT_FALSE(text.isEmpty());
     EXPECT_EQ(LLPayment::traderInfoOf(text)["order_no"].toText(), order);
     paymentkit::queueOutcome(c.outcome);
@@ -233,7 +234,7 @@ TEST_F(PaymentKitTest, OnlyAPaidOrderMarksItsInstalmentsRepaid) {
   // A paid settlement leaves every unpaid instalment processing.
   paymentkit::queueOutcome(paymentkit::Outcome::paid());
   Report r;
-  start(server().openPaymentOrder("10086", "2024111500456", {}, true, "0136"), r);
+  start(server().openPaymentOrder(QString::number(sandbox::kZhangId), "2024111500456", {}, true, "0136"), r);
   ASSERT_TRUE(waitUntil([&] { return r.calls == 1; }));
   EXPECT_EQ(server().planStatus("P2001"), "A3");
   EXPECT_EQ(server().planStatus("P2006"), "A4");

@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PaymentKit.h"
 #include "platform/Screen.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/bills/BillsTest.h"
 
 using namespace lumo;
@@ -18,7 +19,7 @@ using namespace lumo;
 namespace {
 const QString kC1 = QStringLiteral("2025030100123");  // overdue, choice panel
 const QString kC2 = QStringLiteral("2024111500456");  // straight settlement
-const char* kTrade = "123456";
+const char* kTrade = sandbox::kTradePassword;
 
 JsonValue json(const char* text) { return *JsonValue::parse(QByteArray(text)); }
 
@@ -207,8 +208,7 @@ TEST_F(RepaymentTest, ChosenInstalmentsFromTheBillsListToTheirRepayment) {
   advance(1);
   EXPECT_EQ(sssss, 1);
   advance(400);
-  settle();
-  EXPECT_EQ(nav->topViewController(), details);
+  ASSERT_TRUE(waitUntil([&] { return nav->topViewController() == details; }));
   ASSERT_TRUE(waitForRequests("MePlanBillV1", loads + 1));
   EXPECT_TRUE(findLabel(details->myAlertView, "还款申请提交成功，正在为您处理"));
   for (const char* id : {"P1002", "P1003", "P1005"}) EXPECT_EQ(server().planStatus(id), "A3") << id;
@@ -271,8 +271,7 @@ TEST_F(RepaymentTest, TheProposedCardIsTickedAndTheContractCanBePaidAgain) {
     advance(1000);
     ASSERT_TRUE(waitForRequests("CallBack", round + 1));
     advance(1100);
-    settle();
-    ASSERT_EQ(nav->topViewController(), details);
+    ASSERT_TRUE(waitUntil([&] { return nav->topViewController() == details; }));
     ASSERT_TRUE(waitForRequests("MePlanBillV1", loads + 1));
     for (const QString& id : paid) EXPECT_EQ(server().planStatus(id), "A3") << id.toStdString();
     tap(findButton(details->myAlertView, "知道了"));
@@ -321,7 +320,7 @@ TEST_F(RepaymentTest, SettlementsReturnToTheirOwnScreen) {
     ASSERT_TRUE(waitUntil([&] { return !vc->ZFerror.isEmpty(); }));
     advance(1000);
     advance(400);
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return posted > 0; }));
     EXPECT_EQ(posted, 1);
     EXPECT_TRUE(screens::isOfClass(nav->topViewController(), c.target));
     NotificationCenter::defaultCenter().removeObserver(&observer);
@@ -350,7 +349,7 @@ TEST_F(RepaymentTest, KitOutcomesAgainstTheReportAndTheToast) {
     auto* vc = openOnline(kEntry);
     const bool noText = QString(c.name) == "no payment text";
     if (!noText) {
-      vc->payNSstring = server().openPaymentOrder(server().userIdOf("13800138000"), kC1, {"P1004"}, false, "4567",
+      vc->payNSstring = server().openPaymentOrder(server().userIdOf(sandbox::kZhangMobile), kC1, {"P1004"}, false, "4567",
                                                   &vc->order_no);
       paymentkit::queueOutcome(c.outcome);
     } else {
@@ -390,8 +389,7 @@ TEST_F(RepaymentTest, ReportIsSentAndAFailedReportStillReturns) {
   vc->order_no = "R000043";
   vc->paymentEnded("支付成功", "0000");
   ASSERT_TRUE(waitForRequests("CallBack", 2));
-  settle();
-  ASSERT_TRUE(topAlert());
+  ASSERT_TRUE(waitUntil([&] { return topAlert() != nullptr; }));
   EXPECT_EQ(topAlert()->message(), "订单状态异常");
   advance(1000);
   advance(400);
@@ -455,7 +453,7 @@ TEST_F(RepaymentTest, ConfirmChecksInOrderAndTheWrongPassword) {
   advance(3000);
 
   // No trade password: the set-password question; nothing sent.
-  setStore({{"isLogin", "1"}, {"username", "13800138000"}, {"userId", server().userIdOf("13800138000")},
+  setStore({{"isLogin", "1"}, {"username", sandbox::kZhangMobile}, {"userId", server().userIdOf(sandbox::kZhangMobile)},
             {"buyable", "0"}});
   vc = openOnline(kEntry);
   tap(vc->surebtn);
@@ -575,8 +573,7 @@ TEST_F(RepaymentTest, NewCardRowLeadsToTheNewCardScreenAndBack) {
   other->returnTextBlock(json(R"({"bank_name":"招商银行","idcard":"6225880000000001","bankcard":"6225880000000001",
                                   "bankid":"CMB","card_no_4":"0001","Pname":"张伟"})"));
   nav->popViewControllerAnimated(false);
-  settle();
-  EXPECT_TRUE(vc->isChange);
+  ASSERT_TRUE(waitUntil([&] { return vc->isChange; }));
   EXPECT_EQ(vc->card_no, "6225880000000001");
   EXPECT_EQ(vc->bankCardlabel->text(), "招商银行   尾号0001");
 }

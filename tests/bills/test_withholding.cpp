@@ -12,6 +12,7 @@
 #include "loans/TradePasswordSheet.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/bills/BillsTest.h"
 
 using namespace lumo;
@@ -81,7 +82,7 @@ TEST_F(WithholdingTest, BookingWithAnotherDefaultCardFromTheBillDetails) {
   QObject observer;
   NotificationCenter::defaultCenter().addObserver(&observer, "aaaaa", [&](const Notification&) { ++aaaaa; });
   const int loads = server().countFor("MePlanBillV1");
-  keys("123456");
+  keys(sandbox::kTradePassword);
   ASSERT_TRUE(waitForRequests("RepaymentOrder"));
   EXPECT_EQ(ownFieldNames(server().requestsFor("RepaymentOrder").last()),
             (QStringList{"bank_id", "card_method", "contract_id", "repay_date", "buypassword", "amount"}));
@@ -92,13 +93,11 @@ TEST_F(WithholdingTest, BookingWithAnotherDefaultCardFromTheBillDetails) {
   EXPECT_EQ(vc->sheet->tishilabel->text(), "预约成功");
   advance(700);
   advance(400);
-  settle();
+  ASSERT_TRUE(waitUntil([&] { return nav->topViewController() == details; }));
   EXPECT_EQ(aaaaa, 1);
-  EXPECT_EQ(nav->topViewController(), details);
   ASSERT_TRUE(waitForRequests("MePlanBillV1", loads + 1));
-  settle();
   // The bill now carries the booking.
-  EXPECT_TRUE(details->bookedButton && details->bookedButton->isVisible());
+  ASSERT_TRUE(waitUntil([&] { return details->bookedButton && details->bookedButton->isVisible(); }));
   EXPECT_EQ(details->datadic["book_date"].toText(), proposedDate);
   EXPECT_EQ(details->datadic["book_bank_name"].toText(), "中国建设银行");
   EXPECT_EQ(details->datadic["book_bank_card_4"].toText(), "0138");
@@ -144,9 +143,8 @@ TEST_F(WithholdingTest, DatePickerSendsAPaddedDateAndAPlainRetryAfterATransportF
   tap(vc->requestErrorView);
   advance(100);
   ASSERT_TRUE(waitForRequests("RepaymentInto", 4));
-  settle();
   EXPECT_EQ(ownFieldNames(server().requestsFor("RepaymentInto").last()), (QStringList{"repay_method", "contract_id"}));
-  EXPECT_EQ(vc->datelabel->text(), vc->Zdic["repay_date"].toText());
+  ASSERT_TRUE(waitUntil([&] { return vc->datelabel->text() == vc->Zdic["repay_date"].toText(); }));
   EXPECT_EQ(vc->mDate, QString("%1-03-05").arg(QDate::currentDate().year()));  // stays
   EXPECT_FALSE(SSWaitView::findIn(vc->view()) && SSWaitView::findIn(vc->view())->isVisible());
 
@@ -189,8 +187,7 @@ TEST_F(WithholdingTest, AddedCardIsBookedWithItsOwnFieldsAndAWrongPasswordAsks) 
   EXPECT_EQ(ownFieldNames(server().requestsFor("RepaymentOrder").last()),
             (QStringList{"card_no", "bank_code", "card_holder", "idcard_no", "mobile", "contract_id", "repay_date",
                          "buypassword", "amount"}));
-  settle();
-  EXPECT_TRUE(findLabel(vc->myAlertView, "交易密码错误请重试"));
+  ASSERT_TRUE(waitUntil([&] { return findLabel(vc->myAlertView, "交易密码错误请重试"); }));
   EXPECT_FALSE(vc->sheet->isOpen());
 }
 

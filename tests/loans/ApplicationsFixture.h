@@ -1,11 +1,12 @@
 #pragma once
 // A logged-in customer of the sandbox and my applications on a stack.
 #include "loans/QZMyapplyViewController.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
 class ApplicationsTest : public ScreenTest {
  protected:
-  QZMyapplyViewController* openList(const QString& mobile = QStringLiteral("13800138000")) {
+  QZMyapplyViewController* openList(const QString& mobile = QString(sandbox::kZhangMobile)) {
     loginAs(mobile);
     list = new QZMyapplyViewController;
     nav = showInStack(new BaseViewController);

@@ -11,13 +11,14 @@
 #include "platform/PickerView.h"
 #include "platform/Reachability.h"
 #include "platform/TextField.h"
+#include "sandbox/SandboxCustomers.h"
 #include "sandbox/SandboxLoans.h"
 #include "tests/common/ScreenTest.h"
 
 class BookingTest : public ScreenTest {
  protected:
-  static constexpr const char* kCustomer = "13800138000";  // trade password 123456
-  static constexpr const char* kTrade = "123456";
+  static constexpr const char* kCustomer = sandbox::kZhangMobile;  // trade password 123456
+  static constexpr const char* kTrade = sandbox::kTradePassword;
 
   void loginAs(const QString& mobile, const QVariant& buyable = QStringLiteral("1")) {
     QVariantMap m{{"isLogin", "1"}, {"username", mobile}, {"userId", server().userIdOf(mobile)}};

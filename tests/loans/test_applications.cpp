@@ -9,14 +9,15 @@
 #include "loans/QZAuditingViewController.h"
 #include "loans/QZRepayingViewController.h"
 #include "platform/Reachability.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/loans/ApplicationsFixture.h"
 
 using namespace lumo;
 
 namespace {
-const QString kZhang = QStringLiteral("13800138000");
-const QString kLi = QStringLiteral("13900139000");
-const QString kWang = QStringLiteral("13700137000");
+const QString kZhang = QString(sandbox::kZhangMobile);
+const QString kLi = QString(sandbox::kLiMobile);
+const QString kWang = QString(sandbox::kWangMobile);
 constexpr int kPage = sandbox::SandboxServer::kApplicationPageSize;
 }  // namespace
 
@@ -287,7 +288,7 @@ TEST_F(ApplicationsTest, BookingsMadeOnTheBookingScreenAreListedFirst) {
   const QList<QPair<QString, QString>> fields = {{"amount", "5000"},         {"tenor", "6"},
                                                  {"buz_type", "B001"},       {"city_code", "310100"},
                                                  {"area_code", "310104"},    {"order_time", "2026-12-28"},
-                                                 {"buypassword", GloablConfig::md5("123456")}};
+                                                 {"buypassword", GloablConfig::md5(sandbox::kTradePassword)}};
   for (const auto& f : fields) order->addPostValue_forKey(f.second, f.first);
   order->startAsynchronous();
   ASSERT_TRUE(settled(holder));

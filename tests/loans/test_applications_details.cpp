@@ -9,6 +9,7 @@
 #include "platform/Dialer.h"
 #include "platform/Reachability.h"
 #include "platform/Screen.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/loans/ApplicationsFixture.h"
 
 using namespace lumo;
@@ -18,7 +19,7 @@ JsonValue record(const char* json) { return *JsonValue::parse(json); }
 }  // namespace
 
 TEST_F(ApplicationsTest, RepayingDetailInstalmentsAndButton) {
-  loginAs(QStringLiteral("13800138000"));
+  loginAs(QString(sandbox::kZhangMobile));
   server().answerJson("MeApplyDetail", R"({"result":0,"apply":{"repay_day":"15","deal_time":"2025-03-10","plans":[
     {"plan_tenor":1,"curr_payment":"318.5","payment_date":"2025-04-15","status":"A0","is_overdue":"0"},
     {"plan_tenor":2,"curr_payment":318.456,"payment_date":"2025-05-15","status":"A0","is_overdue":"1"},
@@ -84,7 +85,7 @@ TEST_F(ApplicationsTest, RepayingDetailInstalmentsAndButton) {
 
 TEST_F(ApplicationsTest, RepayingDetailRowsShowLongAmountsAndTheWholeDateAt320Points) {
   ASSERT_EQ(screen::width(), 320);
-  loginAs(QStringLiteral("13800138000"));
+  loginAs(QString(sandbox::kZhangMobile));
   server().answerJson("MeApplyDetail", R"({"result":0,"apply":{"repay_day":"15","deal_time":"2025-03-10","plans":[
     {"plan_tenor":36,"curr_payment":"1234567.89","payment_date":"2025-12-15","status":"A1","is_overdue":"0"},
     {"plan_tenor":1,"curr_payment":"9.5","payment_date":"2025-01-05","status":"A4","is_overdue":"0"}]}})");
@@ -220,7 +221,7 @@ TEST_F(ApplicationsTest, PlaceholderRule) {
 }
 
 TEST_F(ApplicationsTest, CancellingABookingReturnsToTheList) {
-  const QString li = QStringLiteral("13900139000");
+  const QString li = QString(sandbox::kLiMobile);
   openList(li);
   const QString booked = server().applicationIds(li).first();
   ASSERT_EQ(server().applicationStatus(booked), "A1");
@@ -275,7 +276,7 @@ TEST_F(ApplicationsTest, PushedFromTheBookingTabTheBottomControlsClearTheTabBar)
   for (const char* profile : {"320x480@2", "375x667@2"}) {
     SCOPED_TRACE(profile);
     useScreen(profile);
-    loginAs(QStringLiteral("13800138000"));
+    loginAs(QString(sandbox::kZhangMobile));
     delegate().inittabar();
     delegate().tabbar->tapItem(1);
     nav = qobject_cast<NavigationController*>(delegate().tabbar->selectedViewController());

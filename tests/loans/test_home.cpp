@@ -13,6 +13,7 @@
 #include "platform/ScrollView.h"
 #include "platform/Settings.h"
 #include "platform/TableView.h"
+#include "sandbox/SandboxCustomers.h"
 #include "sandbox/SandboxLoans.h"
 #include "tests/common/ScreenTest.h"
 
@@ -42,7 +43,7 @@ class HomeTest : public ScreenTest {
 };
 
 TEST_F(HomeTest, ThePageAnswerFillsThePageAndTheCaches) {
-  loginAs("13800138000");
+  loginAs(sandbox::kZhangMobile);
   openHome();
   EXPECT_EQ(home->titleLabel->text(), "Lumo");
   EXPECT_EQ(home->bannerViews().size(), 3);
@@ -67,8 +68,8 @@ TEST_F(HomeTest, ThePageAnswerFillsThePageAndTheCaches) {
                       1);
   home->request_Launcher();
   ASSERT_TRUE(waitForRequests("Launcher", 3));
-  settle(300);
-  EXPECT_EQ(DiskCache::instance().data("2"), cachedThree);
+  ASSERT_TRUE(waitUntil([&] { return DiskCache::instance().data("2") == cachedThree; }));
+  settle(300);  // room for the other fetches, which change nothing
   EXPECT_EQ(DiskCache::instance().data("3"), cachedThree) << "the fourth element is not looked at";
   EXPECT_EQ(DiskCache::instance().data("1"), cachedOne) << "a fetch that yields no picture keeps the entry";
   // No banners: an empty carousel.
@@ -135,7 +136,7 @@ TEST_F(HomeTest, LaunchOfflineShowsTheStripAndTheCachedPageOrNothing) {
   EXPECT_FALSE(home->datadic);
   // The message button for a logged-in customer: no `num` is handed over (the
   // message centre keeps its own default).
-  loginAs("13800138000");
+  loginAs(sandbox::kZhangMobile);
   home->rightBtnPressed(nullptr);
   EXPECT_TRUE(screens::isOfClass(homeNav()->topViewController(), "QZMessageViewController"));
   EXPECT_EQ(homeNav()->topViewController()->property("num").toInt(), 0);
@@ -159,7 +160,7 @@ TEST_F(HomeTest, LaunchOfflineShowsTheStripAndTheCachedPageOrNothing) {
 }
 
 TEST_F(HomeTest, CountersFollowNullVersusMissing) {
-  loginAs("13800138000");
+  loginAs(sandbox::kZhangMobile);
   openHome();
   EXPECT_EQ(config().msg_person, 7);
   EXPECT_EQ(config().msg_notice, 5);
@@ -244,7 +245,7 @@ TEST_F(HomeTest, TheCarouselTurnsEveryThreeSecondsRestsOnTheFirstPageAndPausesWh
 }
 
 TEST_F(HomeTest, EveryButtonOpensItsScreenAndTheGatedOnesNeedALogin) {
-  loginAs("13800138000");  // the booking pushed by btn6 needs one too
+  loginAs(sandbox::kZhangMobile);  // the booking pushed by btn6 needs one too
   openHome();
   struct Case {
     const char* name;
@@ -282,7 +283,7 @@ TEST_F(HomeTest, EveryButtonOpensItsScreenAndTheGatedOnesNeedALogin) {
     EXPECT_TRUE(screens::isOfClass(visibleScreen(), "QZRegisterAndloginViewController"));
     EXPECT_EQ(window().lastFadeDuration(), 0.1);
   }
-  loginAs("13800138000");
+  loginAs(sandbox::kZhangMobile);
   window().setRootViewController(delegate().tabbar);
   home->btn3();
   EXPECT_TRUE(screens::isOfClass(homeNav()->topViewController(), "QZNewMybillViewController"));

@@ -11,13 +11,14 @@
 #include "loans/QZMessegedetailViewController.h"
 #include "platform/DiskCache.h"
 #include "platform/Reachability.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
 
 namespace {
 // The seeded customer 张伟: 20 messages (7 unread), 18 notices (5 unread), 8 a page.
-const QString kUser = QStringLiteral("10086");
+const QString kUser = QString::number(sandbox::kZhangId);
 constexpr int kPage = 8;
 }  // namespace
 
@@ -453,9 +454,12 @@ TEST_F(MessageDetailTest, NoticeShowsItsTextAtOnceAndReportsOnlyWithAnId) {
     EXPECT_EQ(vc->titleLabel->text(), "详情");
     EXPECT_EQ(vc->dateLabel->text(), "2026-03-27");
     EXPECT_EQ(vc->textLabel->text(), "关于系统升级维护的公告");
-    settle(100);
-    EXPECT_EQ(server().countFor("ActivityNoticeDetail"), id.isEmpty() ? 0 : 1);
-    if (!id.isEmpty()) {
+    if (id.isEmpty()) {
+      settle(100);
+      EXPECT_EQ(server().countFor("ActivityNoticeDetail"), 0);
+    } else {
+      ASSERT_TRUE(waitForRequests("ActivityNoticeDetail"));
+      EXPECT_EQ(server().countFor("ActivityNoticeDetail"), 1);
       EXPECT_EQ(lastField("ActivityNoticeDetail", "msg_id"), id);
       ASSERT_TRUE(waitUntil([&] { return !SSWaitView::findIn(vc->view()); }));
     }

@@ -13,14 +13,15 @@
 #include "platform/Reachability.h"
 #include "platform/ScrollView.h"
 #include "platform/TextField.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
 
 namespace {
-const QString kZhang = QStringLiteral("13800138000");  // student, limit 20000.00: served at a store
-const QString kLi = QStringLiteral("13900139000");     // worker, limit 8000.00, agreement signed: online
-const QString kWang = QStringLiteral("13700137000");   // worker without a limit
+const QString kZhang = QString(sandbox::kZhangMobile);  // student, limit 20000.00: served at a store
+const QString kLi = QString(sandbox::kLiMobile);     // worker, limit 8000.00, agreement signed: online
+const QString kWang = QString(sandbox::kWangMobile);   // worker without a limit
 }  // namespace
 
 class ProductsTest : public ScreenTest {

@@ -1,6 +1,6 @@
 // Frame animations on the one clock.
-#include <memory>
-#include <vector>
+#include <cstddef>
+#include <new>
 
 #include "platform/FrameAnimation.h"
 #include "tests/platform/widget_fixture.h"
@@ -43,24 +43,44 @@ TEST_F(FrameAnimationTest, ALaterAnimationStartsFromTheEarlierTargetAndZeroIsAtO
   Scheduler::instance().advance(300);
 }
 
-// A panel that goes away mid-slide leaves nothing behind for the next view
-// that happens to be made at the same address (a screen made after the one
-// that was closed): it is where it was put, not "heading" to the old target.
-TEST_F(FrameAnimationTest, AViewMadeWhereAGoneOneSlidIsNotHeadingAnywhere) {
-  const View* old = panel;
-  animation::animateFrame(panel, QRectF(0, 0, 320, 568), 250);
-  Scheduler::instance().advance(100);
-  delete panel;
-  panel = nullptr;
-  std::vector<std::unique_ptr<View>> made;
-  View* same = nullptr;
-  for (int i = 0; i < 64 && !same; ++i) {
-    made.push_back(std::make_unique<View>(QRectF(0, 568, 320, 568), root));
-    if (made.back().get() == old) same = made.back().get();
+// One view's memory that outlives the view, so that a second view is made at
+// exactly the address of a first one that went away (the allocator is not
+// asked to reuse it).
+class ViewInPlace {
+ public:
+  ViewInPlace() = default;
+  ViewInPlace(const ViewInPlace&) = delete;
+  ViewInPlace& operator=(const ViewInPlace&) = delete;
+  ~ViewInPlace() { destroy(); }
+  View* make(const QRectF& frame, QWidget* parent) {
+    destroy();
+    view_ = new (bytes_) View(frame, parent);
+    return view_;
   }
-  if (!same) GTEST_SKIP() << "no view was made at the same address";
+  void destroy() {
+    if (view_) view_->~View();
+    view_ = nullptr;
+  }
+
+ private:
+  alignas(View) std::byte bytes_[sizeof(View)];
+  View* view_ = nullptr;
+};
+
+// A panel that goes away mid-slide leaves nothing behind for the next view
+// made at the same address (a screen made after the one that was closed): it
+// is where it was put, not "heading" to the old target.
+TEST_F(FrameAnimationTest, AViewMadeWhereAGoneOneSlidIsNotHeadingAnywhere) {
+  const QRectF closed(0, 568, 320, 568);
+  ViewInPlace place;
+  View* gone = place.make(closed, root);
+  animation::animateFrame(gone, QRectF(0, 0, 320, 568), 250);
+  Scheduler::instance().advance(100);
+  place.destroy();
+  View* same = place.make(closed, root);
+  ASSERT_EQ(same, gone);
   EXPECT_FALSE(animation::isAnimating(same));
-  EXPECT_EQ(animation::targetFrame(same), QRectF(0, 568, 320, 568));
+  EXPECT_EQ(animation::targetFrame(same), closed);
   Scheduler::instance().advance(300);
-  EXPECT_EQ(same->frame(), QRectF(0, 568, 320, 568));
+  EXPECT_EQ(same->frame(), closed);
 }

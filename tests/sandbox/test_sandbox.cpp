@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "sandbox/SandboxCustomers.h"
 #include "sandbox/SandboxLoans.h"
 #include "sandbox/SandboxServer.h"
 
@@ -136,12 +137,12 @@ Fields f(std::initializer_list<std::pair<const char*, const char*>> list) {
   return out;
 }
 
-const QString kAbc123 = md5(QStringLiteral("abc123"));
+const QString kAbc123 = md5(QString(sandbox::kPassword));
 
 }  // namespace
 
 TEST_F(SandboxTest, SignedFormIsAnsweredAndRecordedInOrder) {
-  const Fields sent = signedFields(withCommon(f({{"mobile", "13800138000"}})));
+  const Fields sent = signedFields(withCommon(f({{"mobile", sandbox::kZhangMobile}})));
   const Answer a = postBody(QStringLiteral("/api/AccessIn/interface"), formBody(sent));
   EXPECT_EQ(a.status, 200);
   EXPECT_EQ(a.result(), 0);
@@ -157,7 +158,7 @@ TEST_F(SandboxTest, SignedFormIsAnsweredAndRecordedInOrder) {
 }
 
 TEST_F(SandboxTest, BadOrMissingSignIsRefused) {
-  Fields fields = withCommon(f({{"mobile", "13800138000"}}));
+  Fields fields = withCommon(f({{"mobile", sandbox::kZhangMobile}}));
   QString sign = signOf(fields);
   sign[0] = sign[0] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
   const Answer bad = postBody(QStringLiteral("/api/AccessIn/interface"),
@@ -183,7 +184,7 @@ TEST_F(SandboxTest, SignatureCoversLastValuesInFoldedNameOrder) {
     const char* text;
   };
   const Case cases[] = {
-      {f({{"mobile", "13800138000"}, {"ch", "1"}, {"c", "2"}}), "c2ch1mobile13800138000"},
+      {f({{"mobile", sandbox::kZhangMobile}, {"ch", "1"}, {"c", "2"}}), "c2ch1mobile13800138000"},
       {f({{"a", "1"}, {"b", "2"}, {"a", "3"}}), "a3b2"},                       // repeated name: last value
       {f({{"b", "x"}, {"a", "y"}, {"A", "z"}}), "Azaybx"},                     // case tie: plain order
       {f({{"Ab", "1"}, {"a_b", "2"}}), "a_b2Ab1"},                             // folded to lower case
@@ -239,7 +240,7 @@ TEST_F(SandboxTest, OverridesReplaceTheAnswerForTheirCount) {
 
   server.clearOverrides();
   EXPECT_EQ(call(QStringLiteral("About")).result(), 0);
-  EXPECT_EQ(call(QStringLiteral("Login"), f({{"username", "13800138000"}, {"password", "x"}})).message(),
+  EXPECT_EQ(call(QStringLiteral("Login"), f({{"username", sandbox::kZhangMobile}, {"password", "x"}})).message(),
             QStringLiteral("密码错误"));
 }
 
@@ -258,25 +259,25 @@ TEST_F(SandboxTest, DelayedAnswerOutlastsAShortClientTimeOutAndArrivesOtherwise)
 
 TEST_F(SandboxTest, DroppedConnectionGivesNoAnswer) {
   server.dropConnection(QStringLiteral("Me"), 1);
-  const Answer a = call(QStringLiteral("Me"), {}, QStringLiteral("10086"));
+  const Answer a = call(QStringLiteral("Me"), {}, QString::number(sandbox::kZhangId));
   EXPECT_EQ(a.error, QNetworkReply::RemoteHostClosedError);
   EXPECT_TRUE(a.body.isEmpty());
   EXPECT_EQ(server.countFor(QStringLiteral("Me")), 1);  // one client request, one failure
   EXPECT_TRUE(server.requestsFor(QStringLiteral("Me")).first().signOk);
-  EXPECT_EQ(call(QStringLiteral("Me"), {}, QStringLiteral("10086")).result(), 0);  // count used up
+  EXPECT_EQ(call(QStringLiteral("Me"), {}, QString::number(sandbox::kZhangId)).result(), 0);  // count used up
 
   // Closed before any byte: a body Qt can rewind (a QByteArray) is sent again
   // by Qt itself and reaches the normal answer, the double submission that the
   // client's own requests must not make.
   server.clearRequests();
   server.dropConnection(QStringLiteral("Me"), 1, SandboxServer::Drop::BeforeAnyByte);
-  EXPECT_EQ(call(QStringLiteral("Me"), {}, QStringLiteral("10086")).result(), 0);
+  EXPECT_EQ(call(QStringLiteral("Me"), {}, QString::number(sandbox::kZhangId)).result(), 0);
   EXPECT_EQ(server.countFor(QStringLiteral("Me")), 2);
 }
 
 TEST_F(SandboxTest, AvatarUploadKeepsTheFileOutOfTheSign) {
   const QByteArray picture = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(3000, '\x5a') + "\xff\xd9";
-  const Fields fields = signedFields(withCommon({}, QStringLiteral("10086")));
+  const Fields fields = signedFields(withCommon({}, QString::number(sandbox::kZhangId)));
   const Answer a = upload(picture, fields);
   EXPECT_EQ(a.result(), 0);
 
@@ -287,7 +288,7 @@ TEST_F(SandboxTest, AvatarUploadKeepsTheFileOutOfTheSign) {
   EXPECT_TRUE(r.signOk);
 
   // The next Me names the new picture, and the sandbox serves it.
-  const QString address = call(QStringLiteral("Me"), {}, QStringLiteral("10086")).json().value("headimage").toString();
+  const QString address = call(QStringLiteral("Me"), {}, QString::number(sandbox::kZhangId)).json().value("headimage").toString();
   EXPECT_EQ(address, a.json().value(QStringLiteral("headimage")).toString());
   EXPECT_EQ(get(address).body, picture);
 }
@@ -358,7 +359,7 @@ TEST_F(SandboxTest, RegisterThenLogIn) {
 }
 
 TEST_F(SandboxTest, SeededCustomersLogIn) {
-  const QJsonObject zhang = call(QStringLiteral("Login"), f({{"username", "13800138000"}}) << qMakePair(QStringLiteral("password"), kAbc123))
+  const QJsonObject zhang = call(QStringLiteral("Login"), f({{"username", sandbox::kZhangMobile}}) << qMakePair(QStringLiteral("password"), kAbc123))
                                 .json().value("user").toObject();
   EXPECT_EQ(zhang.value("id").toInt(), 10086);
   EXPECT_EQ(zhang.value("realname").toString(), QStringLiteral("张伟"));
@@ -366,64 +367,64 @@ TEST_F(SandboxTest, SeededCustomersLogIn) {
   EXPECT_EQ(zhang.value("credit_limit").toString(), QStringLiteral("20000.00"));
   EXPECT_EQ(zhang.value("headimage").toString(), server.baseUrl() + "/pages/avatar.png");
 
-  const QJsonObject wang = call(QStringLiteral("Login"), f({{"username", "13700137000"}}) << qMakePair(QStringLiteral("password"), kAbc123))
+  const QJsonObject wang = call(QStringLiteral("Login"), f({{"username", sandbox::kWangMobile}}) << qMakePair(QStringLiteral("password"), kAbc123))
                                .json().value("user").toObject();
   EXPECT_FALSE(wang.contains("headimage"));
   EXPECT_TRUE(wang.value("credit_limit").isNull());
 }
 
 TEST_F(SandboxTest, UnfamiliarDeviceNeedsTheSmsCode) {
-  const Fields login = f({{"username", "13900139000"}}) << qMakePair(QStringLiteral("password"), kAbc123);
+  const Fields login = f({{"username", sandbox::kLiMobile}}) << qMakePair(QStringLiteral("password"), kAbc123);
   EXPECT_EQ(call(QStringLiteral("Login"), login).json().value("user").toObject().value("devable").toString(), QStringLiteral("1"));
-  EXPECT_NE(call(QStringLiteral("DeviceVerify"), f({{"mobile", "13900139000"}, {"randcode", ""}})).result(), 0);
-  EXPECT_FALSE(server.isDeviceFamiliar(QStringLiteral("13900139000")));
-  EXPECT_EQ(call(QStringLiteral("DeviceVerify"), f({{"mobile", "13900139000"}, {"randcode", "123456"}})).result(), 0);
+  EXPECT_NE(call(QStringLiteral("DeviceVerify"), f({{"mobile", sandbox::kLiMobile}, {"randcode", ""}})).result(), 0);
+  EXPECT_FALSE(server.isDeviceFamiliar(QString(sandbox::kLiMobile)));
+  EXPECT_EQ(call(QStringLiteral("DeviceVerify"), f({{"mobile", sandbox::kLiMobile}, {"randcode", sandbox::kSmsCode}})).result(), 0);
   EXPECT_EQ(call(QStringLiteral("Login"), login).json().value("user").toObject().value("devable").toString(), QStringLiteral("0"));
 
-  server.setDeviceFamiliar(QStringLiteral("13900139000"), false);
+  server.setDeviceFamiliar(QString(sandbox::kLiMobile), false);
   EXPECT_EQ(call(QStringLiteral("Login"), login).json().value("user").toObject().value("devable").toString(), QStringLiteral("1"));
 }
 
 TEST_F(SandboxTest, TradePasswordIsSetOnceAndResetWithTheCode) {
   const QString trade = md5(QStringLiteral("654321"));
-  const Answer twice = call(QStringLiteral("BuyPasswordSet"), f({{"mobile", "13800138000"}}) << qMakePair(QStringLiteral("newpassword"), trade));
+  const Answer twice = call(QStringLiteral("BuyPasswordSet"), f({{"mobile", sandbox::kZhangMobile}}) << qMakePair(QStringLiteral("newpassword"), trade));
   EXPECT_EQ(twice.message(), QStringLiteral("交易密码已设置"));
 
-  EXPECT_FALSE(server.hasTradePassword(QStringLiteral("13900139000")));
-  EXPECT_EQ(call(QStringLiteral("BuyPasswordSet"), f({{"mobile", "13900139000"}}) << qMakePair(QStringLiteral("newpassword"), trade)).result(), 0);
-  EXPECT_TRUE(server.hasTradePassword(QStringLiteral("13900139000")));
-  EXPECT_EQ(server.tradePasswordMd5Of(QStringLiteral("13900139000")), trade);
+  EXPECT_FALSE(server.hasTradePassword(QString(sandbox::kLiMobile)));
+  EXPECT_EQ(call(QStringLiteral("BuyPasswordSet"), f({{"mobile", sandbox::kLiMobile}}) << qMakePair(QStringLiteral("newpassword"), trade)).result(), 0);
+  EXPECT_TRUE(server.hasTradePassword(QString(sandbox::kLiMobile)));
+  EXPECT_EQ(server.tradePasswordMd5Of(QString(sandbox::kLiMobile)), trade);
 
-  EXPECT_NE(call(QStringLiteral("BuyPasswordReset"), f({{"mobile", "13800138000"}, {"newpassword", "x"}, {"randcode", "1"}})).result(), 0);
-  EXPECT_EQ(call(QStringLiteral("BuyPasswordReset"), f({{"mobile", "13800138000"}, {"randcode", "123456"}}) << qMakePair(QStringLiteral("newpassword"), trade)).result(), 0);
-  EXPECT_EQ(server.tradePasswordMd5Of(QStringLiteral("13800138000")), trade);
+  EXPECT_NE(call(QStringLiteral("BuyPasswordReset"), f({{"mobile", sandbox::kZhangMobile}, {"newpassword", "x"}, {"randcode", "1"}})).result(), 0);
+  EXPECT_EQ(call(QStringLiteral("BuyPasswordReset"), f({{"mobile", sandbox::kZhangMobile}, {"randcode", sandbox::kSmsCode}}) << qMakePair(QStringLiteral("newpassword"), trade)).result(), 0);
+  EXPECT_EQ(server.tradePasswordMd5Of(QString(sandbox::kZhangMobile)), trade);
 }
 
 TEST_F(SandboxTest, LoginPasswordChangeAndReset) {
   const QString fresh = md5(QStringLiteral("new_pass1"));
-  EXPECT_EQ(call(QStringLiteral("PasswordChange"), f({{"mobile", "13800138000"}, {"oldpassword", "x"}}) << qMakePair(QStringLiteral("newpassword"), fresh)).result(),
+  EXPECT_EQ(call(QStringLiteral("PasswordChange"), f({{"mobile", sandbox::kZhangMobile}, {"oldpassword", "x"}}) << qMakePair(QStringLiteral("newpassword"), fresh)).result(),
             SandboxServer::kResultFailed);
-  EXPECT_EQ(call(QStringLiteral("PasswordChange"), Fields{{QStringLiteral("mobile"), QStringLiteral("13800138000")}, {QStringLiteral("oldpassword"), kAbc123}, {QStringLiteral("newpassword"), fresh}}).result(), 0);
-  EXPECT_EQ(server.passwordMd5Of(QStringLiteral("13800138000")), fresh);
+  EXPECT_EQ(call(QStringLiteral("PasswordChange"), Fields{{QStringLiteral("mobile"), QString(sandbox::kZhangMobile)}, {QStringLiteral("oldpassword"), kAbc123}, {QStringLiteral("newpassword"), fresh}}).result(), 0);
+  EXPECT_EQ(server.passwordMd5Of(QString(sandbox::kZhangMobile)), fresh);
 
-  EXPECT_NE(call(QStringLiteral("PasswordReset"), Fields{{QStringLiteral("mobile"), QStringLiteral("13800138000")}, {QStringLiteral("newpassword"), kAbc123}, {QStringLiteral("randcode"), QStringLiteral("000000")}}).result(), 0);
-  EXPECT_EQ(call(QStringLiteral("PasswordReset"), Fields{{QStringLiteral("mobile"), QStringLiteral("13800138000")}, {QStringLiteral("newpassword"), kAbc123}, {QStringLiteral("randcode"), QStringLiteral("123456")}}).result(), 0);
-  EXPECT_EQ(server.passwordMd5Of(QStringLiteral("13800138000")), kAbc123);
+  EXPECT_NE(call(QStringLiteral("PasswordReset"), Fields{{QStringLiteral("mobile"), QString(sandbox::kZhangMobile)}, {QStringLiteral("newpassword"), kAbc123}, {QStringLiteral("randcode"), QStringLiteral("000000")}}).result(), 0);
+  EXPECT_EQ(call(QStringLiteral("PasswordReset"), Fields{{QStringLiteral("mobile"), QString(sandbox::kZhangMobile)}, {QStringLiteral("newpassword"), kAbc123}, {QStringLiteral("randcode"), QStringLiteral("123456")}}).result(), 0);
+  EXPECT_EQ(server.passwordMd5Of(QString(sandbox::kZhangMobile)), kAbc123);
 }
 
 TEST_F(SandboxTest, AccountPagesNeedAKnownUserAndKeepAdditions) {
   EXPECT_EQ(call(QStringLiteral("Me")).result(), SandboxServer::kResultNotLoggedIn);
-  const QJsonObject me = call(QStringLiteral("Me"), {}, QStringLiteral("10086")).json();
+  const QJsonObject me = call(QStringLiteral("Me"), {}, QString::number(sandbox::kZhangId)).json();
   EXPECT_EQ(me.value("mask_mobile").toString(), QStringLiteral("138****8000"));
   EXPECT_EQ(me.value("credit_limit").toString(), QStringLiteral("20000.00"));
 
-  EXPECT_NE(call(QStringLiteral("MeInfo"), f({{"mobile", "13800138000"}, {"idcard_no", "110105198806054210"}})).result(), 0);
-  EXPECT_EQ(call(QStringLiteral("MeInfo"), f({{"mobile", "13800138000"}, {"idcard_no", "110105198806054219"}})).json().value("realname").toString(),
+  EXPECT_NE(call(QStringLiteral("MeInfo"), f({{"mobile", sandbox::kZhangMobile}, {"idcard_no", "110105198806054210"}})).result(), 0);
+  EXPECT_EQ(call(QStringLiteral("MeInfo"), f({{"mobile", sandbox::kZhangMobile}, {"idcard_no", "110105198806054219"}})).json().value("realname").toString(),
             QStringLiteral("张伟"));
 
-  const QString ui = QStringLiteral("10087");
+  const QString ui = QString::number(sandbox::kLiId);
   EXPECT_NE(call(QStringLiteral("AddCustomerContact"), f({{"mobile", "13512345678"}, {"randcode", "1"}}), ui).result(), 0);
-  EXPECT_EQ(call(QStringLiteral("AddCustomerContact"), f({{"mobile", "13512345678"}, {"randcode", "123456"}}), ui).result(), 0);
+  EXPECT_EQ(call(QStringLiteral("AddCustomerContact"), f({{"mobile", "13512345678"}, {"randcode", sandbox::kSmsCode}}), ui).result(), 0);
   const QJsonArray phones = call(QStringLiteral("FindContactList"), {}, ui).json().value("items").toArray();
   ASSERT_EQ(phones.size(), 2);
   EXPECT_EQ(phones.last().toObject().value("mobile").toString(), QStringLiteral("135****5678"));
@@ -503,8 +504,8 @@ TEST_F(SandboxTest, MapTilesArePicturesAndUnknownTilesAreNotFound) {
 }
 
 TEST_F(SandboxTest, BookingOrdersCheckProductAreaDateAndTradePasswordAndRecordOnlySuccesses) {
-  const QString ui = server.userIdOf(QStringLiteral("13800138000"));
-  const QString trade = md5(QStringLiteral("123456"));
+  const QString ui = server.userIdOf(QString(sandbox::kZhangMobile));
+  const QString trade = md5(QString(sandbox::kTradePassword));
   struct Case {
     const char* name;
     const char* iface;
@@ -590,7 +591,7 @@ TEST_F(SandboxTest, BusinessAreasPerProductAndTheLauncherPictures) {
 // picture only; a connection that goes quiet (idle, or a request stopped
 // half-way) is closed, while an answer held back on purpose is not cut.
 TEST_F(SandboxTest, UploadsAreBoundedAndQuietConnectionsClosed) {
-  const Fields fields = signedFields(withCommon({}, QStringLiteral("10086")));
+  const Fields fields = signedFields(withCommon({}, QString::number(sandbox::kZhangId)));
   QStringList addresses;
   for (char c : {'a', 'b', 'c'}) {
     const QByteArray picture = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(2000, c) + "\xff\xd9";
@@ -638,9 +639,9 @@ TEST_F(SandboxTest, LoggedPathsAreEscapedAndTheContentTypeIsChecked) {
   }
 
   const QByteArray body = formBody(signedFields(withCommon(
-      f({{"mobile", "13800138000"}, {"newpassword", "e10adc3949ba59abbe56e057f20f883e"}, {"randcode", "123456"}}),
-      QStringLiteral("10086"))));
-  const QString before = server.tradePasswordMd5Of(QStringLiteral("13800138000"));
+      f({{"mobile", sandbox::kZhangMobile}, {"newpassword", "e10adc3949ba59abbe56e057f20f883e"}, {"randcode", sandbox::kSmsCode}}),
+      QString::number(sandbox::kZhangId))));
+  const QString before = server.tradePasswordMd5Of(QString(sandbox::kZhangMobile));
   for (const QByteArray type : {QByteArray("text/plain"), QByteArray("application/json"), QByteArray("multipart/form-data; boundary=x")}) {
     QNetworkRequest req(QUrl(server.baseUrl() + "/api/BuyPasswordReset/interface"));
     req.setHeader(QNetworkRequest::ContentTypeHeader, type);
@@ -648,7 +649,7 @@ TEST_F(SandboxTest, LoggedPathsAreEscapedAndTheContentTypeIsChecked) {
     EXPECT_EQ(a.status, 415) << type.constData();
     EXPECT_EQ(a.result(), SandboxServer::kResultBadContentType) << type.constData();
   }
-  EXPECT_EQ(server.tradePasswordMd5Of(QStringLiteral("13800138000")), before);
+  EXPECT_EQ(server.tradePasswordMd5Of(QString(sandbox::kZhangMobile)), before);
   // The form-encoded type passes, whatever its case and parameters.
   QNetworkRequest req(QUrl(server.baseUrl() + "/api/About/interface"));
   req.setHeader(QNetworkRequest::ContentTypeHeader, "Application/X-WWW-Form-Urlencoded; charset=UTF-8");
@@ -685,7 +686,7 @@ QMap<QString, QString> numbersById(const QJsonArray& items) {
 // sheet's list, my bank cards, the card proposed for each contract and the
 // card the payment order debits.
 TEST_F(SandboxTest, CardsAreOneStoreBehindEveryCardInterface) {
-  const QString ui = server.userIdOf(QStringLiteral("13800138000"));
+  const QString ui = server.userIdOf(QString(sandbox::kZhangMobile));
   const QJsonArray sheet = itemsOf(call("MeBankCardInfo", f({{"repeat", "N"}}), ui));
   const QJsonArray mine = itemsOf(call("MeBankCardInfo", {}, ui));
   const QMap<QString, QString> cards = numbersById(sheet);
@@ -710,7 +711,7 @@ TEST_F(SandboxTest, CardsAreOneStoreBehindEveryCardInterface) {
   EXPECT_EQ(contracts, 4);
 
   // A card chosen in the sheet is the one the payment order debits.
-  const QString trade = md5(QStringLiteral("123456"));
+  const QString trade = md5(QString(sandbox::kTradePassword));
   for (auto it = cards.cbegin(); it != cards.cend(); ++it) {
     const Answer paid = call("Repayment",
                              Fields{{"bank_id", it.key()}, {"card_method", "CM1"}, {"buypassword", trade},
@@ -736,9 +737,9 @@ TEST_F(SandboxTest, CardsAreOneStoreBehindEveryCardInterface) {
 }
 
 TEST_F(SandboxTest, ABoundCardIsListedEverywhereAndCannotBeBoundTwice) {
-  const QString ui = server.userIdOf(QStringLiteral("13800138000"));
-  const Fields bind{{"bank_code", "BCOM"}, {"card_no", "6222600110012345679"}, {"mobile", "13800138000"},
-                    {"randcode", "123456"}, {"card_holder", "张伟"}};
+  const QString ui = server.userIdOf(QString(sandbox::kZhangMobile));
+  const Fields bind{{"bank_code", "BCOM"}, {"card_no", "6222600110012345679"}, {"mobile", sandbox::kZhangMobile},
+                    {"randcode", sandbox::kSmsCode}, {"card_holder", "张伟"}};
   ASSERT_TRUE(passesLuhn(bind.at(1).second));
   const Answer bound = call("MeBankCardInfoAdd", bind, ui);
   ASSERT_EQ(bound.result(), 0) << bound.message().toStdString();
@@ -760,8 +761,8 @@ TEST_F(SandboxTest, ABoundCardIsListedEverywhereAndCannotBeBoundTwice) {
   const QString typed = QStringLiteral("6212260200012345670");
   const Answer paid = call("Repayment",
                            Fields{{"card_no", typed}, {"bank_code", "ICBC"}, {"card_holder", "张伟"},
-                                  {"idcard_no", "110105198806054219"}, {"mobile", "13800138000"},
-                                  {"card_method", "CM2"}, {"buypassword", md5(QStringLiteral("123456"))},
+                                  {"idcard_no", "110105198806054219"}, {"mobile", sandbox::kZhangMobile},
+                                  {"card_method", "CM2"}, {"buypassword", md5(QString(sandbox::kTradePassword))},
                                   {"amount", "800.00"}, {"plan_ids", "P2003"}, {"contract_id", "2024111500456"},
                                   {"repay_method", "A0"}},
                            ui);
@@ -772,7 +773,7 @@ TEST_F(SandboxTest, ABoundCardIsListedEverywhereAndCannotBeBoundTwice) {
   EXPECT_TRUE(numbersById(itemsOf(call("MeBankCardInfo", f({{"repeat", "N"}}), ui))).values().contains(typed));
 
   // The first card of a customer without one makes `card_bind` true.
-  const QString wang = server.userIdOf(QStringLiteral("13700137000"));
+  const QString wang = server.userIdOf(QString(sandbox::kWangMobile));
   EXPECT_FALSE(call("Me", {}, wang).json().contains("card_bind"));
   ASSERT_EQ(call("MeBankCardInfoAdd", bind, wang).result(), 0);
   EXPECT_EQ(call("Me", {}, wang).json().value("card_bind"), QJsonValue(true));
@@ -780,7 +781,7 @@ TEST_F(SandboxTest, ABoundCardIsListedEverywhereAndCannotBeBoundTwice) {
 
 // The home page's counters are the unread messages and notices the message centre lists.
 TEST_F(SandboxTest, UnreadCountersCountTheListedUnreadItems) {
-  const QString ui = server.userIdOf(QStringLiteral("13800138000"));
+  const QString ui = server.userIdOf(QString(sandbox::kZhangMobile));
   auto listed = [&](const char* iface, const Fields& own, const char* flag) {
     int unread = 0;
     for (int page = 1;; ++page) {
@@ -806,9 +807,9 @@ TEST_F(SandboxTest, UnreadCountersCountTheListedUnreadItems) {
 
 // A repaid instalment has no check box any more; the next ones can be paid.
 TEST_F(SandboxTest, RepaidInstalmentsCannotBeChosenAndTheNextOnesArePayable) {
-  const QString ui = server.userIdOf(QStringLiteral("13800138000"));
+  const QString ui = server.userIdOf(QString(sandbox::kZhangMobile));
   const QString contract = QStringLiteral("2025030100123");
-  const QString trade = md5(QStringLiteral("123456"));
+  const QString trade = md5(QString(sandbox::kTradePassword));
   // What the bill details send: the required instalments and the first optional one.
   auto chosen = [&] {
     QStringList required, optional;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "sandbox/SandboxCustomers.h"
 #include "sandbox/SandboxServer.h"
 #include "sandbox/SandboxWire.h"
 #include "tests/common/EventWait.h"
@@ -24,8 +25,8 @@ using Fields = sandbox::FieldList;
 
 namespace {
 
-const QString kMobile = QStringLiteral("13800138000");
-const QString kAbc123Md5 = sandbox::md5HexUtf8(QStringLiteral("abc123"));
+const QString kMobile = QString(sandbox::kZhangMobile);
+const QString kAbc123Md5 = sandbox::md5HexUtf8(QString(sandbox::kPassword));
 
 QByteArray form(const Fields& fields) {
   QByteArray body;

@@ -53,6 +53,7 @@
 #include "core/BaseViewController.h"
 #include "core/ScreenFactory.h"
 #include "platform/Scheduler.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/common/AppEnvironment.h"
 
 namespace lumo::sweep {
@@ -82,9 +83,9 @@ std::vector<Row> cardRows();         // repayment, withholding, bank cards
 // ---------------------------------------------------------------- drivers
 
 // Customers of the sandbox.
-inline const QString kRegistered = QStringLiteral("13800138000");  // has a trade password
-inline const QString kFamiliarLess = QStringLiteral("13900139000");
-inline const QString kNoTrade = QStringLiteral("13700137000");
+inline const QString kRegistered = QString(sandbox::kZhangMobile);  // has a trade password
+inline const QString kFamiliarLess = QString(sandbox::kLiMobile);
+inline const QString kNoTrade = QString(sandbox::kWangMobile);
 inline const QString kNewNumber = QStringLiteral("13612345678");
 
 NavigationController* navOf(AppEnvironment& env);

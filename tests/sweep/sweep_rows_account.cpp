@@ -23,15 +23,16 @@
 #include "platform/PickerView.h"
 #include "platform/TextView.h"
 #include "platform/WebView.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/sweep/Sweep.h"
 
 namespace lumo::sweep {
 namespace {
 
 VeryfyViewController* deviceCheck(AppEnvironment& env) {
-  env.setStore({{"username", kFamiliarLess}, {"userId", "10087"}, {"isLogin", "0"}});
+  env.setStore({{"username", kFamiliarLess}, {"userId", QString::number(sandbox::kLiId)}, {"isLogin", "0"}});
   env.config().isLogin = false;
-  env.config().userId = QStringLiteral("10087");
+  env.config().userId = QString::number(sandbox::kLiId);
   auto* vc = new VeryfyViewController;
   vc->phone = kFamiliarLess;
   return pushed(env, vc, "QZSafesetViewController");
@@ -186,7 +187,7 @@ std::vector<Row> accountRows() {
          vc->phoneNum = kRegistered;
          vc->isback = true;
          pushed(env, vc);
-         env.type(vc->passwdField, QStringLiteral("abc123"));
+         env.type(vc->passwdField, QString(sandbox::kPassword));
          return vc;
        },
        tapOn(&QZLoginViewController::loginbtn),
@@ -203,7 +204,7 @@ std::vector<Row> accountRows() {
       {"QZRegiserViewController", "Reg",
        [](AppEnvironment& env) -> BaseViewController* {
          auto* vc = registration(env);
-         vc->yanFeild->setText(QStringLiteral("123456"));
+         vc->yanFeild->setText(QString(sandbox::kSmsCode));
          vc->nameFeild->setText(QStringLiteral("李雷"));
          vc->idcardFeild->setText(QStringLiteral("110105198806054219"));
          vc->passwordFeild->setText(QStringLiteral("abc_123456"));
@@ -219,7 +220,7 @@ std::vector<Row> accountRows() {
        [](AppEnvironment& env) -> BaseViewController* {
          auto* vc = deviceCheck(env);
          env.waitUntil([&] { return vc->sms->isCounting(); });  // the code sent on arrival
-         env.type(vc->phonetextFeild, QStringLiteral("123456"));
+         env.type(vc->phonetextFeild, QString(sandbox::kSmsCode));
          return vc;
        },
        tapOn(&VeryfyViewController::Verify),
@@ -248,7 +249,7 @@ std::vector<Row> accountRows() {
       {"QZRestpasswordViewController", "BuyPasswordReset",
        [](AppEnvironment& env) -> BaseViewController* {
          auto* vc = tradeReset(env);
-         env.type(vc->vifyField, QStringLiteral("123456"));
+         env.type(vc->vifyField, QString(sandbox::kSmsCode));
          env.type(vc->passwordField, QStringLiteral("654321"));
          return vc;
        },
@@ -287,7 +288,7 @@ std::vector<Row> accountRows() {
        [](AppEnvironment& env) -> BaseViewController* {
          loggedIn(env, kRegistered);
          auto* vc = named<QZAlterloginpasswdViewController>(env, "QZAlterloginpasswdViewController");
-         env.type(vc->oldpassword, QStringLiteral("abc123"));
+         env.type(vc->oldpassword, QString(sandbox::kPassword));
          env.type(vc->newpassword, QStringLiteral("abc1234"));
          return vc;
        },
@@ -312,7 +313,7 @@ std::vector<Row> accountRows() {
          vc->setProperty("phoneNumber", kRegistered);
          pushed(env, vc);
          env.waitForAnswers();
-         env.type(vc->verifyFeild, QStringLiteral("123456"));
+         env.type(vc->verifyFeild, QString(sandbox::kSmsCode));
          env.type(vc->passwdFeild, QStringLiteral("abc1234"));
          return vc;
        },
@@ -367,7 +368,7 @@ std::vector<Row> accountRows() {
       {"QZPhonenumberViewController", "AddCustomerContact",
        [](AppEnvironment& env) -> BaseViewController* {
          auto* vc = newPhone(env);
-         env.type(vc->verityFeild, QStringLiteral("123456"));
+         env.type(vc->verityFeild, QString(sandbox::kSmsCode));
          return vc;
        },
        tapOn(&QZPhonenumberViewController::surebtn),
@@ -395,7 +396,7 @@ std::vector<Row> accountRows() {
       {"QZLoginViewController", "Login",
        [](AppEnvironment& env) -> BaseViewController* {
          QZLoginViewController* vc = loginFromGesture(env);
-         env.type(vc->passwdField, QStringLiteral("abc123"));
+         env.type(vc->passwdField, QString(sandbox::kPassword));
          return vc;
        },
        tapOn(&QZLoginViewController::loginbtn),
@@ -408,14 +409,14 @@ std::vector<Row> accountRows() {
                                  R"({"result":0,"message":"登录成功","user":{"id":10086,"realname":"张伟",
                                      "buyable":"1","credit_limit":"5000.00","devable":"1","headimage":""}})",
                                  1);
-         env.type(login->passwdField, QStringLiteral("abc123"));
+         env.type(login->passwdField, QString(sandbox::kPassword));
          env.tap(login->loginbtn);
          env.waitForRequests(QStringLiteral("Login"));
          env.settled(login);
          env.advance(1000);
          auto* vc = qobject_cast<VeryfyViewController*>(navOf(env)->topViewController());
          env.waitUntil([&] { return vc->sms->isCounting(); });  // the code sent on arrival
-         env.type(vc->phonetextFeild, QStringLiteral("123456"));
+         env.type(vc->phonetextFeild, QString(sandbox::kSmsCode));
          return vc;
        },
        tapOn(&VeryfyViewController::Verify),

@@ -12,13 +12,14 @@
 #include "platform/PaymentKit.h"
 #include "platform/PickerView.h"
 #include "platform/TableView.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/sweep/Sweep.h"
 
 namespace lumo::sweep {
 namespace {
 
 const QString kContract = QStringLiteral("2025030100123");  // 张伟's overdue contract in the bills
-const QString kTrade = QStringLiteral("123456");              // his trade password
+const QString kTrade = QString(sandbox::kTradePassword);              // his trade password
 
 JsonValue json(const char* text) { return *JsonValue::parse(QByteArray(text)); }
 
@@ -166,7 +167,7 @@ Row addCardRow(QZZjbankCardViewController* (*reach)(AppEnvironment&), const char
   return {"QZZjbankCardViewController", "MeBankCardInfoAdd",
           [reach](AppEnvironment& env) -> BaseViewController* {
             auto* vc = reach(env);
-            if (vc) env.type(vc->verifyF, QStringLiteral("123456"));
+            if (vc) env.type(vc->verifyF, QString(sandbox::kSmsCode));
             return vc;
           },
           [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZZjbankCardViewController>(vc)->sureButton); },

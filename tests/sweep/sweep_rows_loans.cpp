@@ -11,6 +11,7 @@
 #include "loans/TradePasswordSheet.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PickerView.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/sweep/Sweep.h"
 
 namespace lumo::sweep {
@@ -125,7 +126,7 @@ void book(AppEnvironment& env, BaseViewController* vc) {
   if (b->bottom)
     for (auto* button : b->bottom->findChildren<Button*>())
       if (button->currentTitle() == QStringLiteral("确定")) env.tap(button);
-  keys(env, b->sheet->tradepassFeild, QStringLiteral("123456"));
+  keys(env, b->sheet->tradepassFeild, QString(sandbox::kTradePassword));
   env.advance(TradePasswordSheet::Policy().sendDelayMs);
 }
 

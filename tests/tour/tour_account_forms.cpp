@@ -3,6 +3,7 @@
 #include "account/QZRegiserViewController.h"
 #include "account/QZRestpasswordViewController.h"
 #include "core/ScreenFactory.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
 using namespace lumo;
@@ -24,7 +25,7 @@ const tour::Scene registration(QStringLiteral("QZRegiserViewController"), {QStri
                                  st.shot(QStringLiteral("empty"));
                                  st.advance(30000);
                                  st.shot(QStringLiteral("counting"));
-                                 st.type(vc->yanFeild, QStringLiteral("123456"));
+                                 st.type(vc->yanFeild, QString(sandbox::kSmsCode));
                                  vc->nameFeild->setText(QStringLiteral("李雷"));
                                  st.type(vc->idcardFeild, QStringLiteral("110105198806054219"));
                                  st.type(vc->passwordFeild, QStringLiteral("Abc_123456"));
@@ -40,7 +41,7 @@ const tour::Scene registration(QStringLiteral("QZRegiserViewController"), {QStri
 
 const tour::Scene tradePassword(QStringLiteral("QZPasswordViewController"), {QStringLiteral("320x568@2")},
                                 [](tour::Stage& st) {
-                                  st.setStore({{"isLogin", "1"}, {"username", "13700137000"}, {"buyable", "0"}});
+                                  st.setStore({{"isLogin", "1"}, {"username", sandbox::kWangMobile}, {"buyable", "0"}});
                                   auto* nav = st.showInStack(screens::create(QStringLiteral("QZSafesetViewController")));
                                   auto* set = new QZPasswordViewController;
                                   set->fromWhere = QStringLiteral("3");
@@ -59,7 +60,7 @@ const tour::Scene tradePassword(QStringLiteral("QZPasswordViewController"), {QSt
 
 const tour::Scene tradeReset(QStringLiteral("QZRestpasswordViewController"), {QStringLiteral("320x568@2")},
                              [](tour::Stage& st) {
-                               st.setStore({{"isLogin", "1"}, {"username", "13800138000"}, {"buyable", "1"}});
+                               st.setStore({{"isLogin", "1"}, {"username", sandbox::kZhangMobile}, {"buyable", "1"}});
                                auto* nav = st.showInStack(screens::create(QStringLiteral("QZSafesetViewController")));
                                auto* vc = new QZRestpasswordViewController;
                                nav->pushViewController(vc, false);
@@ -67,7 +68,7 @@ const tour::Scene tradeReset(QStringLiteral("QZRestpasswordViewController"), {QS
                                st.tap(vc->verifyBtn);
                                st.waitForRequests(QStringLiteral("Verify"));
                                st.advance(12000);
-                               st.type(vc->vifyField, QStringLiteral("123456"));
+                               st.type(vc->vifyField, QString(sandbox::kSmsCode));
                                st.type(vc->passwordField, QStringLiteral("654321"));
                                vc->bgBtnPressed();
                                st.shot(QStringLiteral("reset"));

@@ -5,13 +5,14 @@
 #include "loans/QZCancelreasonViewController.h"
 #include "loans/QZMyapplyViewController.h"
 #include "loans/QZRepayingViewController.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
 using namespace lumo;
 
 namespace {
 
-const QString kZhang = QStringLiteral("13800138000");
+const QString kZhang = QString(sandbox::kZhangMobile);
 
 // My applications pushed over a root screen, loaded.
 QZMyapplyViewController* openList(tour::Stage& st, const QString& mobile) {
@@ -102,9 +103,9 @@ const tour::Scene paging(QStringLiteral("QZMyapplyViewController"), {}, [](tour:
 });
 
 const tour::Scene empty(QStringLiteral("QZMyapplyViewController"), {}, [](tour::Stage& st) {
-  openList(st, QStringLiteral("13700137000"));
+  openList(st, QString(sandbox::kWangMobile));
   st.shot(QStringLiteral("no-application"));
-  auto* vc = openList(st, QStringLiteral("13900139000"));
+  auto* vc = openList(st, QString(sandbox::kLiMobile));
   vc->btn();
   st.advance(400);
   if (auto* b = qobject_cast<Button*>(View::viewWithTag(vc->TishiView, 1002))) st.tap(b);

@@ -8,6 +8,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PaymentKit.h"
 #include "platform/TableView.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
 using namespace lumo;
@@ -15,8 +16,8 @@ using namespace lumo;
 namespace {
 
 void loginZhang(tour::Stage& st) {
-  const QString id = st.server().userIdOf(QStringLiteral("13800138000"));
-  st.setStore({{"isLogin", "1"}, {"username", "13800138000"}, {"userId", id}, {"buyable", "1"}});
+  const QString id = st.server().userIdOf(QString(sandbox::kZhangMobile));
+  st.setStore({{"isLogin", "1"}, {"username", sandbox::kZhangMobile}, {"userId", id}, {"buyable", "1"}});
   GloablConfig::shared()->isLogin = true;
   GloablConfig::shared()->userId = id;
 }
@@ -62,7 +63,7 @@ const tour::Scene billDetails(QStringLiteral("QZBillXQViewController"), {}, [](t
   bool paid = false;
   auto* bridge = new LLPayment(vc);
   bridge->doPayment_resultBlock(vc,
-                                st.server().openPaymentOrder(QStringLiteral("10086"), QStringLiteral("2025030100123"),
+                                st.server().openPaymentOrder(QString::number(sandbox::kZhangId), QStringLiteral("2025030100123"),
                                                              {QStringLiteral("P1004")}, false, QStringLiteral("6789")),
                                 [&paid](const QString&, const QString&) { paid = true; });
   st.waitUntil([&paid] { return paid; });
@@ -94,11 +95,11 @@ const tour::Scene addCard(QStringLiteral("QZZjbankCardViewController"),
                             st.shot(QStringLiteral("bank-picker"));
                             st.tap(vc->bankPicker->confirmButton());
                             st.type(vc->banCardF, QStringLiteral("6228480012345678903"));
-                            st.type(vc->phoneF, QStringLiteral("13800138000"));
+                            st.type(vc->phoneF, QString(sandbox::kZhangMobile));
                             st.tap(vc->verifyBtn);
                             st.waitForRequests(QStringLiteral("Verify"));
                             st.advance(5000);
-                            st.type(vc->verifyF, QStringLiteral("123456"));
+                            st.type(vc->verifyF, QString(sandbox::kSmsCode));
                             vc->bgBtnPressed();
                             st.shot(QStringLiteral("counting"));
                             st.tap(vc->phoneF);
@@ -127,7 +128,7 @@ const tour::Scene paymentKit(QStringLiteral("PaymentKit"), {}, [](tour::Stage& s
   st.showInStack(screen);
   auto* bridge = new LLPayment(screen);
   bridge->doPayment_resultBlock(
-      screen, st.server().openPaymentOrder(QStringLiteral("10086"), QStringLiteral("2025030100123"),
+      screen, st.server().openPaymentOrder(QString::number(sandbox::kZhangId), QStringLiteral("2025030100123"),
                                            {QStringLiteral("P1002")}, false, QStringLiteral("4567")),
       [](const QString&, const QString&) {});
   st.shot(QStringLiteral("order"));

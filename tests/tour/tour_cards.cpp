@@ -2,6 +2,7 @@
 #include "bills/QZMybankcardViewController.h"
 #include "bills/QZNoCarViewController.h"
 #include "core/ScreenFactory.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
 using namespace lumo;
@@ -10,7 +11,7 @@ namespace {
 
 const tour::Scene cards(QStringLiteral("QZMybankcardViewController"), {}, [](tour::Stage& st) {
   st.config().isLogin = true;
-  st.config().userId = QStringLiteral("10086");
+  st.config().userId = QString::number(sandbox::kZhangId);
   auto* nav = st.showInStack(new NamedScreen(QStringLiteral("Root"), QStringLiteral("我的账户")));
   auto* vc = new QZMybankcardViewController;
   nav->pushViewController(vc, false);
@@ -29,7 +30,7 @@ const tour::Scene cards(QStringLiteral("QZMybankcardViewController"), {}, [](tou
 
 const tour::Scene oneSection(QStringLiteral("QZMybankcardViewController"), {}, [](tour::Stage& st) {
   st.config().isLogin = true;
-  st.config().userId = QStringLiteral("10087");  // one card, no contract
+  st.config().userId = QString::number(sandbox::kLiId);  // one card, no contract
   auto* nav = st.showInStack(new NamedScreen(QStringLiteral("Root"), QStringLiteral("我的账户")));
   auto* vc = new QZMybankcardViewController;
   nav->pushViewController(vc, false);

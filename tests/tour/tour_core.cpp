@@ -11,6 +11,7 @@
 #include "platform/Reachability.h"
 #include "platform/TableView.h"
 #include "platform/UserDefaults.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
 using namespace lumo;
@@ -91,7 +92,7 @@ const tour::Scene web(QStringLiteral("QZWebViewController"), {}, [](tour::Stage&
 const tour::Scene webEntries(
     QStringLiteral("QZWebViewController"), {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")},
     [](tour::Stage& st) {
-      st.loginAs(QStringLiteral("13800138000"));
+      st.loginAs(QString(sandbox::kZhangMobile));
       st.delegate().inittabar();
       st.advance(600);
       TabBarController* tabs = st.delegate().tabbar;

@@ -9,6 +9,7 @@
 #include "platform/PickerView.h"
 #include "platform/TextField.h"
 #include "platform/TextView.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
 using namespace lumo;
@@ -17,7 +18,7 @@ namespace {
 
 void logIn(tour::Stage& st) {
   GloablConfig::shared()->isLogin = true;
-  GloablConfig::shared()->userId = st.server().userIdOf(QStringLiteral("13800138000"));
+  GloablConfig::shared()->userId = st.server().userIdOf(QString(sandbox::kZhangMobile));
 }
 
 const tour::Scene details(QStringLiteral("QZPersonaldetailsViewController"), {QStringLiteral("320x568@2")},

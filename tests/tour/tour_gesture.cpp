@@ -3,6 +3,7 @@
 
 #include "account/QZGesturePWViewController.h"
 #include "core/ScreenFactory.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
 using namespace lumo;
@@ -14,8 +15,8 @@ const QStringList kProfiles = {QStringLiteral("320x480@2"), QStringLiteral("320x
 QZGesturePWViewController* open(tour::Stage& st, bool set) {
   st.setStore({{"isLogin", "1"},
                {"userId", "42"},
-               {"username", "13800138000"},
-               {"GESTUREPHONE", "13800138000"},
+               {"username", sandbox::kZhangMobile},
+               {"GESTUREPHONE", sandbox::kZhangMobile},
                {"GESTUREPWD", "14789"}});
   auto* vc = qobject_cast<QZGesturePWViewController*>(screens::create(QStringLiteral("QZGesturePWViewController")));
   vc->setProperty("isset", set);

@@ -10,13 +10,14 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Reachability.h"
 #include "platform/TextField.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
 using namespace lumo;
 
 namespace {
 
-const QString kZhang = QStringLiteral("13800138000");
+const QString kZhang = QString(sandbox::kZhangMobile);
 
 void loginZhang(tour::Stage& st) {
   st.setStore({{"isLogin", "1"},
@@ -164,7 +165,7 @@ const tour::Scene sheet(QStringLiteral("TradePasswordSheet"), {QStringLiteral("3
   // A broken connection: the panel over the sheet; its tap sends the order
   // again, and the answer takes the panel away.
   st.server().dropConnection(QStringLiteral("ZaqEOrder"), 1);
-  st.keys(QStringLiteral("123456"));
+  st.keys(QString(sandbox::kTradePassword));
   st.advance(1000);
   st.waitUntil([again] { return bool(again->requestErrorView); });
   st.shot(QStringLiteral("network-error-panel"));

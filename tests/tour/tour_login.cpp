@@ -3,13 +3,14 @@
 #include "account/QZLoginViewController.h"
 #include "account/QZRegisterAndloginViewController.h"
 #include "account/VeryfyViewController.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
 using namespace lumo;
 
 namespace {
 
-const QString kZhang = QStringLiteral("13800138000");
+const QString kZhang = QString(sandbox::kZhangMobile);
 
 const tour::Scene entry(QStringLiteral("QZRegisterAndloginViewController"),
                         {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")}, [](tour::Stage& st) {
@@ -33,7 +34,7 @@ const tour::Scene password(QStringLiteral("QZLoginViewController"), {QStringLite
                              vc->isback = true;
                              entryVc->navigationController()->pushViewController(vc, false);
                              st.shot(QStringLiteral("empty"));
-                             st.type(vc->passwdField, QStringLiteral("abc123"));
+                             st.type(vc->passwdField, QString(sandbox::kPassword));
                              vc->bgBtnPressed();
                              st.shot(QStringLiteral("secure"));
                              st.tap(vc->sbtn);
@@ -46,13 +47,13 @@ const tour::Scene password(QStringLiteral("QZLoginViewController"), {QStringLite
 
 const tour::Scene deviceCheck(QStringLiteral("VeryfyViewController"), {QStringLiteral("320x568@2")},
                               [](tour::Stage& st) {
-                                st.setStore({{"username", QStringLiteral("13900139000")}, {"isLogin", "0"}});
+                                st.setStore({{"username", QString(sandbox::kLiMobile)}, {"isLogin", "0"}});
                                 auto* vc = new VeryfyViewController;
-                                vc->phone = QStringLiteral("13900139000");
+                                vc->phone = QString(sandbox::kLiMobile);
                                 st.showInStack(vc);
                                 st.waitForRequests(QStringLiteral("Verify"));
                                 st.advance(25000);
-                                st.type(vc->phonetextFeild, QStringLiteral("123456"));
+                                st.type(vc->phonetextFeild, QString(sandbox::kSmsCode));
                                 vc->bgBtnPressed();
                                 st.shot(QStringLiteral("counting"));
                                 st.advance(70000);

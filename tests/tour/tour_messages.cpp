@@ -4,6 +4,7 @@
 #include "loans/QZGgdetailViewController.h"
 #include "loans/QZMessageViewController.h"
 #include "loans/QZMessegedetailViewController.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
 using namespace lumo;
@@ -12,7 +13,7 @@ namespace {
 
 void logIn(tour::Stage& st, int person, int notice) {
   st.config().isLogin = true;
-  st.config().userId = QStringLiteral("10086");
+  st.config().userId = QString::number(sandbox::kZhangId);
   st.config().msg_person = person;
   st.config().msg_notice = notice;
 }

@@ -2,6 +2,7 @@
 #include "account/QZMineViewController.h"
 #include "platform/ActionSheet.h"
 #include "platform/Reachability.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
 using namespace lumo;
@@ -25,7 +26,7 @@ QZMineViewController* mineTab(tour::Stage& st, const QString& mobile) {
 
 const tour::Scene mine(QStringLiteral("QZMineViewController"), {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")},
                        [](tour::Stage& st) {
-                         QZMineViewController* vc = mineTab(st, QStringLiteral("13800138000"));
+                         QZMineViewController* vc = mineTab(st, QString(sandbox::kZhangMobile));
                          if (!vc) return;
                          st.shot(QStringLiteral("avatar"));
                          vc->clickImageView();
@@ -44,19 +45,19 @@ const tour::Scene mine(QStringLiteral("QZMineViewController"), {QStringLiteral("
                        });
 
 const tour::Scene mineWithout(QStringLiteral("QZMineViewController"), {}, [](tour::Stage& st) {
-  mineTab(st, QStringLiteral("13700137000"));
+  mineTab(st, QString(sandbox::kWangMobile));
   st.shot(QStringLiteral("no-avatar-unconfirmed"));
 });
 
 const tour::Scene mineOffline(QStringLiteral("QZMineViewController"), {}, [](tour::Stage& st) {
   // A cached answer from an earlier visit, then the network goes.
-  QZMineViewController* vc = mineTab(st, QStringLiteral("13900139000"));
+  QZMineViewController* vc = mineTab(st, QString(sandbox::kLiMobile));
   if (!vc) return;
   st.server().dropConnection(QStringLiteral("Me"));
   Reachability::forceStatus(0);
   st.delegate().inittabar();
   st.advance(600);
-  vc = mineTab(st, QStringLiteral("13900139000"));
+  vc = mineTab(st, QString(sandbox::kLiMobile));
   st.shot(QStringLiteral("offline-from-cache"));
 });
 

@@ -3,6 +3,7 @@
 #include "bills/QZMybillViewController.h"
 #include "bills/QZOverfuseViewController.h"
 #include "platform/TableView.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
 using namespace lumo;
@@ -11,7 +12,7 @@ namespace {
 
 void logIn(tour::Stage& st) {
   GloablConfig::shared()->isLogin = true;
-  GloablConfig::shared()->userId = st.server().userIdOf(QStringLiteral("13800138000"));
+  GloablConfig::shared()->userId = st.server().userIdOf(QString(sandbox::kZhangMobile));
 }
 
 const tour::Scene month(QStringLiteral("QZMybillViewController"), {QStringLiteral("320x568@2")}, [](tour::Stage& st) {

@@ -8,6 +8,7 @@
 #include "platform/PickerView.h"
 #include "platform/Reachability.h"
 #include "platform/TextField.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
 using namespace lumo;
@@ -33,7 +34,7 @@ T* pushFromHome(tour::Stage& st) {
 
 const tour::Scene cashLoan(QStringLiteral("QZHcargoViewController"), {QStringLiteral("320x568@2")},
                            [](tour::Stage& st) {
-                             logIn(st, QStringLiteral("13900139000"));
+                             logIn(st, QString(sandbox::kLiMobile));
                              auto* vc = pushFromHome<QZHcargoViewController>(st);
                              st.waitForRequests(QStringLiteral("ZaqChInto"));
                              st.shot(QStringLiteral("online"));
@@ -49,7 +50,7 @@ const tour::Scene cashLoan(QStringLiteral("QZHcargoViewController"), {QStringLit
 
 const tour::Scene cashLoanCompact(QStringLiteral("QZHcargoViewController"), {QStringLiteral("320x568@2")},
                                   [](tour::Stage& st) {
-                                    logIn(st, QStringLiteral("13800138000"));
+                                    logIn(st, QString(sandbox::kZhangMobile));
                                     auto* vc = pushFromHome<QZHcargoViewController>(st);
                                     st.waitForRequests(QStringLiteral("ZaqChInto"));
                                     st.shot(QStringLiteral("compact"));
@@ -63,7 +64,7 @@ const tour::Scene cashLoanCompact(QStringLiteral("QZHcargoViewController"), {QSt
 
 const tour::Scene cashLoanZero(QStringLiteral("QZHcargoViewController"), {QStringLiteral("320x480@2")},
                                [](tour::Stage& st) {
-                                 logIn(st, QStringLiteral("13700137000"));
+                                 logIn(st, QString(sandbox::kWangMobile));
                                  pushFromHome<QZHcargoViewController>(st);
                                  st.waitForRequests(QStringLiteral("ZaqChInto"));
                                  st.shot(QStringLiteral("zero-limit"));

@@ -9,6 +9,7 @@
 #include "loans/TradePasswordSheet.h"
 #include "platform/PaymentKit.h"
 #include "platform/TableView.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
 using namespace lumo;
@@ -16,8 +17,8 @@ using namespace lumo;
 namespace {
 
 void login(tour::Stage& st) {
-  const QString id = st.server().userIdOf(QStringLiteral("13800138000"));
-  st.setStore({{"isLogin", "1"}, {"username", "13800138000"}, {"userId", id}, {"buyable", "1"}});
+  const QString id = st.server().userIdOf(QString(sandbox::kZhangMobile));
+  st.setStore({{"isLogin", "1"}, {"username", sandbox::kZhangMobile}, {"userId", id}, {"buyable", "1"}});
   GloablConfig::shared()->isLogin = true;
   GloablConfig::shared()->userId = id;
 }
@@ -68,7 +69,7 @@ const tour::Scene online(QStringLiteral("QZOnlinebackViewController"), {}, [](to
   st.shot(QStringLiteral("wrong-password"));
   st.tap(findButton(vc->myAlertView, QStringLiteral("重试")));
   paymentkit::queueOutcome(paymentkit::Outcome::failed());
-  st.keys(QStringLiteral("123456"));
+  st.keys(QString(sandbox::kTradePassword));
   st.waitForRequests(QStringLiteral("Repayment"), 2);
   st.waitUntil([vc] { return vc->sheet->tickLayer() != nullptr; });
   st.advance(500);

@@ -7,13 +7,14 @@
 #include "account/QZSafesetViewController.h"
 #include "account/QZSetViewController.h"
 #include "platform/TextField.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
 using namespace lumo;
 
 namespace {
 
-const QString kZhang = QStringLiteral("13800138000");
+const QString kZhang = QString(sandbox::kZhangMobile);
 
 // Logged in, the tab bar on the my-account tab, the screen pushed there.
 template <typename T>
@@ -61,7 +62,7 @@ const tour::Scene change(QStringLiteral("QZAlterloginpasswdViewController"), {QS
                          [](tour::Stage& st) {
                            auto* vc = pushOnMyAccount<QZAlterloginpasswdViewController>(st);
                            st.shot(QStringLiteral("empty"));
-                           st.type(vc->oldpassword, QStringLiteral("abc123"));
+                           st.type(vc->oldpassword, QString(sandbox::kPassword));
                            st.type(vc->newpassword, QStringLiteral("abc45"));
                            st.tap(vc->surebtn);
                            st.shot(QStringLiteral("toast-length"));
@@ -80,7 +81,7 @@ const tour::Scene reset(QStringLiteral("QZRestLogpasswdViewController"), {QStrin
                           st.tap(vc->verifyBtn);
                           st.waitForRequests(QStringLiteral("Verify"));
                           st.advance(3000);
-                          st.type(vc->verifyFeild, QStringLiteral("123456"));
+                          st.type(vc->verifyFeild, QString(sandbox::kSmsCode));
                           vc->bgBtnPressed();
                           st.shot(QStringLiteral("counting"));
                         });

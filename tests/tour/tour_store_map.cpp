@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/WebEnginePlugin.h"
 #include "platform/WebView.h"
+#include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
 using namespace lumo;
@@ -16,7 +17,7 @@ using lumo::location::LocationService;
 
 namespace {
 
-const QString kCustomer = QStringLiteral("13800138000");
+const QString kCustomer = QString(sandbox::kZhangMobile);
 
 QZZaqorderViewController* openBooking(tour::Stage& st) {
   st.setStore({{"isLogin", "1"}, {"username", kCustomer}, {"userId", st.server().userIdOf(kCustomer)}, {"buyable", "1"}});
