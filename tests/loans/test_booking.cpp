@@ -210,7 +210,7 @@ TEST_F(BookingTest, AReloadedAreaListKeepsTheChoiceByItsIds) {
   auto* b = openPushed({{"isPOS", true}});
   int lists = 1;
   auto reappear = [&] {
-    nav->pushViewController(screens::create("QZOtherViewController"), false);
+    nav->pushViewController(new NamedScreen("QZOtherViewController", QString()), false);
     nav->popViewControllerAnimated(false);
     ASSERT_TRUE(waitForRequests("BusinessArea", ++lists));
   };

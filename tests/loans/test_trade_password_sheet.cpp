@@ -290,7 +290,7 @@ class SheetHostsTest : public BookingTest {
         return {b, confirmToSheet(b), b->interfaceOf(b->mode()), 1000};
       }
       case Kind::OnlineRepayment: {
-        nav = showInStack(screens::create("QZOpenerViewController"));
+        nav = showInStack(new NamedScreen("QZOpenerViewController", QString()));
         auto* vc = new QZOnlinebackViewController;
         vc->contract_id = kContract;
         vc->planId = "P1004";
@@ -302,7 +302,7 @@ class SheetHostsTest : public BookingTest {
         return {vc, vc->sheet->isOpen() ? vc->sheet : nullptr, "Repayment", 0};
       }
       case Kind::Withholding: {
-        nav = showInStack(screens::create("QZOpenerViewController"));
+        nav = showInStack(new NamedScreen("QZOpenerViewController", QString()));
         auto* vc = new QZRecordbankViewController;
         vc->contract_id = kContract;
         vc->IntoDic = entry;

@@ -115,7 +115,7 @@ const tour::Scene bookingAreaReload(QStringLiteral("QZZaqorderViewController"),
           {"district_id":"310115","district_name":"浦东新区"},{"district_id":"310104","district_name":"徐汇区"}]}]})",
                          1);
   auto* nav = b->navigationController();
-  nav->pushViewController(screens::create(QStringLiteral("QZOtherViewController")), false);
+  nav->pushViewController(new NamedScreen(QStringLiteral("QZOtherViewController"), QString()), false);
   nav->popViewControllerAnimated(false);
   st.waitForRequests(QStringLiteral("BusinessArea"), 2);
   b->cityButton->tap();
