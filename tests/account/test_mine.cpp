@@ -7,6 +7,7 @@
 
 #include "account/LoginCompletion.h"
 #include "account/QZMineViewController.h"
+#include "account/QZPersonaldetailsViewController.h"
 #include "account/QZRegisterAndloginViewController.h"
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
@@ -139,10 +140,11 @@ TEST_F(MineTest, MenuRowsOpenTheirScreens) {
     auto* top = nav->topViewController();
     ASSERT_TRUE(screens::isOfClass(top, c.screen));
     EXPECT_TRUE(top->hidesBottomBarWhenPushed());
-    if (c.row.section == 0 && c.row.row == 0) EXPECT_EQ(top->property("isApprove"), QVariant(false));
+    if (c.row.section == 0 && c.row.row == 0)
+      EXPECT_FALSE(qobject_cast<QZPersonaldetailsViewController*>(top)->isApprove);
     if (c.row.section == 2) {
-      EXPECT_EQ(top->property("taitle").toString(), "帮助中心");
-      EXPECT_EQ(top->property("UUrl").toString(), "ZP_ME_HTML_HELP");
+      EXPECT_EQ(qobject_cast<QZWebViewController*>(top)->taitle, "帮助中心");
+      EXPECT_EQ(qobject_cast<QZWebViewController*>(top)->UUrl, "ZP_ME_HTML_HELP");
     }
     nav->popViewControllerAnimated(false);
     settled(mine);
@@ -203,8 +205,8 @@ TEST_F(MineTest, IdentityCheck) {
   ASSERT_TRUE(waitForRequests("MeInfo", 2) && settled(mine));
   auto* top = nav->topViewController();
   ASSERT_TRUE(screens::isOfClass(top, "QZPersonaldetailsViewController"));
-  EXPECT_EQ(top->property("isApprove"), QVariant(true));
-  EXPECT_EQ((*JsonValue::parse(top->property("dic").toByteArray()))["realname"].toText(), "张伟");
+  EXPECT_TRUE(qobject_cast<QZPersonaldetailsViewController*>(top)->isApprove);
+  EXPECT_EQ(qobject_cast<QZPersonaldetailsViewController*>(top)->dic["realname"].toText(), "张伟");
   nav->popViewControllerAnimated(false);
   settled(mine);
   // A transport failure closes the overlay and keeps the typed text.

@@ -5,6 +5,7 @@
 #include "core/NoNetworkStrip.h"
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
+#include "loans/QZMessageViewController.h"
 #include "loans/QZHomepageViewController.h"
 #include "platform/DiskCache.h"
 #include "platform/NotificationCenter.h"
@@ -115,9 +116,10 @@ TEST_F(HomeTest, CarouselGeometryDiffersForLiveAndCachedAnswers) {
   EXPECT_FALSE(home->requestErrorView);
   // Every banner opens its own link; a banner without one does nothing.
   home->tapfree(201);
-  EXPECT_EQ(homeNav()->topViewController()->property("Url").toString(),
-            server().baseUrl() + "/pages/activity_2.html");
-  EXPECT_EQ(homeNav()->topViewController()->property("taitle").toString(), "活动");
+  auto* web = qobject_cast<QZWebViewController*>(homeNav()->topViewController());
+  ASSERT_TRUE(web);
+  EXPECT_EQ(web->Url, server().baseUrl() + "/pages/activity_2.html");
+  EXPECT_EQ(web->taitle, "活动");
   homeNav()->popViewControllerAnimated(false);
   home->tapfree(202);
   EXPECT_EQ(homeNav()->viewControllers().size(), 1);
@@ -138,7 +140,7 @@ TEST_F(HomeTest, LaunchOfflineShowsTheStripAndTheCachedPageOrNothing) {
   loginAs("13800138000");
   home->rightBtnPressed(nullptr);
   EXPECT_TRUE(screens::isOfClass(homeNav()->topViewController(), "QZMessageViewController"));
-  EXPECT_EQ(homeNav()->topViewController()->property("num").toInt(), 0);
+  EXPECT_EQ(qobject_cast<QZMessageViewController*>(homeNav()->topViewController())->num, 0);
   homeNav()->popViewControllerAnimated(false);
 
   // A "1" again keeps one strip; the network's return removes it and loads the page.
@@ -155,7 +157,8 @@ TEST_F(HomeTest, LaunchOfflineShowsTheStripAndTheCachedPageOrNothing) {
   // The message button hands over the answer's count: 7 unread messages and 5 unread notices.
   ASSERT_TRUE(waitUntil([] { return DiskCache::instance().has("3"); }));
   home->rightBtnPressed(nullptr);
-  EXPECT_EQ(homeNav()->topViewController()->property("num").toInt(), 12);
+  ASSERT_TRUE(qobject_cast<QZMessageViewController*>(homeNav()->topViewController()));
+  EXPECT_EQ(qobject_cast<QZMessageViewController*>(homeNav()->topViewController())->num, 12);
 }
 
 TEST_F(HomeTest, CountersFollowNullVersusMissing) {
