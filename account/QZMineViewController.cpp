@@ -304,6 +304,7 @@ void QZMineViewController::request_Me_Error(MyRequest*) {
 // ---------------------------------------------------------------- menu
 
 void QZMineViewController::push(BaseViewController* vc) {
+  if (!vc) return;  // a route nobody filled: reported, nothing opens
   vc->setHidesBottomBarWhenPushed(true);
   if (auto* nav = navigationController())
     nav->pushViewController(vc, true);

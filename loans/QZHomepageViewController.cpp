@@ -352,6 +352,7 @@ void QZHomepageViewController::test(const QVariantMap& userInfo) {
 // ---------------------------------------------------------------- actions
 
 void QZHomepageViewController::push(BaseViewController* vc) {
+  if (!vc) return;  // a route nobody filled: reported, nothing opens
   vc->setHidesBottomBarWhenPushed(true);
   if (auto* nav = navigationController())
     nav->pushViewController(vc, true);

@@ -9,8 +9,10 @@
 #include "account/QZMineViewController.h"
 #include "account/QZPersonaldetailsViewController.h"
 #include "account/QZRegisterAndloginViewController.h"
+#include "app/AppScreens.h"
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
+#include "core/ScreenRoutes.h"
 #include "platform/ActionSheet.h"
 #include "platform/DiskCache.h"
 #include "platform/ImageSource.h"
@@ -152,6 +154,19 @@ TEST_F(MineTest, MenuRowsOpenTheirScreens) {
   EXPECT_EQ(server().countFor("MeInfo"), 0);
   EXPECT_FALSE(mine->tableView->hasSelectedRow());
   server().clearOverrides();
+}
+
+TEST_F(MineTest, ARowWhoseRouteNobodyFilledOpensNothing) {
+  open(kZhang);
+  QList<routes::Route> reported;
+  routes::UnfilledRouteHandler previous =
+      routes::setUnfilledRouteHandler([&](routes::Route r) { reported << r; });
+  routes::clear(routes::Route::MyApplications);
+  mine->tableView->tapRow({1, 1});
+  registerAppScreens();
+  routes::setUnfilledRouteHandler(previous);
+  EXPECT_EQ(reported, QList<routes::Route>{routes::Route::MyApplications});
+  EXPECT_EQ(nav->topViewController(), mine);
 }
 
 TEST_F(MineTest, HelpCentreOpensTheWebPageWithItsTitleAndItsPage) {
