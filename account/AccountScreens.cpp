@@ -20,8 +20,16 @@
 #include "account/QZSetViewController.h"
 #include "account/VeryfyViewController.h"
 #include "core/ScreenFactory.h"
+#include "core/ScreenRoutes.h"
 
 void registerAccountScreens() {
+  routes::fill<routes::TradePasswordReset>(
+      [](const routes::TradePasswordReset&) { return new QZRestpasswordViewController; });
+  routes::fill<routes::TradePasswordSetting>([](const routes::TradePasswordSetting& to) {
+    auto* set = new QZPasswordViewController;
+    set->fromWhere = to.fromWhere;
+    return set;
+  });
   screens::registerFactory(QStringLiteral("QZMineViewController"), [] { return new QZMineViewController; });
   screens::registerFactory(QStringLiteral("QZGesturePWViewController"), [] { return new QZGesturePWViewController; });
   screens::registerFactory(QStringLiteral("QZRegiserViewController"), [] { return new QZRegiserViewController; });

@@ -1,10 +1,10 @@
 #include "account/LoginCompletion.h"
 
+#include "account/QZGesturePWViewController.h"
 #include "core/AppDelegate.h"
 #include "core/BaseViewController.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
-#include "core/ScreenFactory.h"
 #include "platform/DiskCache.h"
 #include "platform/Screen.h"
 
@@ -45,11 +45,10 @@ bool storeLogin(const JsonValue& user, const QString& phone) {
 }
 
 void pushGestureSetup(const QString& phone, lumo::NavigationController* nav) {
-  BaseViewController* gesture = screens::create(QStringLiteral("QZGesturePWViewController"));
-  if (!gesture) return;
-  gesture->setProperty("isset", true);
-  gesture->setProperty("pw", QString());
-  gesture->setProperty("userMobileNumber", phone);
+  auto* gesture = new QZGesturePWViewController;
+  gesture->isset = true;
+  gesture->pw = QString();
+  gesture->userMobileNumber = phone;
   if (nav)
     nav->pushViewController(gesture, true);
   else

@@ -3,10 +3,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "account/QZRegisterAndloginViewController.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
-#include "core/ScreenFactory.h"
 #include "platform/Settings.h"
 #include "platform/Window.h"
 
@@ -360,9 +360,8 @@ void QZGesturePWViewController::showTabBar() {
 void QZGesturePWViewController::showPhoneNumberEntry(bool forGesture) {
   auto* nav = navigationController();
   if (!nav) return;
-  BaseViewController* entry = screens::create(QStringLiteral("QZRegisterAndloginViewController"));
-  if (!entry) return;
-  entry->setProperty("isGuesture", forGesture);
+  auto* entry = new QZRegisterAndloginViewController;
+  entry->isGuesture = forGesture;
   nav->pushViewController(entry, true);
 }
 

@@ -17,10 +17,6 @@
 
 class QZGesturePWViewController : public BaseViewController {
   Q_OBJECT
-  Q_PROPERTY(bool isset MEMBER isset)
-  Q_PROPERTY(bool isfromSwitch MEMBER isfromSwitch)
-  Q_PROPERTY(QString pw MEMBER pw)
-  Q_PROPERTY(QString userMobileNumber MEMBER userMobileNumber)
 
  public:
   explicit QZGesturePWViewController(QObject* parent = nullptr);

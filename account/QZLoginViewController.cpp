@@ -3,11 +3,11 @@
 #include "account/FormRows.h"
 #include "account/LoginPassword.h"
 #include "account/LoginCompletion.h"
+#include "account/QZRestLogpasswdViewController.h"
 #include "account/VeryfyViewController.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
-#include "core/ScreenFactory.h"
 #include "platform/TextField.h"
 
 using namespace lumo;
@@ -111,9 +111,8 @@ void QZLoginViewController::forget(Button*) {
     return;
   }
   if (passwdField) passwdField->setText(QString());
-  BaseViewController* reset = screens::create(QStringLiteral("QZRestLogpasswdViewController"));
-  if (!reset) return;
-  reset->setProperty("phoneNumber", phoneNum);
+  auto* reset = new QZRestLogpasswdViewController;
+  reset->phoneNumber = phoneNum;
   if (auto* nav = navigationController())
     nav->pushViewController(reset, true);
   else

@@ -13,9 +13,6 @@ class TextField;
 
 class QZLoginViewController : public BaseViewController {
   Q_OBJECT
-  Q_PROPERTY(QString phoneNum MEMBER phoneNum)
-  Q_PROPERTY(bool isback MEMBER isback)
-  Q_PROPERTY(bool isfromforget MEMBER isfromforget)
 
  public:
   explicit QZLoginViewController(QObject* parent = nullptr);

@@ -3,13 +3,15 @@
 #include <QFile>
 
 #include "account/LoginGate.h"
+#include "account/QZPersonaldetailsViewController.h"
+#include "account/QZSetViewController.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/NoNetworkStrip.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "core/StaticResources.h"
-#include "core/ScreenFactory.h"
+#include "core/ScreenRoutes.h"
 #include "platform/ActionSheet.h"
 #include "platform/DiskCache.h"
 #include "platform/ImageLoader.h"
@@ -302,6 +304,7 @@ void QZMineViewController::request_Me_Error(MyRequest*) {
 // ---------------------------------------------------------------- menu
 
 void QZMineViewController::push(BaseViewController* vc) {
+  if (!vc) return;  // a route nobody filled: reported, nothing opens
   vc->setHidesBottomBarWhenPushed(true);
   if (auto* nav = navigationController())
     nav->pushViewController(vc, true);
@@ -309,7 +312,7 @@ void QZMineViewController::push(BaseViewController* vc) {
     vc->deleteLater();
 }
 
-void QZMineViewController::rightBtnPressed(Button*) { push(screens::create(QStringLiteral("QZSetViewController"))); }
+void QZMineViewController::rightBtnPressed(Button*) { push(new QZSetViewController); }
 
 void QZMineViewController::didSelectRow(IndexPath ip) {
   if (tableView) {
@@ -322,21 +325,19 @@ void QZMineViewController::didSelectRow(IndexPath ip) {
       return;
     }
     if (!isApprove) {
-      BaseViewController* vc = screens::create(QStringLiteral("QZPersonaldetailsViewController"));
-      if (!vc) return;
-      vc->setProperty("isApprove", false);
+      auto* vc = new QZPersonaldetailsViewController;
+      vc->isApprove = false;
       push(vc);
       return;
     }
     showIdentityCheck();
   } else if (ip.section == 0 && ip.row == 1) {
     const JsonValue& bind = mdic["card_bind"];
-    push(screens::create(bind.isPresent() && bind.toBool() ? QStringLiteral("QZMybankcardViewController")
-                                                           : QStringLiteral("QZNoCarViewController")));
+    push(routes::make(routes::BankCards{bind.isPresent() && bind.toBool()}));
   } else if (ip.section == 1 && ip.row == 0) {
-    push(screens::create(QStringLiteral("QZNewMybillViewController")));
+    push(routes::make(routes::BillsList{}));
   } else if (ip.section == 1 && ip.row == 1) {
-    push(screens::create(QStringLiteral("QZMyapplyViewController")));
+    push(routes::make(routes::MyApplications{}));
   } else if (ip.section == 2 && ip.row == 0) {
     auto* vc = new QZWebViewController;
     vc->taitle = QStringLiteral("帮助中心");
@@ -399,10 +400,9 @@ void QZMineViewController::request_MeInfo_Completed(MyRequest* request) {
     showServerMessage(env->message);
     return;
   }
-  BaseViewController* vc = screens::create(QStringLiteral("QZPersonaldetailsViewController"));
-  if (!vc) return;
-  vc->setProperty("dic", QVariant::fromValue(env->body.serialize()));
-  vc->setProperty("isApprove", true);
+  auto* vc = new QZPersonaldetailsViewController;
+  vc->setDic(env->body.serialize());
+  vc->isApprove = true;
   push(vc);
 }
 

@@ -25,9 +25,6 @@ class TextField;
 
 class QZPasswordViewController : public BaseViewController {
   Q_OBJECT
-  Q_PROPERTY(QString fromWhere MEMBER fromWhere)
-  Q_PROPERTY(bool isRepetition MEMBER isRepetition)
-  Q_PROPERTY(QString password MEMBER password)
 
  public:
   static constexpr int kLength = 6;

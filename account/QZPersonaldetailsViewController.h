@@ -12,15 +12,12 @@
 class QZPersonaldetailsViewController : public BaseViewController {
   Q_OBJECT
   // The whole `MeInfo` answer, as the JSON text it came in.
-  Q_PROPERTY(QByteArray dic READ dicText WRITE setDic)
-  Q_PROPERTY(bool isApprove MEMBER isApprove)
  public:
   explicit QZPersonaldetailsViewController(QObject* parent = nullptr);
 
   lumo::JsonValue dic;  // missing when opened without the check
   bool isApprove = false;
   void setDic(const QByteArray& json);
-  QByteArray dicText() const { return dic.serialize(); }
 
   QPointer<lumo::Label> namelabel, cardnumlabel, phonelabel, addresslabel, schoollabel, schooladress;
   QPointer<lumo::View> schoolnameView, schooladdresView;

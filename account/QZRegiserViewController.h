@@ -19,7 +19,6 @@ class TextField;
 
 class QZRegiserViewController : public BaseViewController {
   Q_OBJECT
-  Q_PROPERTY(QString phoneNum MEMBER phoneNum)
 
  public:
   explicit QZRegiserViewController(QObject* parent = nullptr);

@@ -2,10 +2,10 @@
 
 #include "account/FormRows.h"
 #include "account/QZLoginViewController.h"
+#include "account/QZRegiserViewController.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
-#include "core/ScreenFactory.h"
 #include "platform/TextField.h"
 #include "platform/Window.h"
 
@@ -106,9 +106,8 @@ void QZRegisterAndloginViewController::request_AccessIn_Completed(MyRequest* req
   const QString number = phoneFeild ? phoneFeild->text() : QString();
   auto* nav = navigationController();
   if (kind == 0) {
-    BaseViewController* reg = screens::create(QStringLiteral("QZRegiserViewController"));
-    if (!reg) return;
-    reg->setProperty("phoneNum", number);
+    auto* reg = new QZRegiserViewController;
+    reg->phoneNum = number;
     if (nav) nav->pushViewController(reg, true);
     else reg->deleteLater();
   } else if (kind == 1) {

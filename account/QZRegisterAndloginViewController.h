@@ -14,7 +14,6 @@ class TextField;
 
 class QZRegisterAndloginViewController : public BaseViewController {
   Q_OBJECT
-  Q_PROPERTY(bool isGuesture MEMBER isGuesture)
 
  public:
   explicit QZRegisterAndloginViewController(QObject* parent = nullptr);

@@ -14,7 +14,6 @@ class TextField;
 
 class QZRestLogpasswdViewController : public BaseViewController {
   Q_OBJECT
-  Q_PROPERTY(QString phoneNumber MEMBER phoneNumber)
  public:
   explicit QZRestLogpasswdViewController(QObject* parent = nullptr);
 

@@ -14,8 +14,6 @@ class TextField;
 
 class VeryfyViewController : public BaseViewController {
   Q_OBJECT
-  Q_PROPERTY(QString phone MEMBER phone)
-  Q_PROPERTY(bool isfromforget MEMBER isfromforget)
 
  public:
   explicit VeryfyViewController(QObject* parent = nullptr);

@@ -20,8 +20,6 @@ class TextField;
 
 class BankCardFormViewController : public BaseViewController {
   Q_OBJECT
-  Q_PROPERTY(lumo::JsonValue dic READ dicValue WRITE setDic)
-  Q_PROPERTY(lumo::JsonValue bankArr READ bankArrValue WRITE setBankArr)
 
  public:
   using BaseViewController::BaseViewController;
@@ -31,10 +29,6 @@ class BankCardFormViewController : public BaseViewController {
   // typed number; missing when the opener has none).
   lumo::JsonValue dic;
   lumo::JsonValue bankArr;
-  lumo::JsonValue dicValue() const { return dic; }
-  void setDic(const lumo::JsonValue& v) { dic = v; }
-  lumo::JsonValue bankArrValue() const { return bankArr; }
-  void setBankArr(const lumo::JsonValue& v) { bankArr = v; }
   // Whether a card of `bankArr` has exactly this number.
   bool isListed(const QString& cardNumber) const;
 

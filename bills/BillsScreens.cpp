@@ -10,8 +10,10 @@
 #include "bills/QZOverfuseViewController.h"
 #include "bills/QZZjbankCardViewController.h"
 #include "core/ScreenFactory.h"
+#include "core/ScreenRoutes.h"
 
 void registerBillsScreens() {
+  routes::fill<routes::BillsList>([](const routes::BillsList&) { return new QZNewMybillViewController; });
   screens::registerFactory(QStringLiteral("QZNewMybillViewController"), [] { return new QZNewMybillViewController; });
   screens::registerFactory(QStringLiteral("QZBillXQViewController"), [] { return new QZBillXQViewController; });
   screens::registerFactory(QStringLiteral("QZZjbankCardViewController"), [] { return new QZZjbankCardViewController; });

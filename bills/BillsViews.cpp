@@ -1,7 +1,6 @@
 #include "bills/BillsViews.h"
 
 #include "core/BaseViewController.h"
-#include "core/ScreenFactory.h"
 #include "platform/Money.h"
 #include "platform/Screen.h"
 #include "platform/View.h"
@@ -63,19 +62,14 @@ View* showOneButtonNotice(BaseViewController* screen, const QString& text, std::
   return overlay;
 }
 
-BaseViewController* pushScreen(NavigationController* nav, const QString& className, const QVariantMap& inputs) {
-  if (!nav) return nullptr;
-  BaseViewController* vc = screens::create(className);
-  if (!vc) return nullptr;
-  for (auto it = inputs.constBegin(); it != inputs.constEnd(); ++it) vc->setProperty(it.key().toUtf8(), it.value());
-  nav->pushViewController(vc, true);
-  return vc;
-}
-
-JsonValue jsonProperty(const QObject* object, const char* name) {
-  if (!object) return {};
-  const QVariant v = object->property(name);
-  return v.canConvert<JsonValue>() ? v.value<JsonValue>() : JsonValue();
+BaseViewController* pushScreen(NavigationController* nav, BaseViewController* screen) {
+  if (!screen) return nullptr;
+  if (!nav) {
+    screen->deleteLater();
+    return nullptr;
+  }
+  nav->pushViewController(screen, true);
+  return screen;
 }
 
 }  // namespace bills

@@ -1,16 +1,15 @@
 #pragma once
 // Small pieces the bills and bank-card screens share: money texts of answer
-// values, the one-button notice, and opening a screen by class name with its
-// inputs as properties.
+// values, the one-button notice, and pushing a screen whose inputs are set.
 #include <QColor>
 #include <QRectF>
 #include <QString>
-#include <QVariantMap>
 #include <functional>
 
 #include "platform/Json.h"
 
 class BaseViewController;
+class QWidget;
 namespace lumo {
 class View;
 class Label;
@@ -38,14 +37,8 @@ lumo::Label* taggedLabel(QWidget* parent, const QRectF& frame, int tag, double p
 lumo::View* showOneButtonNotice(BaseViewController* screen, const QString& text, std::function<void()> onButton = {},
                                 const QString& buttonTitle = QStringLiteral("知道了"));
 
-// Creates the screen registered under the class name (nothing, and nullptr,
-// for a name nobody registered), sets each input as a QObject property of that name
-// and pushes it, animated, on the stack. Dictionaries and answers go in as
-// QVariant::fromValue(lumo::JsonValue); the receiving screen declares the
-// properties it reads (Q_PROPERTY) with the same names.
-BaseViewController* pushScreen(lumo::NavigationController* nav, const QString& className, const QVariantMap& inputs);
-
-// A JsonValue kept in a property (a missing value when the property holds none).
-lumo::JsonValue jsonProperty(const QObject* object, const char* name);
+// Pushes a new screen, its inputs set, animated on the stack; without a stack
+// the screen is discarded and nullptr answered.
+BaseViewController* pushScreen(lumo::NavigationController* nav, BaseViewController* screen);
 
 }  // namespace bills

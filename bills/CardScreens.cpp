@@ -3,8 +3,13 @@
 #include "bills/QZMybankcardViewController.h"
 #include "bills/QZNoCarViewController.h"
 #include "core/ScreenFactory.h"
+#include "core/ScreenRoutes.h"
 
 void registerCardScreens() {
+  routes::fill<routes::BankCards>([](const routes::BankCards& to) -> BaseViewController* {
+    if (to.bound) return new QZMybankcardViewController;
+    return new QZNoCarViewController;
+  });
   screens::registerFactory(QStringLiteral("QZMybankcardViewController"), [] { return new QZMybankcardViewController; });
   screens::registerFactory(QStringLiteral("QZNoCarViewController"), [] { return new QZNoCarViewController; });
 }

@@ -1,6 +1,8 @@
 #include "bills/QZAllretrundetailsViewController.h"
 
 #include "bills/BillsViews.h"
+#include "bills/QZOnlinebackViewController.h"
+#include "bills/QZRecordbankViewController.h"
 #include "core/SSWaitView.h"
 #include "platform/AlertView.h"
 #include "platform/TableView.h"
@@ -173,8 +175,10 @@ QString QZAllretrundetailsViewController::planIds() const {
 
 void QZAllretrundetailsViewController::btn(Button*) {
   if (!isrepaying) {
-    bills::pushScreen(navigationController(), QStringLiteral("QZRecordbankViewController"),
-                      {{QStringLiteral("isAready"), true}, {QStringLiteral("mdic"), QVariant::fromValue(dataDict)}});
+    auto* booking = new QZRecordbankViewController;
+    booking->isAready = true;
+    booking->mdic = dataDict;
+    bills::pushScreen(navigationController(), booking);
     return;
   }
   const qint64 to = direct_to.isPresent() ? direct_to.toInteger() : 0;
@@ -189,19 +193,21 @@ void QZAllretrundetailsViewController::btn(Button*) {
 }
 
 void QZAllretrundetailsViewController::openSettlement() {
-  bills::pushScreen(navigationController(), QStringLiteral("QZOnlinebackViewController"),
-                    {{QStringLiteral("contract_id"), dataDict["contract_id"].toText()},
-                     {QStringLiteral("dic"), QVariant::fromValue(dataDict)},
-                     {QStringLiteral("planId"), planIds()},
-                     {QStringLiteral("isAllrepay"), true},
-                     {QStringLiteral("listType"), 2}});
+  auto* pay = new QZOnlinebackViewController;
+  pay->contract_id = dataDict["contract_id"].toText();
+  pay->dic = dataDict;
+  pay->planId = planIds();
+  pay->isAllrepay = true;
+  pay->listType = 2;
+  bills::pushScreen(navigationController(), pay);
 }
 
 void QZAllretrundetailsViewController::openWithholding() {
-  bills::pushScreen(navigationController(), QStringLiteral("QZRecordbankViewController"),
-                    {{QStringLiteral("contract_id"), dataDict["contract_id"].toText()},
-                     {QStringLiteral("dic"), QVariant::fromValue(dataDict)},
-                     {QStringLiteral("planId"), planIds()}});
+  auto* booking = new QZRecordbankViewController;
+  booking->contract_id = dataDict["contract_id"].toText();
+  booking->dic = dataDict;
+  booking->planId = planIds();
+  bills::pushScreen(navigationController(), booking);
 }
 
 void QZAllretrundetailsViewController::xbtn(Button*) {

@@ -15,16 +15,11 @@ class TableView;
 
 class QZAllretrundetailsViewController : public BaseViewController {
   Q_OBJECT
-  Q_PROPERTY(lumo::JsonValue dic READ dicValue WRITE setDicValue)
-  Q_PROPERTY(QString contract_id MEMBER contract_id)
-  Q_PROPERTY(bool isrepaying MEMBER isrepaying)
  public:
   explicit QZAllretrundetailsViewController(QObject* parent = nullptr);
   ~QZAllretrundetailsViewController() override;
 
   lumo::JsonValue dic;
-  lumo::JsonValue dicValue() const { return dic; }
-  void setDicValue(const lumo::JsonValue& v) { dic = v; }
   QString contract_id;
   bool isrepaying = false;
   lumo::JsonValue dataDict;

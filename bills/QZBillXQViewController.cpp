@@ -1,6 +1,8 @@
 #include "bills/QZBillXQViewController.h"
 
 #include "bills/BillsViews.h"
+#include "bills/QZOnlinebackViewController.h"
+#include "bills/QZRecordbankViewController.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
 #include "platform/NotificationCenter.h"
@@ -350,8 +352,10 @@ void QZBillXQViewController::x(Button*) {
 }
 
 void QZBillXQViewController::btn(Button*) {
-  bills::pushScreen(navigationController(), QStringLiteral("QZRecordbankViewController"),
-                    {{QStringLiteral("isAready"), true}, {QStringLiteral("mdic"), QVariant::fromValue(datadic)}});
+  auto* booking = new QZRecordbankViewController;
+  booking->isAready = true;
+  booking->mdic = datadic;
+  bills::pushScreen(navigationController(), booking);
 }
 
 void QZBillXQViewController::request_RepaymentInto() {
@@ -379,31 +383,36 @@ void QZBillXQViewController::request_RepaymentInto() {
 void QZBillXQViewController::request_RepaymentInto_Completed(MyRequest* request) {
   auto env = successfulAnswer(request, ErrorPanel::Keep);
   if (!env) return;
-  const QVariant into = QVariant::fromValue(env->body);
-  const QVariant bill = QVariant::fromValue(datadic);
+  const JsonValue& into = env->body;
   switch (listType) {
-    case 0:
-      bills::pushScreen(navigationController(), QStringLiteral("QZOnlinebackViewController"),
-                        {{QStringLiteral("listType"), 0},
-                         {QStringLiteral("planId"), PPlanId},
-                         {QStringLiteral("contract_id"), contract_id},
-                         {QStringLiteral("IntoDic"), into}});
+    case 0: {
+      auto* pay = new QZOnlinebackViewController;
+      pay->listType = 0;
+      pay->planId = PPlanId;
+      pay->contract_id = contract_id;
+      pay->IntoDic = into;
+      bills::pushScreen(navigationController(), pay);
       break;
+    }
     case 1:
-    case 2:
-      bills::pushScreen(navigationController(), QStringLiteral("QZOnlinebackViewController"),
-                        {{QStringLiteral("contract_id"), contract_id},
-                         {QStringLiteral("dic"), bill},
-                         {QStringLiteral("isAllrepay"), true},
-                         {QStringLiteral("IntoDic"), into},
-                         {QStringLiteral("listType"), listType}});
+    case 2: {
+      auto* pay = new QZOnlinebackViewController;
+      pay->contract_id = contract_id;
+      pay->dic = datadic;
+      pay->isAllrepay = true;
+      pay->IntoDic = into;
+      pay->listType = listType;
+      bills::pushScreen(navigationController(), pay);
       break;
-    case 3:
-      bills::pushScreen(navigationController(), QStringLiteral("QZRecordbankViewController"),
-                        {{QStringLiteral("IntoDic"), into},
-                         {QStringLiteral("contract_id"), contract_id},
-                         {QStringLiteral("dic"), bill}});
+    }
+    case 3: {
+      auto* booking = new QZRecordbankViewController;
+      booking->IntoDic = into;
+      booking->contract_id = contract_id;
+      booking->dic = datadic;
+      bills::pushScreen(navigationController(), booking);
       break;
+    }
     default: break;
   }
 }

@@ -8,11 +8,10 @@
 //   listType 2  settle early straight away (direct_to 1)     -> QZOnlinebackViewController
 //   listType 3  book a bank withholding, from the panel      -> QZRecordbankViewController
 //
-// Inputs (properties, set before the push): `dic` (the contract row of the
-// bills list, a lumo::JsonValue) and `contract_id` (text).
+// Inputs (set before the push): `dic` (the contract row of the bills list, a
+// lumo::JsonValue) and `contract_id` (text).
 //
-// Properties set on the screens it opens (QObject properties, see
-// bills/BillsViews.h): online repayment `listType` (int), `planId` (text),
+// Inputs it sets on the screens it opens: online repayment `listType` (int), `planId` (text),
 // `contract_id`, `IntoDic` (the whole `RepaymentInto` answer), or for a
 // settlement `contract_id`, `dic` (the bill), `isAllrepay` (true), `IntoDic`,
 // `listType`; withholding booking `IntoDic`, `contract_id`, `dic` (the bill),
@@ -34,9 +33,6 @@ class TableViewCell;
 
 class QZBillXQViewController : public BaseViewController {
   Q_OBJECT
-  Q_PROPERTY(lumo::JsonValue dic READ dicValue WRITE setDic)
-  Q_PROPERTY(QString contract_id MEMBER contract_id)
-  Q_PROPERTY(int listType MEMBER listType)
 
  public:
   explicit QZBillXQViewController(QObject* parent = nullptr);
@@ -45,8 +41,6 @@ class QZBillXQViewController : public BaseViewController {
   // Inputs.
   lumo::JsonValue dic;
   QString contract_id;
-  lumo::JsonValue dicValue() const { return dic; }
-  void setDic(const lumo::JsonValue& v) { dic = v; }
 
   // State.
   lumo::JsonValue datadic;             // the bill of the last good answer

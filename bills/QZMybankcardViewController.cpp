@@ -2,9 +2,9 @@
 
 #include <QVariant>
 
+#include "bills/QZZjbankCardViewController.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
-#include "core/ScreenFactory.h"
 #include "core/StaticResources.h"
 #include "platform/FrameAnimation.h"
 #include "platform/Screen.h"
@@ -372,8 +372,7 @@ void QZMybankcardViewController::request_MeBankCardDefaultSet_Error(MyRequest*) 
 
 void QZMybankcardViewController::rightBtnPressed(Button*) {
   if (!navigationController()) return;
-  BaseViewController* add = screens::create(QStringLiteral("QZZjbankCardViewController"));
-  if (!add) return;
-  if (!_dic.isMissing()) add->setProperty("dic", QVariant::fromValue(_dic));
+  auto* add = new QZZjbankCardViewController;
+  if (!_dic.isMissing()) add->dic = _dic;
   navigationController()->pushViewController(add, true);
 }

@@ -1,6 +1,9 @@
 #include "bills/QZMybillViewController.h"
 
 #include "bills/BillsViews.h"
+#include "bills/QZAllretrundetailsViewController.h"
+#include "bills/QZOnlinebackViewController.h"
+#include "bills/QZOverfuseViewController.h"
 #include "core/NoneRecord.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
@@ -112,10 +115,11 @@ void QZMybillViewController::viewDidLoad() {
   all->setOnDidSelect([this](IndexPath ip) {
     if (ip.row < 0 || size_t(ip.row) >= allretureArr.size()) return;
     const JsonValue& c = allretureArr[size_t(ip.row)];
-    bills::pushScreen(navigationController(), QStringLiteral("QZAllretrundetailsViewController"),
-                      {{QStringLiteral("dic"), QVariant::fromValue(c)},
-                       {QStringLiteral("contract_id"), c["contract_id"].toText()},
-                       {QStringLiteral("isrepaying"), c["status"].toText() == QLatin1String("A0")}});
+    auto* details = new QZAllretrundetailsViewController;
+    details->dic = c;
+    details->contract_id = c["contract_id"].toText();
+    details->isrepaying = c["status"].toText() == QLatin1String("A0");
+    bills::pushScreen(navigationController(), details);
   });
   followHeaders(all);
   AlltableView = all;
@@ -158,8 +162,9 @@ void QZMybillViewController::viewDidLoad() {
   month->setCellForRow([this](TableView*, IndexPath ip) { return monthCell(ip.section, ip.row); });
   month->setOnDidSelect([this](IndexPath ip) {
     if (!(isOverdue && ip.section == 0)) return;
-    bills::pushScreen(navigationController(), QStringLiteral("QZOverfuseViewController"),
-                      {{QStringLiteral("dataArr"), QVariant::fromValue(JsonValue::array(overdueArr))}});
+    auto* overdue = new QZOverfuseViewController;
+    overdue->dataArr = overdueArr;
+    bills::pushScreen(navigationController(), overdue);
   });
   followHeaders(month);
   tableView = month;
@@ -391,8 +396,10 @@ void QZMybillViewController::plank(Button*) {
   for (const JsonValue& o : overdueArr)
     if (o["checked"].toBool()) ids << o["plan_id"].toText();
   for (int r : recordArr) ids << dataArr[size_t(r)]["plan_id"].toText();
-  bills::pushScreen(navigationController(), QStringLiteral("QZOnlinebackViewController"),
-                    {{QStringLiteral("listType"), 0}, {QStringLiteral("planId"), ids.join(QLatin1Char(','))}});
+  auto* pay = new QZOnlinebackViewController;
+  pay->listType = 0;
+  pay->planId = ids.join(QLatin1Char(','));
+  bills::pushScreen(navigationController(), pay);
 }
 
 // ---------------------------------------------------------------- tabs and notifications

@@ -1,10 +1,10 @@
 #include "bills/QZNewMybillViewController.h"
 
 #include "bills/BillsViews.h"
+#include "bills/QZBillXQViewController.h"
 #include "core/NoneRecord.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
-#include "core/ScreenFactory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TableView.h"
 
@@ -66,9 +66,10 @@ void QZNewMybillViewController::viewDidLoad() {
   table->setOnDidSelect([this](IndexPath ip) {
     if (ip.row < 0 || ip.row >= int(dataArr.size())) return;
     const JsonValue& row = dataArr.at(ip.row);
-    bills::pushScreen(navigationController(), QStringLiteral("QZBillXQViewController"),
-                      {{QStringLiteral("dic"), QVariant::fromValue(row)},
-                       {QStringLiteral("contract_id"), row["contract_id"].toText()}});
+    auto* details = new QZBillXQViewController;
+    details->dic = row;
+    details->contract_id = row["contract_id"].toText();
+    bills::pushScreen(navigationController(), details);
   });
   tableView = table;
 

@@ -24,12 +24,6 @@ class TradePasswordSheet;
 
 class QZOnlinebackViewController : public BaseViewController {
   Q_OBJECT
-  Q_PROPERTY(int listType MEMBER listType)
-  Q_PROPERTY(bool isAllrepay MEMBER isAllrepay)
-  Q_PROPERTY(QString planId MEMBER planId)
-  Q_PROPERTY(QString contract_id MEMBER contract_id)
-  Q_PROPERTY(lumo::JsonValue dic READ dicValue WRITE set_dic)
-  Q_PROPERTY(lumo::JsonValue IntoDic READ IntoDicValue WRITE set_IntoDic)
  public:
   explicit QZOnlinebackViewController(QObject* parent = nullptr);
   ~QZOnlinebackViewController() override;
@@ -44,12 +38,6 @@ class QZOnlinebackViewController : public BaseViewController {
   QString contract_id;
   lumo::JsonValue dic;
   lumo::JsonValue IntoDic;
-
-  // Property access of the dictionaries (set by name by the bill details).
-  lumo::JsonValue dicValue() const { return dic; }
-  void set_dic(const lumo::JsonValue& v) { dic = v; }
-  lumo::JsonValue IntoDicValue() const { return IntoDic; }
-  void set_IntoDic(const lumo::JsonValue& v) { IntoDic = v; }
 
   // State.
   lumo::JsonValue Zdic;

@@ -13,13 +13,10 @@ class TableView;
 class QZOverfuseViewController : public BaseViewController {
   Q_OBJECT
   // The overdue instalments, as a JSON array.
-  Q_PROPERTY(lumo::JsonValue dataArr READ dataArrValue WRITE setDataArr)
  public:
   explicit QZOverfuseViewController(QObject* parent = nullptr);
 
   lumo::JsonValue::Elements dataArr;
-  lumo::JsonValue dataArrValue() const { return lumo::JsonValue::array(dataArr); }
-  void setDataArr(const lumo::JsonValue& list) { dataArr = list.elements(); }
   QPointer<lumo::TableView> tableView;
 
  protected:

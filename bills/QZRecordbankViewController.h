@@ -23,12 +23,6 @@ class TradePasswordSheet;
 
 class QZRecordbankViewController : public BaseViewController {
   Q_OBJECT
-  Q_PROPERTY(lumo::JsonValue IntoDic READ IntoDicValue WRITE set_IntoDic)
-  Q_PROPERTY(QString contract_id MEMBER contract_id)
-  Q_PROPERTY(lumo::JsonValue dic READ dicValue WRITE set_dic)
-  Q_PROPERTY(bool isAready MEMBER isAready)
-  Q_PROPERTY(lumo::JsonValue mdic READ mdicValue WRITE set_mdic)
-  Q_PROPERTY(QString planId MEMBER planId)
  public:
   explicit QZRecordbankViewController(QObject* parent = nullptr);
   ~QZRecordbankViewController() override;
@@ -40,14 +34,6 @@ class QZRecordbankViewController : public BaseViewController {
   bool isAready = false;
   lumo::JsonValue mdic;
   QString planId;
-
-  // Property access of the dictionaries (set by name by the bill details).
-  lumo::JsonValue IntoDicValue() const { return IntoDic; }
-  void set_IntoDic(const lumo::JsonValue& v) { IntoDic = v; }
-  lumo::JsonValue dicValue() const { return dic; }
-  void set_dic(const lumo::JsonValue& v) { dic = v; }
-  lumo::JsonValue mdicValue() const { return mdic; }
-  void set_mdic(const lumo::JsonValue& v) { mdic = v; }
 
   // State.
   lumo::JsonValue Zdic;

@@ -29,7 +29,6 @@ class SmsCodeButton;
 
 class QZZjbankCardViewController : public BankCardFormViewController {
   Q_OBJECT
-  Q_PROPERTY(bool isYuyue MEMBER isYuyue)
 
  public:
   explicit QZZjbankCardViewController(QObject* parent = nullptr);

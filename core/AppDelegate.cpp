@@ -129,10 +129,10 @@ void AppDelegate::showGestureLoginController() {
     const bool hasPattern = dic.contains(QStringLiteral("GESTUREPWD"));
     if (hasPattern &&
         dic.value(QStringLiteral("GESTUREPHONE")).toString() == dic.value(QStringLiteral("username")).toString()) {
+      // A new gesture screen is in verify mode. Without its gesture check
+      // nobody is logged in.
       BaseViewController* gesture = screens::create(QStringLiteral("QZGesturePWViewController"));
-      // Without its gesture check nobody is logged in.
       if (!gesture) return inittabar();
-      gesture->setProperty("isset", false);
       auto* nav = new NavigationController(gesture);
       window->setRootViewController(nav);
       return;

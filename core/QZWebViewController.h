@@ -12,10 +12,6 @@
 
 class QZWebViewController : public BaseViewController {
   Q_OBJECT
-  Q_PROPERTY(QString taitle MEMBER taitle)
-  Q_PROPERTY(QString Url MEMBER Url)
-  Q_PROPERTY(QString UUrl MEMBER UUrl)
-  Q_PROPERTY(QString msgId MEMBER msgId)
  public:
   explicit QZWebViewController(QObject* parent = nullptr);
 
@@ -23,6 +19,19 @@ class QZWebViewController : public BaseViewController {
   QString Url;
   QString UUrl;
   QString msgId;
+  // All the inputs in one go.
+  struct Inputs {
+    QString taitle;
+    QString Url;
+    QString UUrl;
+    QString msgId;
+  };
+  void setInputs(const Inputs& in) {
+    taitle = in.taitle;
+    Url = in.Url;
+    UUrl = in.UUrl;
+    msgId = in.msgId;
+  }
   QPointer<lumo::WebView> webView;
 
   // The network-error panel's retry for a page address.

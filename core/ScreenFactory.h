@@ -1,7 +1,8 @@
 #pragma once
-// Screens of other features that a screen creates by name (the tab roots, the
-// gesture screen, the screens one feature opens in another). Each feature
-// registers its screens at start-up (registerAppScreens() in app/ registers
+// Screens that the application core creates by name (the tab roots, the
+// gesture screen); screens one feature opens in another go through the typed
+// routes of core/ScreenRoutes.h instead. Each feature registers its screens at
+// start-up (registerAppScreens() in app/ registers
 // them all). A name nobody registered is a fault of the program: create()
 // reports it to the unknown-class handler (by default a logged line; test
 // programs make it fatal) and answers nullptr, so nothing is pushed.

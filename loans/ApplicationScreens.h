@@ -1,4 +1,4 @@
 #pragma once
-// Registers my applications and the application details, which other
-// screens create by name.
+// Registers my applications and the application details by name, and fills
+// the route to my applications that other features open (core/ScreenRoutes.h).
 void registerApplicationScreens();

@@ -3,7 +3,7 @@
 #include "core/AppDelegate.h"
 #include "core/NoNetworkStrip.h"
 #include "core/SSWaitView.h"
-#include "core/ScreenFactory.h"
+#include "loans/QZZaqorderViewController.h"
 #include "platform/ByteFetch.h"
 #include "platform/DiskCache.h"
 #include "platform/NotificationCenter.h"
@@ -73,9 +73,8 @@ void QZDiscoveryViewController::leftBtnPressed(Button*) {
 }
 
 void QZDiscoveryViewController::rightBtnPressed(Button*) {
-  BaseViewController* booking = screens::create(QStringLiteral("QZZaqorderViewController"));
-  if (!booking) return;
-  booking->setProperty("isPOS", true);
+  auto* booking = new QZZaqorderViewController;
+  booking->isPOS = true;
   booking->setHidesBottomBarWhenPushed(true);
   if (auto* nav = navigationController())
     nav->pushViewController(booking, true);

@@ -7,9 +7,6 @@
 
 class QZGgdetailViewController : public BaseViewController {
   Q_OBJECT
-  Q_PROPERTY(QString msgId MEMBER msgId)
-  Q_PROPERTY(QString date MEMBER date)
-  Q_PROPERTY(QString content MEMBER content)
  public:
   explicit QZGgdetailViewController(QObject* parent = nullptr);
 

@@ -4,8 +4,8 @@
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
-#include "core/ScreenFactory.h"
 #include "loans/AmountInput.h"
+#include "loans/QZZaqorderViewController.h"
 #include "loans/TenorPicker.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Reachability.h"
@@ -395,10 +395,9 @@ void QZHcargoViewController::next(Button*) {
   if (!moneytextFeild || moneytextFeild->text().isEmpty()) return toast(QStringLiteral("请输入借款金额"));
   if (exceedsLimit()) return toast(QStringLiteral("借款金额不能大于您的额度"));
   if (chosenRow() < 0) return toast(QStringLiteral("请选择期数"));
-  BaseViewController* booking = screens::create(QStringLiteral("QZZaqorderViewController"));
-  if (!booking) return;
-  booking->setProperty("ZaqMoney", moneytextFeild->text());
-  booking->setProperty("ZaqQi", qiNnmber);
+  auto* booking = new QZZaqorderViewController;
+  booking->ZaqMoney = moneytextFeild->text();
+  booking->ZaqQi = qiNnmber;
   booking->setHidesBottomBarWhenPushed(true);
   if (auto* nav = navigationController())
     nav->pushViewController(booking, true);

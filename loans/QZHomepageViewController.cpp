@@ -9,7 +9,12 @@
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "core/StaticResources.h"
-#include "core/ScreenFactory.h"
+#include "core/ScreenRoutes.h"
+#include "loans/QZDiscoveryViewController.h"
+#include "loans/QZHcargoViewController.h"
+#include "loans/QZMessageViewController.h"
+#include "loans/QZPosfenqiViewController.h"
+#include "loans/QZZaqorderViewController.h"
 #include "platform/Animation.h"
 #include "platform/ByteFetch.h"
 #include "platform/DiskCache.h"
@@ -347,6 +352,7 @@ void QZHomepageViewController::test(const QVariantMap& userInfo) {
 // ---------------------------------------------------------------- actions
 
 void QZHomepageViewController::push(BaseViewController* vc) {
+  if (!vc) return;  // a route nobody filled: reported, nothing opens
   vc->setHidesBottomBarWhenPushed(true);
   if (auto* nav = navigationController())
     nav->pushViewController(vc, true);
@@ -359,22 +365,20 @@ void QZHomepageViewController::rightBtnPressed(Button*) {
     login::showLoginEntry(0.1);
     return;
   }
-  BaseViewController* vc = screens::create(QStringLiteral("QZMessageViewController"));
-  if (!vc) return;
-  if (datadic && !(*datadic)["msg_new"].isMissing())
-    vc->setProperty("num", int(integerOfText((*datadic)["msg_count"].toText())));
+  auto* vc = new QZMessageViewController;
+  if (datadic && !(*datadic)["msg_new"].isMissing()) vc->num = int(integerOfText((*datadic)["msg_count"].toText()));
   push(vc);
 }
 
-void QZHomepageViewController::btn1() { push(screens::create(QStringLiteral("QZHcargoViewController"))); }
-void QZHomepageViewController::btn2() { push(screens::create(QStringLiteral("QZDiscoveryViewController"))); }
+void QZHomepageViewController::btn1() { push(new QZHcargoViewController); }
+void QZHomepageViewController::btn2() { push(new QZDiscoveryViewController); }
 
 void QZHomepageViewController::btn3() {
   if (!GloablConfig::shared()->isLogin) {
     login::showLoginEntry(0.1);
     return;
   }
-  push(screens::create(QStringLiteral("QZNewMybillViewController")));
+  push(routes::make(routes::BillsList{}));
 }
 
 void QZHomepageViewController::btn4() {
@@ -384,12 +388,11 @@ void QZHomepageViewController::btn4() {
   push(vc);
 }
 
-void QZHomepageViewController::btn5() { push(screens::create(QStringLiteral("QZPosfenqiViewController"))); }
+void QZHomepageViewController::btn5() { push(new QZPosfenqiViewController); }
 
 void QZHomepageViewController::btn6() {
-  BaseViewController* vc = screens::create(QStringLiteral("QZZaqorderViewController"));
-  if (!vc) return;
-  vc->setProperty("isCAR", true);
+  auto* vc = new QZZaqorderViewController;
+  vc->isCAR = true;
   push(vc);
 }
 

@@ -27,7 +27,6 @@ struct MessageRecord {
 
 class QZMessageViewController : public BaseViewController {
   Q_OBJECT
-  Q_PROPERTY(int num MEMBER num)
  public:
   // The filter of the personal list: grid tag 2000 + k, picture, name, `msg_type`.
   struct Filter {

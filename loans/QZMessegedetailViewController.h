@@ -6,7 +6,6 @@
 
 class QZMessegedetailViewController : public BaseViewController {
   Q_OBJECT
-  Q_PROPERTY(QString msgId MEMBER msgId)
  public:
   explicit QZMessegedetailViewController(QObject* parent = nullptr);
 

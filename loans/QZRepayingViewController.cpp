@@ -2,7 +2,7 @@
 
 #include "core/SSWaitView.h"
 #include "loans/ApplicationDetailRows.h"
-#include "core/ScreenFactory.h"
+#include "core/ScreenRoutes.h"
 #include "platform/Money.h"
 
 using namespace lumo;
@@ -132,5 +132,5 @@ void QZRepayingViewController::request_MeApplyDetail_Error(MyRequest*) {
 void QZRepayingViewController::btnPressed() {
   if (listType != 0) return;
   if (auto* nav = navigationController())
-    nav->pushViewController(screens::create(QStringLiteral("QZNewMybillViewController")), true);
+    nav->pushViewController(routes::make(routes::BillsList{}), true);
 }

@@ -3,8 +3,8 @@
 #include "account/LoginGate.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
-#include "core/ScreenFactory.h"
 #include "loans/PartnerStoreMap.h"
+#include "loans/QZMyapplyViewController.h"
 #include "loans/PickerPanels.h"
 #include "loans/TradePasswordSheet.h"
 #include "platform/Scheduler.h"
@@ -321,7 +321,7 @@ void QZZaqorderViewController::request_POSOrder_Error(MyRequest*) { sheet->reque
 
 void QZZaqorderViewController::succeeded() {
   if (auto* nav = navigationController())
-    nav->pushViewController(screens::create(QStringLiteral("QZMyapplyViewController")), true);
+    nav->pushViewController(new QZMyapplyViewController, true);
 }
 
 void QZZaqorderViewController::alertLeftBtnPressed() {

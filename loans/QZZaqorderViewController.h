@@ -10,8 +10,8 @@
 //   tab bar on its second tab      -> e-loan, tab root "Vurav预约"  A001 ZaqEOrder (no back button)
 //   isCAR set                      -> driving school   "Zaq驾贷预约" E001 ZaqEOrder
 //   otherwise                      -> cash loan        "Zaq金贷预约" B001 ZaqChOrder with amount/tenor
-// Openers set the properties by name (setProperty), before the push:
-// isPOS, isCAR (bool), ZaqMoney, ZaqQi (text; a missing tenor is left out).
+// Openers set the inputs before the push: isPOS, isCAR (bool), ZaqMoney,
+// ZaqQi (text; a missing tenor is left out).
 #include <QPointer>
 #include <QString>
 
@@ -26,10 +26,6 @@ class TradePasswordSheet;
 
 class QZZaqorderViewController : public BaseViewController {
   Q_OBJECT
-  Q_PROPERTY(bool isPOS MEMBER isPOS)
-  Q_PROPERTY(bool isCAR MEMBER isCAR)
-  Q_PROPERTY(QString ZaqMoney MEMBER ZaqMoney)
-  Q_PROPERTY(QString ZaqQi MEMBER ZaqQi)
 
  public:
   enum class Mode { EloanPushed, EloanTab, DrivingSchool, CashLoan };
@@ -40,6 +36,19 @@ class QZZaqorderViewController : public BaseViewController {
   bool isCAR = false;
   QString ZaqMoney;
   QString ZaqQi;
+  // All the inputs in one go.
+  struct Inputs {
+    bool isPOS = false;
+    bool isCAR = false;
+    QString ZaqMoney;
+    QString ZaqQi;
+  };
+  void setInputs(const Inputs& in) {
+    isPOS = in.isPOS;
+    isCAR = in.isCAR;
+    ZaqMoney = in.ZaqMoney;
+    ZaqQi = in.ZaqQi;
+  }
 
   // The mode rule: flags first, then the tab index, then isCAR.
   static Mode modeFor(bool isPOS, bool isCAR, int selectedTabIndex);

@@ -6,7 +6,7 @@
 #include "core/BaseViewController.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
-#include "core/ScreenFactory.h"
+#include "core/ScreenRoutes.h"
 #include "platform/Animation.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -188,7 +188,7 @@ void TradePasswordSheet::goback() {
 
 void TradePasswordSheet::forget() {
   if (auto* nav = m_host->navigationController())
-    nav->pushViewController(screens::create(QStringLiteral("QZRestpasswordViewController")), true);
+    nav->pushViewController(routes::make(routes::TradePasswordReset{}), true);
 }
 
 void TradePasswordSheet::textJP() {
@@ -385,11 +385,8 @@ void TradePasswordSheet::alertRightBtnPressed() {
   auto* nav = m_host->navigationController();
   if (!nav) return;
   if (biaozhi == 1) {
-    nav->pushViewController(screens::create(QStringLiteral("QZRestpasswordViewController")), true);
+    nav->pushViewController(routes::make(routes::TradePasswordReset{}), true);
   } else if (biaozhi == 2) {
-    BaseViewController* set = screens::create(QStringLiteral("QZPasswordViewController"));
-    if (!set) return;
-    set->setProperty("fromWhere", m_policy.fromWhere);
-    nav->pushViewController(set, true);
+    nav->pushViewController(routes::make(routes::TradePasswordSetting{m_policy.fromWhere}), true);
   }
 }

@@ -1,6 +1,7 @@
 // The unfamiliar-device check: the code sent on arrival, DeviceVerify, and the
 // end of the login it completes.
 #include "account/SmsCodeButton.h"
+#include "account/QZGesturePWViewController.h"
 #include "account/VeryfyViewController.h"
 #include "core/ScreenFactory.h"
 #include "sandbox/SandboxCustomers.h"
@@ -155,8 +156,8 @@ TEST_F(DeviceCheckTest, ConfirmedCodeCompletesTheLogin) {
       EXPECT_EQ(kept->selectedIndex(), 0);
     } else {
       ASSERT_TRUE(screens::isOfClass(visibleScreen(), "QZGesturePWViewController"));
-      EXPECT_TRUE(visibleScreen()->property("isset").toBool());
-      EXPECT_EQ(visibleScreen()->property("userMobileNumber").toString(), kLi);
+      EXPECT_TRUE(visible<QZGesturePWViewController>()->isset);
+      EXPECT_EQ(visible<QZGesturePWViewController>()->userMobileNumber, kLi);
       EXPECT_EQ(visibleScreen()->navigationController(), nav);
     }
     advance(2500);

@@ -1,6 +1,7 @@
 // The gesture lock: strokes driven through real mouse events on the window,
 // verify and set modes, the store writes, skip, the switch, and the launch.
 #include "account/QZGesturePWViewController.h"
+#include "account/QZRegisterAndloginViewController.h"
 #include "core/HintView.h"
 #include "core/ScreenFactory.h"
 #include "platform/Settings.h"
@@ -35,8 +36,8 @@ class GestureTest : public ScreenTest {
   QZGesturePWViewController* make(bool set, bool fromSwitch = false) {
     auto* vc = qobject_cast<QZGesturePWViewController*>(screens::create("QZGesturePWViewController"));
     EXPECT_TRUE(vc);
-    vc->setProperty("isset", set);
-    vc->setProperty("isfromSwitch", fromSwitch);
+    vc->isset = set;
+    vc->isfromSwitch = fromSwitch;
     return vc;
   }
   QZGesturePWViewController* open(bool set) {
@@ -310,8 +311,8 @@ TEST_F(GestureTest, ThreeWrongPatternsLeadToThePhoneNumberEntryAndComingBackGive
   EXPECT_EQ(error(), "手势错误，还可以再输入0次");
   ASSERT_EQ(nav->viewControllers().size(), 2);
   auto* entry = visibleScreen();
-  EXPECT_TRUE(screens::isOfClass(entry, "QZRegisterAndloginViewController"));
-  EXPECT_EQ(entry->property("isGuesture"), QVariant(true));
+  ASSERT_TRUE(screens::isOfClass(entry, "QZRegisterAndloginViewController"));
+  EXPECT_TRUE(qobject_cast<QZRegisterAndloginViewController*>(entry)->isGuesture);
   EXPECT_EQ(g->pw, "");
   // The stored login and pattern stay; the session stays logged out.
   EXPECT_EQ(store(), loggedInStore());
@@ -340,8 +341,8 @@ TEST_F(GestureTest, TextButtonsOpenThePhoneNumberEntry) {
     open(false);
     tap(findButton(g->view(), c.title));
     auto* entry = visibleScreen();
-    EXPECT_TRUE(screens::isOfClass(entry, "QZRegisterAndloginViewController")) << c.title;
-    EXPECT_EQ(entry->property("isGuesture"), QVariant(c.isGuesture)) << c.title;
+    ASSERT_TRUE(screens::isOfClass(entry, "QZRegisterAndloginViewController")) << c.title;
+    EXPECT_EQ(qobject_cast<QZRegisterAndloginViewController*>(entry)->isGuesture, c.isGuesture) << c.title;
     EXPECT_EQ(g->navigationController()->viewControllers().size(), 2) << c.title;
     EXPECT_EQ(store(), loggedInStore()) << c.title;
   }

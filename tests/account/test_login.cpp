@@ -1,8 +1,11 @@
 // The phone-number entry, the password login, the login result, login gating
 // and the whole road against the sandbox.
 #include "account/LoginGate.h"
+#include "account/QZGesturePWViewController.h"
 #include "account/QZLoginViewController.h"
 #include "account/QZRegisterAndloginViewController.h"
+#include "account/QZRegiserViewController.h"
+#include "account/QZRestLogpasswdViewController.h"
 #include "account/VeryfyViewController.h"
 #include "core/ScreenFactory.h"
 #include "platform/DiskCache.h"
@@ -148,7 +151,7 @@ TEST_F(LoginTest, AccessInActionTable) {
     EXPECT_EQ(lastField("AccessIn", "mobile"), kZhang);
     EXPECT_TRUE(showing(c.next)) << c.body;
     if (QLatin1String(c.next) == QLatin1String("QZRegiserViewController"))
-      EXPECT_EQ(visibleScreen()->property("phoneNum").toString(), kZhang) << c.body;
+      EXPECT_EQ(visible<QZRegiserViewController>()->phoneNum, kZhang) << c.body;
     if (auto* login = visible<QZLoginViewController>()) {
       EXPECT_EQ(login->phoneNum, kZhang);
       EXPECT_TRUE(login->isback);
@@ -332,7 +335,8 @@ TEST_F(LoginTest, ShowPasswordForgetAndBack) {
   Reachability::forceStatus(2);
   tap(findButton(vc->view(), "忘记密码？"));
   EXPECT_TRUE(showing("QZRestLogpasswdViewController"));
-  EXPECT_EQ(visibleScreen()->property("phoneNumber").toString(), kZhang);
+  ASSERT_TRUE(visible<QZRestLogpasswdViewController>());
+  EXPECT_EQ(visible<QZRestLogpasswdViewController>()->phoneNumber, kZhang);
   EXPECT_TRUE(vc->passwdField->text().isEmpty());
   vc->navigationController()->popViewControllerAnimated(false);
 
@@ -448,10 +452,10 @@ TEST_F(LoginTest, LoginResultTable) {
         break;
       case GestureSetup: {
         ASSERT_TRUE(showing("QZGesturePWViewController"));
-        ViewController* g = visibleScreen();
-        EXPECT_TRUE(g->property("isset").toBool());
-        EXPECT_TRUE(g->property("pw").toString().isEmpty());
-        EXPECT_EQ(g->property("userMobileNumber").toString(), kZhang);
+        auto* g = visible<QZGesturePWViewController>();
+        EXPECT_TRUE(g->isset);
+        EXPECT_TRUE(g->pw.isEmpty());
+        EXPECT_EQ(g->userMobileNumber, kZhang);
         EXPECT_EQ(g->navigationController(), vc->navigationController());
         break;
       }
@@ -541,6 +545,6 @@ TEST_F(LoginTest, RoadUnfamiliarDeviceToGestureSetup) {
   EXPECT_EQ(store().value("isLogin").toString(), "1");
   EXPECT_EQ(store().value("isGesture").toString(), "0");
   ASSERT_TRUE(showing("QZGesturePWViewController"));
-  EXPECT_EQ(visibleScreen()->property("userMobileNumber").toString(), kLi);
+  EXPECT_EQ(visible<QZGesturePWViewController>()->userMobileNumber, kLi);
   EXPECT_FALSE(toasts().contains("登录成功"));
 }

@@ -7,9 +7,12 @@
 
 #include "account/LoginCompletion.h"
 #include "account/QZMineViewController.h"
+#include "account/QZPersonaldetailsViewController.h"
 #include "account/QZRegisterAndloginViewController.h"
+#include "app/AppScreens.h"
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
+#include "core/ScreenRoutes.h"
 #include "platform/ActionSheet.h"
 #include "platform/DiskCache.h"
 #include "platform/ImageSource.h"
@@ -140,10 +143,11 @@ TEST_F(MineTest, MenuRowsOpenTheirScreens) {
     auto* top = nav->topViewController();
     ASSERT_TRUE(screens::isOfClass(top, c.screen));
     EXPECT_TRUE(top->hidesBottomBarWhenPushed());
-    if (c.row.section == 0 && c.row.row == 0) EXPECT_EQ(top->property("isApprove"), QVariant(false));
+    if (c.row.section == 0 && c.row.row == 0)
+      EXPECT_FALSE(qobject_cast<QZPersonaldetailsViewController*>(top)->isApprove);
     if (c.row.section == 2) {
-      EXPECT_EQ(top->property("taitle").toString(), "帮助中心");
-      EXPECT_EQ(top->property("UUrl").toString(), "ZP_ME_HTML_HELP");
+      EXPECT_EQ(qobject_cast<QZWebViewController*>(top)->taitle, "帮助中心");
+      EXPECT_EQ(qobject_cast<QZWebViewController*>(top)->UUrl, "ZP_ME_HTML_HELP");
     }
     nav->popViewControllerAnimated(false);
     settled(mine);
@@ -151,6 +155,19 @@ TEST_F(MineTest, MenuRowsOpenTheirScreens) {
   EXPECT_EQ(server().countFor("MeInfo"), 0);
   EXPECT_FALSE(mine->tableView->hasSelectedRow());
   server().clearOverrides();
+}
+
+TEST_F(MineTest, ARowWhoseRouteNobodyFilledOpensNothing) {
+  open(kZhang);
+  QList<routes::Route> reported;
+  routes::UnfilledRouteHandler previous =
+      routes::setUnfilledRouteHandler([&](routes::Route r) { reported << r; });
+  routes::clear(routes::Route::MyApplications);
+  mine->tableView->tapRow({1, 1});
+  registerAppScreens();
+  routes::setUnfilledRouteHandler(previous);
+  EXPECT_EQ(reported, QList<routes::Route>{routes::Route::MyApplications});
+  EXPECT_EQ(nav->topViewController(), mine);
 }
 
 TEST_F(MineTest, HelpCentreOpensTheWebPageWithItsTitleAndItsPage) {
@@ -204,8 +221,8 @@ TEST_F(MineTest, IdentityCheck) {
   ASSERT_TRUE(waitForRequests("MeInfo", 2) && settled(mine));
   auto* top = nav->topViewController();
   ASSERT_TRUE(screens::isOfClass(top, "QZPersonaldetailsViewController"));
-  EXPECT_EQ(top->property("isApprove"), QVariant(true));
-  EXPECT_EQ((*JsonValue::parse(top->property("dic").toByteArray()))["realname"].toText(), "张伟");
+  EXPECT_TRUE(qobject_cast<QZPersonaldetailsViewController*>(top)->isApprove);
+  EXPECT_EQ(qobject_cast<QZPersonaldetailsViewController*>(top)->dic["realname"].toText(), "张伟");
   nav->popViewControllerAnimated(false);
   settled(mine);
   // A transport failure closes the overlay and keeps the typed text.

@@ -47,8 +47,8 @@ TEST_F(DetailsTest, PersonalDetailsShowTheAnswerOrTheNotice) {
   } cases[] = {{true, "1002", true}, {true, "1001", false}, {false, "1002", true}};
   for (const auto& c : cases) {
     auto* vc = new QZPersonaldetailsViewController;
-    vc->setProperty("isApprove", c.approve);
-    vc->setProperty("dic", QByteArray(R"({"result":0,"realname":"张伟","idcard_no":"110105198806054219",)"
+    vc->isApprove = c.approve;
+    vc->setDic(QByteArray(R"({"result":0,"realname":"张伟","idcard_no":"110105198806054219",)"
                                       R"("mobile":"13800138000","family_address":null,"school_name":"北京工商大学",)"
                                       R"("user_type":")") +
                                c.userType + "\"}");

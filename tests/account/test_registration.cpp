@@ -10,6 +10,7 @@
 #include "account/SmsCodeButton.h"
 #include "core/HintView.h"
 #include "core/MyRequest.h"
+#include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
@@ -30,7 +31,7 @@ class RegistrationTest : public ScreenTest {
   QZRegiserViewController* open(const QString& number = kNewNumber) {
     nav = showInStack(screens::create("QZRegisterAndloginViewController"));
     auto* vc = qobject_cast<QZRegiserViewController*>(screens::create("QZRegiserViewController"));
-    vc->setProperty("phoneNum", number);
+    vc->phoneNum = number;
     nav->pushViewController(vc, true);
     return vc;
   }
@@ -194,9 +195,9 @@ TEST_F(RegistrationTest, AgreementLinkOpensTheWebPage) {
   tap(vc->agreementLink);
   ViewController* web = nav->topViewController();
   ASSERT_NE(web, vc);
-  EXPECT_TRUE(screens::isOfClass(web, "QZWebViewController"));
-  EXPECT_EQ(web->property("taitle").toString(), "注册协议");
-  EXPECT_EQ(web->property("UUrl").toString(), "ZP_REG_HTML_ZCXY");
+  ASSERT_TRUE(screens::isOfClass(web, "QZWebViewController"));
+  EXPECT_EQ(qobject_cast<QZWebViewController*>(web)->taitle, "注册协议");
+  EXPECT_EQ(qobject_cast<QZWebViewController*>(web)->UUrl, "ZP_REG_HTML_ZCXY");
   ASSERT_TRUE(waitForRequests("StaticResource"));
   EXPECT_EQ(lastField("StaticResource", "resource_type"), "ZP_REG_HTML_ZCXY");
 }
@@ -268,7 +269,7 @@ TEST_F(RegistrationTest, RefusalKeepsTheFormAndTransportFailureOffersARetry) {
   topAlert()->clickButton(0);
 
   // No network is not tested first: the request fails and the panel offers a retry.
-  vc->setProperty("phoneNum", kNewNumber);
+  vc->phoneNum = kNewNumber;
   server().dropConnection("Reg", 1);
   tap(vc->btnButton);
   ASSERT_TRUE(waitForRequests("Reg", 2));

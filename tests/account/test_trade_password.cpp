@@ -42,7 +42,7 @@ class TradePasswordTest : public ScreenTest {
     QList<ViewController*> list;
     for (const QString& name : below) list << stackScreen(name);
     auto* set = qobject_cast<QZPasswordViewController*>(screens::create("QZPasswordViewController"));
-    set->setProperty("fromWhere", fromWhere);
+    set->fromWhere = fromWhere;
     nav = showInStack(list.takeFirst());
     for (auto* vc : list) nav->pushViewController(vc, false);
     nav->pushViewController(set, true);

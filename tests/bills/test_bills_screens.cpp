@@ -2,6 +2,8 @@
 #include "bills/LLPayment.h"
 #include "bills/QZBillXQViewController.h"
 #include "bills/QZNewMybillViewController.h"
+#include "bills/QZOnlinebackViewController.h"
+#include "bills/QZRecordbankViewController.h"
 #include "core/NoneRecord.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
@@ -154,12 +156,12 @@ TEST_F(BillDetailsTest, RequiredRowsFirstThenTheTickOrder) {
   EXPECT_EQ(ownFieldNames(r), (QStringList{"repay_method", "plan_ids", "contract_id"}));
   EXPECT_EQ(r.value("repay_method"), "A0");
   EXPECT_EQ(r.value("plan_ids"), "P1002,P1003,P1005,P1004");
-  auto* next = top();
-  ASSERT_TRUE(screens::isOfClass(next, "QZOnlinebackViewController"));
-  EXPECT_EQ(next->property("listType").toInt(), 0);
-  EXPECT_EQ(next->property("planId").toString(), "P1002,P1003,P1005,P1004");
-  EXPECT_EQ(next->property("contract_id").toString(), kC1);
-  EXPECT_EQ(bills::moneyText(bills::jsonProperty(next, "IntoDic")["amount"]), "4245.90");  // with the overdue fee
+  ASSERT_TRUE(screens::isOfClass(top(), "QZOnlinebackViewController"));
+  auto* next = qobject_cast<QZOnlinebackViewController*>(top());
+  EXPECT_EQ(next->listType, 0);
+  EXPECT_EQ(next->planId, "P1002,P1003,P1005,P1004");
+  EXPECT_EQ(next->contract_id, kC1);
+  EXPECT_EQ(bills::moneyText(next->IntoDic["amount"]), "4245.90");  // with the overdue fee
 }
 
 TEST_F(BillDetailsTest, RepayRefusalsBeforeAnyRequest) {
@@ -238,10 +240,10 @@ TEST_F(BillDetailsTest, BookedAndProcessingViewsNeverStack) {
   ASSERT_TRUE(vc->bookedButton && vc->bookedButton->isVisible());
   EXPECT_EQ(vc->bookedButton->frame(), QRectF(0, 568 - 52, 320, 52));
   tap(vc->bookedButton);
-  auto* booking = top();
-  ASSERT_TRUE(screens::isOfClass(booking, "QZRecordbankViewController"));
-  EXPECT_TRUE(booking->property("isAready").toBool());
-  EXPECT_EQ(bills::jsonProperty(booking, "mdic")["book_bank_card_4"].toText(), "0138");
+  ASSERT_TRUE(screens::isOfClass(top(), "QZRecordbankViewController"));
+  auto* booking = qobject_cast<QZRecordbankViewController*>(top());
+  EXPECT_TRUE(booking->isAready);
+  EXPECT_EQ(booking->mdic["book_bank_card_4"].toText(), "0138");
   nav->popViewControllerAnimated(false);
 
   server().answerJson("MePlanBillV1", billAnswer(R"("status":"A4","bills":[])"), 2);
@@ -299,14 +301,19 @@ TEST_F(BillDetailsTest, SettlementRoutes) {
       EXPECT_EQ(r.value("repay_day"), "15");
       EXPECT_EQ(r.value("repay_method"), "A1");
     }
-    auto* next = top();
-    ASSERT_TRUE(screens::isOfClass(next, QString::fromLatin1(c.next)));
-    EXPECT_EQ(next->property("contract_id").toString(), kC1);
-    EXPECT_EQ(bills::jsonProperty(next, "dic")["repay_day"].toText(), "15");
-    EXPECT_TRUE(bills::jsonProperty(next, "IntoDic")["amount"].isPresent());
+    ASSERT_TRUE(screens::isOfClass(top(), QString::fromLatin1(c.next)));
     if (c.listType != 3) {
-      EXPECT_EQ(next->property("listType").toInt(), c.listType);
-      EXPECT_TRUE(next->property("isAllrepay").toBool());
+      auto* next = qobject_cast<QZOnlinebackViewController*>(top());
+      EXPECT_EQ(next->contract_id, kC1);
+      EXPECT_EQ(next->dic["repay_day"].toText(), "15");
+      EXPECT_TRUE(next->IntoDic["amount"].isPresent());
+      EXPECT_EQ(next->listType, c.listType);
+      EXPECT_TRUE(next->isAllrepay);
+    } else {
+      auto* next = qobject_cast<QZRecordbankViewController*>(top());
+      EXPECT_EQ(next->contract_id, kC1);
+      EXPECT_EQ(next->dic["repay_day"].toText(), "15");
+      EXPECT_TRUE(next->IntoDic["amount"].isPresent());
     }
   }
 }
@@ -333,7 +340,8 @@ TEST_F(BillDetailsTest, PreparingFailures) {
   // The straight settlement of this contract.
   tap(vc->Tbtn);
   ASSERT_TRUE(waitForRequests("RepaymentInto", 3));
-  EXPECT_EQ(top()->property("listType").toInt(), 2);
+  ASSERT_TRUE(qobject_cast<QZOnlinebackViewController*>(top()));
+  EXPECT_EQ(qobject_cast<QZOnlinebackViewController*>(top())->listType, 2);
 }
 
 TEST_F(BillDetailsTest, PaidInstalmentsShowAfterTheSubmittedDialog) {

@@ -1,6 +1,7 @@
 // My bank cards and the no-card page.
 #include "bills/QZMybankcardViewController.h"
 #include "bills/QZNoCarViewController.h"
+#include "bills/QZZjbankCardViewController.h"
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
 #include "sandbox/SandboxCustomers.h"
@@ -224,15 +225,16 @@ TEST_F(CardsTest, RightButtonAddsACardWithTheLastAnswerAndTheReturnReloads) {
   tap(vc->rightButton);
   ViewController* add = nav->topViewController();
   ASSERT_TRUE(screens::isOfClass(add, "QZZjbankCardViewController"));
-  // The real add-card screen declares `dic`: no answer is a missing value.
-  EXPECT_TRUE(add->property("dic").value<JsonValue>().isMissing());
+  // No answer is a missing value.
+  EXPECT_TRUE(qobject_cast<QZZjbankCardViewController*>(add)->dic.isMissing());
   nav->popViewControllerAnimated(false);
   ASSERT_TRUE(waitForRequests("MeBankCardInfo", 2));  // the return asks again
   ASSERT_TRUE(waitUntil([&] { return !vc->Tarr.isEmpty(); }));
 
   tap(vc->rightButton);
   add = nav->topViewController();
-  const JsonValue dic = add->property("dic").value<JsonValue>();
+  ASSERT_TRUE(screens::isOfClass(add, "QZZjbankCardViewController"));
+  const JsonValue dic = qobject_cast<QZZjbankCardViewController*>(add)->dic;
   EXPECT_EQ(dic["card_holder"].toText(), "张伟");
   EXPECT_EQ(dic["items"].size(), 5);
   nav->popViewControllerAnimated(false);

@@ -2,7 +2,9 @@
 // sandbox and with answers of the shapes the server gives.
 #include "bills/QZAllretrundetailsViewController.h"
 #include "bills/QZMybillViewController.h"
+#include "bills/QZOnlinebackViewController.h"
 #include "bills/QZOverfuseViewController.h"
+#include "bills/QZRecordbankViewController.h"
 #include "core/NoneRecord.h"
 #include "core/ScreenFactory.h"
 #include "platform/NotificationCenter.h"
@@ -74,8 +76,8 @@ TEST_F(OlderBillsTest, TicksAndSelectAllKeepExactTotalsAndOrder) {
   vc->plank();
   auto* repay = vc->navigationController()->topViewController();
   ASSERT_TRUE(screens::isOfClass(repay, QStringLiteral("QZOnlinebackViewController")));
-  EXPECT_EQ(repay->property("planId").toString(), "P0,P1");
-  EXPECT_EQ(repay->property("listType").toInt(), 0);
+  EXPECT_EQ(qobject_cast<QZOnlinebackViewController*>(repay)->planId, "P0,P1");
+  EXPECT_EQ(qobject_cast<QZOnlinebackViewController*>(repay)->listType, 0);
 }
 
 TEST_F(OlderBillsTest, RepayChecks) {
@@ -167,11 +169,12 @@ TEST_F(OlderBillsTest, RepaymentNoticeReloadsTwice) {
 
 TEST_F(OlderBillsTest, OverdueRowsShowTheirFees) {
   auto* vc = new QZOverfuseViewController;
-  vc->setProperty("dataArr", QVariant::fromValue(*JsonValue::parse(
-                                 R"([{"buz_name":"手机分期","plan_tenor":"2","tenor":"6","overdue":"12","overdue_fee":null,
-                                      "status":"A0","current_payment":"1052.35","payment_date":"2026-11-15"},
-                                     {"buz_name":"驾校分期","plan_tenor":"1","tenor":"6","overdue":"3","overdue_fee":"12.5",
-                                      "status":"A4","payment_date":"2026-11-20"}])")));
+  vc->dataArr = JsonValue::parse(
+                    R"([{"buz_name":"手机分期","plan_tenor":"2","tenor":"6","overdue":"12","overdue_fee":null,
+                         "status":"A0","current_payment":"1052.35","payment_date":"2026-11-15"},
+                        {"buz_name":"驾校分期","plan_tenor":"1","tenor":"6","overdue":"3","overdue_fee":"12.5",
+                         "status":"A4","payment_date":"2026-11-20"}])")
+                    ->elements();
   showInStack(vc);
   TableViewCell* a = vc->tableView->cellForRow({0, 0});
   TableViewCell* b = vc->tableView->cellForRow({1, 0});
@@ -215,15 +218,21 @@ TEST_F(OlderBillsTest, PlanDetailMainButton) {
       vc->sencondbtn_();
       auto* book = vc->navigationController()->topViewController();
       EXPECT_TRUE(screens::isOfClass(book, QStringLiteral("QZRecordbankViewController")));
-      EXPECT_EQ(book->property("planId").toString(), "X1,X2,X3");
+      auto* booking = qobject_cast<QZRecordbankViewController*>(book);
+      ASSERT_TRUE(booking);
+      EXPECT_EQ(booking->planId, "X1,X2,X3");
     } else {
       EXPECT_TRUE(screens::isOfClass(top, QString::fromLatin1(c.opens))) << c.opens;
       if (c.repaying) {
-        EXPECT_EQ(top->property("listType").toInt(), 2);
-        EXPECT_TRUE(top->property("isAllrepay").toBool());
-        EXPECT_EQ(top->property("contract_id").toString(), "C9");
+        auto* pay = qobject_cast<QZOnlinebackViewController*>(top);
+        ASSERT_TRUE(pay);
+        EXPECT_EQ(pay->listType, 2);
+        EXPECT_TRUE(pay->isAllrepay);
+        EXPECT_EQ(pay->contract_id, "C9");
       } else {
-        EXPECT_TRUE(top->property("isAready").toBool());
+        auto* booking = qobject_cast<QZRecordbankViewController*>(top);
+        ASSERT_TRUE(booking);
+        EXPECT_TRUE(booking->isAready);
       }
     }
     stop();

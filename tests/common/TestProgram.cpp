@@ -6,6 +6,7 @@
 #include "app/AppScreens.h"
 #include "core/GloablConfig.h"
 #include "core/ScreenFactory.h"
+#include "core/ScreenRoutes.h"
 #include "platform/Settings.h"
 
 int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>& body) {
@@ -20,6 +21,10 @@ int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   // must never pass on a stand-in.
   screens::setUnknownClassHandler([](const QString& className) {
     qFatal("no screen is registered as %s", qPrintable(className));
+  });
+  // Likewise a route between features that nobody filled.
+  routes::setUnfilledRouteHandler([](routes::Route route) {
+    qFatal("no screen fills the route %s", qPrintable(routes::nameOf(route)));
   });
   const int status = body(argc, argv);
   GloablConfig::resetShared();

@@ -30,9 +30,9 @@ TEST_F(SmallViewsTest, TwoRequestsInARowShowOneOverlayAndTheFirstAnswerRemovesIt
   // The notice screen starts its page request and then its notice report.
   server().delayAnswer("StaticResource", 1500);
   auto* vc = new QZWebViewController;
-  vc->setProperty("taitle", "详情");
-  vc->setProperty("UUrl", StaticResourceKey::HelpCentre);
-  vc->setProperty("msgId", "77");
+  vc->taitle = "详情";
+  vc->UUrl = StaticResourceKey::HelpCentre;
+  vc->msgId = "77";
   showInStack(vc);
   ASSERT_EQ(overlaysOn(vc->view()).size(), 1);
   SSWaitView* overlay = overlaysOn(vc->view()).first();

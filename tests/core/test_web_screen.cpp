@@ -12,10 +12,10 @@ using namespace lumo;
 class WebScreenTest : public ScreenTest {
  protected:
   // Pushes a web-page screen configured by property names over a root screen.
-  QZWebViewController* open(const QVariantMap& props) {
+  QZWebViewController* open(const QZWebViewController::Inputs& inputs) {
     if (!nav) nav = showInStack(new NamedScreen("Root", "根"));
     auto* vc = new QZWebViewController;
-    for (auto it = props.begin(); it != props.end(); ++it) vc->setProperty(it.key().toUtf8(), it.value());
+    vc->setInputs(inputs);
     nav->pushViewController(vc, true);
     return vc;
   }
@@ -33,7 +33,7 @@ class WebScreenTest : public ScreenTest {
 };
 
 TEST_F(WebScreenTest, PageAddressLoadsAtOnceUnderTheBar) {
-  auto* vc = open({{"taitle", "Corvel介绍"}, {"Url", "https://example.com/about"}});
+  auto* vc = open({.taitle = "Corvel介绍", .Url = "https://example.com/about"});
   ASSERT_TRUE(vc->webView);
   EXPECT_EQ(vc->titleLabel->text(), "Corvel介绍");
   EXPECT_EQ(vc->webView->frame(), QRectF(0, 64, vc->view()->width(), vc->view()->height() - 64));
@@ -47,7 +47,7 @@ TEST_F(WebScreenTest, PageAddressLoadsAtOnceUnderTheBar) {
 }
 
 TEST_F(WebScreenTest, StaticResourceKeyAsksTheServerAndLoadsTheFirstAddress) {
-  auto* vc = open({{"taitle", "帮助中心"}, {"UUrl", StaticResourceKey::HelpCentre}});
+  auto* vc = open({.taitle = "帮助中心", .UUrl = StaticResourceKey::HelpCentre});
   EXPECT_TRUE(hasOverlay(vc));
   ASSERT_TRUE(waitForRequests("StaticResource"));
   EXPECT_EQ(lastField("StaticResource", "resource_type"), "ZP_ME_HTML_HELP");
@@ -60,7 +60,7 @@ TEST_F(WebScreenTest, StaticResourceKeyAsksTheServerAndLoadsTheFirstAddress) {
 
 TEST_F(WebScreenTest, NoticeIsReportedAsOpenedAndTheReplyIsNotUsed) {
   server().answerJson("ActivityNoticeDetail", R"({"result":1,"message":"失败"})");
-  auto* vc = open({{"taitle", "详情"}, {"Url", "https://example.com/n/7"}, {"msgId", "7"}});
+  auto* vc = open({.taitle = "详情", .Url = "https://example.com/n/7", .msgId = "7"});
   EXPECT_EQ(loaded(vc), QStringList{"https://example.com/n/7"});
   EXPECT_TRUE(hasOverlay(vc));
   ASSERT_TRUE(waitForRequests("ActivityNoticeDetail"));
@@ -73,7 +73,7 @@ TEST_F(WebScreenTest, NoticeIsReportedAsOpenedAndTheReplyIsNotUsed) {
 TEST_F(WebScreenTest, OfflinePageShowsTheErrorPanelWhoseTapTriesThePageAgain) {
   Reachability::forceStatus(0);
   // A notice opened offline is not reported, now or later.
-  auto* vc = open({{"taitle", "详情"}, {"Url", "https://example.com/n/9"}, {"msgId", "9"}});
+  auto* vc = open({.taitle = "详情", .Url = "https://example.com/n/9", .msgId = "9"});
   EXPECT_TRUE(panelShown(vc));
   EXPECT_TRUE(loaded(vc).isEmpty());
   EXPECT_FALSE(hasOverlay(vc));
@@ -95,7 +95,7 @@ TEST_F(WebScreenTest, OfflinePageShowsTheErrorPanelWhoseTapTriesThePageAgain) {
 
 TEST_F(WebScreenTest, TransportFailureShowsThePanelAndItsTapAsksAgain) {
   server().dropConnection("StaticResource", 1);
-  auto* vc = open({{"taitle", "还款说明"}, {"UUrl", StaticResourceKey::RepaymentNotes}});
+  auto* vc = open({.taitle = "还款说明", .UUrl = StaticResourceKey::RepaymentNotes});
   ASSERT_TRUE(waitUntil([&] { return panelShown(vc); }));
   EXPECT_FALSE(hasOverlay(vc));
   EXPECT_TRUE(loaded(vc).isEmpty());
@@ -121,7 +121,7 @@ TEST_F(WebScreenTest, AnswersThatLoadNothing) {
   };
   for (const auto& c : cases) {
     server().answerJson("StaticResource", c.body, 1);
-    auto* vc = open({{"taitle", "使用说明"}, {"UUrl", StaticResourceKey::Instructions}});
+    auto* vc = open({.taitle = "使用说明", .UUrl = StaticResourceKey::Instructions});
     ASSERT_TRUE(waitUntil([&] { return !hasOverlay(vc); })) << c.name;
     settle();
     EXPECT_TRUE(loaded(vc).isEmpty()) << c.name;
@@ -141,7 +141,7 @@ TEST_F(WebScreenTest, AnswersThatLoadNothing) {
 
 TEST_F(WebScreenTest, LeavingCancelsTheRequestAndANewScreenAsksAgain) {
   server().delayAnswer("StaticResource", 400, 1);
-  QPointer<QZWebViewController> vc = open({{"taitle", "注册协议"}, {"UUrl", StaticResourceKey::RegistrationAgreement}});
+  QPointer<QZWebViewController> vc = open({.taitle = "注册协议", .UUrl = StaticResourceKey::RegistrationAgreement});
   ASSERT_TRUE(waitForRequests("StaticResource"));
   ASSERT_EQ(vc->arrayRequest.size(), 1);
   QPointer<MyRequest> r = vc->arrayRequest.first();
@@ -151,7 +151,7 @@ TEST_F(WebScreenTest, LeavingCancelsTheRequestAndANewScreenAsksAgain) {
   settle(600);  // the delayed answer would have come by now
   EXPECT_EQ(topAlert(), nullptr);
 
-  auto* again = open({{"taitle", "注册协议"}, {"UUrl", StaticResourceKey::RegistrationAgreement}});
+  auto* again = open({.taitle = "注册协议", .UUrl = StaticResourceKey::RegistrationAgreement});
   ASSERT_TRUE(waitUntil([&] { return !again->webView->loadedUrls().isEmpty(); }));
   EXPECT_EQ(server().countFor("StaticResource"), 2);
   EXPECT_EQ(loaded(again), QStringList{pageOf("reg_agreement.html")});
@@ -177,7 +177,7 @@ TEST_F(WebScreenTest, OnlyWebAddressesLoad) {
       EXPECT_TRUE(systemLogLines().join('\n').contains("only http and https")) << c.address;
   }
   // Through the screen: a page address that is not a web address opens nothing.
-  auto* vc = open({{"taitle", "活动"}, {"Url", "file:///etc/passwd"}});
+  auto* vc = open({.taitle = "活动", .Url = "file:///etc/passwd"});
   EXPECT_TRUE(loaded(vc).isEmpty());
 }
 

@@ -37,11 +37,11 @@ class BookingTest : public ScreenTest {
     return nav ? qobject_cast<QZZaqorderViewController*>(nav->rootViewController()) : nullptr;
   }
 
-  // The booking pushed on a stack, with the opener's properties.
-  QZZaqorderViewController* openPushed(const QVariantMap& props) {
+  // The booking pushed on a stack, with the opener's inputs.
+  QZZaqorderViewController* openPushed(const QZZaqorderViewController::Inputs& inputs) {
     nav = showInStack(new NamedScreen("QZOpenerViewController", QString()));
     auto* b = qobject_cast<QZZaqorderViewController*>(screens::create("QZZaqorderViewController"));
-    for (auto it = props.begin(); it != props.end(); ++it) b->setProperty(it.key().toUtf8(), it.value());
+    b->setInputs(inputs);
     nav->pushViewController(b, false);
     settle();
     return b;

@@ -1,5 +1,6 @@
 // The store booking: its four modes, the login gate, the area list, the
 // confirm checks in their order, the summary and the exact order per mode.
+#include "account/QZPasswordViewController.h"
 #include "platform/Window.h"
 #include "tests/loans/BookingFixture.h"
 
@@ -48,26 +49,26 @@ TEST_F(BookingTest, TheTabRootDecidesItsModeWhenFirstShownAndIsGatedOnEveryAppea
 TEST_F(BookingTest, EachModeBooksItsProductThroughItsInterfaceWithItsExactFields) {
   struct Case {
     const char* name;
-    QVariantMap props;
+    QZZaqorderViewController::Inputs inputs;
     const char* title;
     const char* buz;
     const char* iface;
     QStringList fields;
   } cases[] = {
-      {"e-loan", {{"isPOS", true}}, "Vurav预约", "A001", "ZaqEOrder",
+      {"e-loan", {.isPOS = true}, "Vurav预约", "A001", "ZaqEOrder",
        {"buz_type", "city_code", "area_code", "order_time", "buypassword"}},
-      {"driving school", {{"isCAR", true}}, "Zaq驾贷预约", "E001", "ZaqEOrder",
+      {"driving school", {.isCAR = true}, "Zaq驾贷预约", "E001", "ZaqEOrder",
        {"buz_type", "city_code", "area_code", "order_time", "buypassword"}},
-      {"cash loan", {{"ZaqMoney", "5000"}, {"ZaqQi", "12"}}, "Zaq金贷预约", "B001", "ZaqChOrder",
+      {"cash loan", {.ZaqMoney = "5000", .ZaqQi = "12"}, "Zaq金贷预约", "B001", "ZaqChOrder",
        {"amount", "tenor", "buz_type", "city_code", "area_code", "order_time", "buypassword"}},
-      {"cash loan without tenor", {{"ZaqMoney", "3000.50"}}, "Zaq金贷预约", "B001", "ZaqChOrder",
+      {"cash loan without tenor", {.ZaqMoney = "3000.50"}, "Zaq金贷预约", "B001", "ZaqChOrder",
        {"amount", "buz_type", "city_code", "area_code", "order_time", "buypassword"}},
   };
   loginAs(kCustomer);
   int n = 0;
   for (const auto& c : cases) {
     ++n;
-    auto* b = openPushed(c.props);
+    auto* b = openPushed(c.inputs);
     EXPECT_EQ(b->titleLabel->text(), c.title) << c.name;
     ASSERT_TRUE(waitForRequests("BusinessArea", n)) << c.name;
     EXPECT_EQ(server().requestsFor("BusinessArea").last().value("buz_type"), c.buz) << c.name;
@@ -84,7 +85,7 @@ TEST_F(BookingTest, EachModeBooksItsProductThroughItsInterfaceWithItsExactFields
     EXPECT_EQ(rec.value("city_code"), b->area().cityId()) << c.name;
     EXPECT_EQ(rec.value("order_time"), b->dates().plainDateText()) << c.name;
     EXPECT_EQ(rec.value("buypassword"), GloablConfig::md5(kTrade)) << c.name;
-    if (c.props.contains("ZaqMoney")) EXPECT_EQ(rec.value("amount"), c.props.value("ZaqMoney").toString());
+    if (!c.inputs.ZaqMoney.isNull()) EXPECT_EQ(rec.value("amount"), c.inputs.ZaqMoney);
     // The booking is recorded; 0.7 s after the tick my applications follows.
     ASSERT_TRUE(waitUntil([&] { return sheet->tickLayer() != nullptr; })) << c.name;
     advance(700);
@@ -100,7 +101,7 @@ TEST_F(BookingTest, EachModeBooksItsProductThroughItsInterfaceWithItsExactFields
 
 TEST_F(BookingTest, ConfirmChecksRunInOrderAndTheSummaryShowsWhatWillBeSent) {
   loginAs(kCustomer, QVariant());  // no `buyable` stored yet
-  auto* b = openPushed({{"isCAR", true}});
+  auto* b = openPushed({.isCAR = true});
   ASSERT_TRUE(waitForRequests("BusinessArea"));
   struct Step {
     const char* name;
@@ -140,8 +141,8 @@ TEST_F(BookingTest, ConfirmChecksRunInOrderAndTheSummaryShowsWhatWillBeSent) {
   EXPECT_TRUE(findLabel(b->myAlertView, "您还未设置过交易密码，请先设置"));
   tap(findButton(b->myAlertView, "去设置"));
   auto* set = nav->topViewController();
-  EXPECT_TRUE(screens::isOfClass(set, "QZPasswordViewController"));
-  EXPECT_EQ(set->property("fromWhere").toString(), "0");
+  ASSERT_TRUE(screens::isOfClass(set, "QZPasswordViewController"));
+  EXPECT_EQ(qobject_cast<QZPasswordViewController*>(set)->fromWhere, "0");
   nav->popViewControllerAnimated(false);
   ASSERT_TRUE(waitForRequests("BusinessArea", 2));
   // "1": the summary with the scrolled area and today's date.
@@ -160,7 +161,7 @@ TEST_F(BookingTest, ConfirmChecksRunInOrderAndTheSummaryShowsWhatWillBeSent) {
 
 TEST_F(BookingTest, TheAreaListKeepsAChoiceThatFitsAndForgetsOneThatDoesNot) {
   loginAs(kCustomer);
-  auto* b = openPushed({{"isPOS", true}});
+  auto* b = openPushed({.isPOS = true});
   chooseAreaAndDate(b, 1, 2);  // 上海市-浦东新区
   EXPECT_EQ(b->citylabel->text(), "上海市-浦东新区");
   // Another appearance asks again; the choice stays with its own districts.
@@ -207,7 +208,7 @@ TEST_F(BookingTest, AReloadedAreaListKeepsTheChoiceByItsIds) {
       {"another order", reordered, "上海市-徐汇区", 2, 1},
   };
   loginAs(kCustomer);
-  auto* b = openPushed({{"isPOS", true}});
+  auto* b = openPushed({.isPOS = true});
   int lists = 1;
   auto reappear = [&] {
     nav->pushViewController(new NamedScreen("QZOtherViewController", QString()), false);
@@ -244,7 +245,7 @@ TEST_F(BookingTest, AReloadedAreaListKeepsTheChoiceByItsIds) {
 
 TEST_F(BookingTest, ConfirmingACityWithoutDistrictsShowsNoArea) {
   loginAs(kCustomer);
-  auto* b = openPushed({{"isPOS", true}});
+  auto* b = openPushed({.isPOS = true});
   chooseAreaAndDate(b, 1, 1);
   ASSERT_EQ(b->citylabel->text(), "上海市-徐汇区");
   b->cityButton->tap();
@@ -258,7 +259,7 @@ TEST_F(BookingTest, ConfirmingACityWithoutDistrictsShowsNoArea) {
 TEST_F(BookingTest, AreaListFailures) {
   loginAs(kCustomer);
   server().failWith("BusinessArea", 1, "系统繁忙", 1);
-  auto* b = openPushed({{"isPOS", true}});
+  auto* b = openPushed({.isPOS = true});
   ASSERT_TRUE(waitForRequests("BusinessArea"));
   ASSERT_TRUE(waitUntil([&] { return topAlert(); }));
   EXPECT_EQ(topAlert()->message(), "系统繁忙");

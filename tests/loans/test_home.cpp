@@ -1,10 +1,14 @@
 // The home page: the page answer and its caches, the rebuild from the cache,
 // the unread counters (null versus missing), the carousel's two geometries
 // and its timer, the no-network strip and every button's destination.
+#include "app/AppScreens.h"
 #include "core/AppDelegate.h"
 #include "core/NoNetworkStrip.h"
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
+#include "core/ScreenRoutes.h"
+#include "loans/QZMessageViewController.h"
+#include "loans/QZZaqorderViewController.h"
 #include "loans/QZHomepageViewController.h"
 #include "platform/DiskCache.h"
 #include "platform/NotificationCenter.h"
@@ -116,9 +120,10 @@ TEST_F(HomeTest, CarouselGeometryDiffersForLiveAndCachedAnswers) {
   EXPECT_FALSE(home->requestErrorView);
   // Every banner opens its own link; a banner without one does nothing.
   home->tapfree(201);
-  EXPECT_EQ(homeNav()->topViewController()->property("Url").toString(),
-            server().baseUrl() + "/pages/activity_2.html");
-  EXPECT_EQ(homeNav()->topViewController()->property("taitle").toString(), "活动");
+  auto* web = qobject_cast<QZWebViewController*>(homeNav()->topViewController());
+  ASSERT_TRUE(web);
+  EXPECT_EQ(web->Url, server().baseUrl() + "/pages/activity_2.html");
+  EXPECT_EQ(web->taitle, "活动");
   homeNav()->popViewControllerAnimated(false);
   home->tapfree(202);
   EXPECT_EQ(homeNav()->viewControllers().size(), 1);
@@ -139,7 +144,7 @@ TEST_F(HomeTest, LaunchOfflineShowsTheStripAndTheCachedPageOrNothing) {
   loginAs(sandbox::kZhangMobile);
   home->rightBtnPressed(nullptr);
   EXPECT_TRUE(screens::isOfClass(homeNav()->topViewController(), "QZMessageViewController"));
-  EXPECT_EQ(homeNav()->topViewController()->property("num").toInt(), 0);
+  EXPECT_EQ(qobject_cast<QZMessageViewController*>(homeNav()->topViewController())->num, 0);
   homeNav()->popViewControllerAnimated(false);
 
   // A "1" again keeps one strip; the network's return removes it and loads the page.
@@ -156,7 +161,8 @@ TEST_F(HomeTest, LaunchOfflineShowsTheStripAndTheCachedPageOrNothing) {
   // The message button hands over the answer's count: 7 unread messages and 5 unread notices.
   ASSERT_TRUE(waitUntil([] { return DiskCache::instance().has("3"); }));
   home->rightBtnPressed(nullptr);
-  EXPECT_EQ(homeNav()->topViewController()->property("num").toInt(), 12);
+  ASSERT_TRUE(qobject_cast<QZMessageViewController*>(homeNav()->topViewController()));
+  EXPECT_EQ(qobject_cast<QZMessageViewController*>(homeNav()->topViewController())->num, 12);
 }
 
 TEST_F(HomeTest, CountersFollowNullVersusMissing) {
@@ -244,6 +250,29 @@ TEST_F(HomeTest, TheCarouselTurnsEveryThreeSecondsRestsOnTheFirstPageAndPausesWh
   EXPECT_EQ(offset(), 0);
 }
 
+TEST_F(HomeTest, TheBillsButtonOpensNothingWhenNobodyFilledItsRoute) {
+  loginAs("13800138000");
+  openHome();
+  QList<routes::Route> reported;
+  routes::UnfilledRouteHandler previous =
+      routes::setUnfilledRouteHandler([&](routes::Route r) { reported << r; });
+  routes::clear(routes::Route::BillsList);
+  home->btn3();
+  registerAppScreens();
+  routes::setUnfilledRouteHandler(previous);
+  EXPECT_EQ(reported, QList<routes::Route>{routes::Route::BillsList});
+  EXPECT_EQ(homeNav()->topViewController(), home);
+}
+
+// Reads one input of a screen of class T (nothing for a screen of another class).
+template <typename T>
+std::function<QVariant(ViewController*)> inputOf(std::function<QVariant(const T&)> read) {
+  return [read](ViewController* vc) {
+    const T* screen = qobject_cast<T*>(vc);
+    return screen ? read(*screen) : QVariant();
+  };
+}
+
 TEST_F(HomeTest, EveryButtonOpensItsScreenAndTheGatedOnesNeedALogin) {
   loginAs(sandbox::kZhangMobile);  // the booking pushed by btn6 needs one too
   openHome();
@@ -251,22 +280,25 @@ TEST_F(HomeTest, EveryButtonOpensItsScreenAndTheGatedOnesNeedALogin) {
     const char* name;
     std::function<void()> press;
     const char* screen;
-    const char* property;
+    std::function<QVariant(ViewController*)> input;
     QVariant value;
   } cases[] = {
       {"btn1", [&] { home->btn1(); }, "QZHcargoViewController", nullptr, {}},
       {"btn2", [&] { home->btn2(); }, "QZDiscoveryViewController", nullptr, {}},
-      {"btn4", [&] { home->btn4(); }, "QZWebViewController", "UUrl", "ZP_INDEX_HTML_SYSM"},
+      {"btn4", [&] { home->btn4(); }, "QZWebViewController",
+       inputOf<QZWebViewController>([](const auto& s) { return s.UUrl; }), "ZP_INDEX_HTML_SYSM"},
       {"btn5", [&] { home->btn5(); }, "QZPosfenqiViewController", nullptr, {}},
-      {"btn6", [&] { home->btn6(); }, "QZZaqorderViewController", "isCAR", true},
-      {"banner 0", [&] { home->tapfree(200); }, "QZWebViewController", "taitle", "活动"},
+      {"btn6", [&] { home->btn6(); }, "QZZaqorderViewController",
+       inputOf<QZZaqorderViewController>([](const auto& s) { return s.isCAR; }), true},
+      {"banner 0", [&] { home->tapfree(200); }, "QZWebViewController",
+       inputOf<QZWebViewController>([](const auto& s) { return s.taitle; }), "活动"},
   };
   for (const auto& c : cases) {
     c.press();
     ViewController* top = homeNav()->topViewController();
     EXPECT_TRUE(screens::isOfClass(top, c.screen)) << c.name;
     EXPECT_TRUE(top->hidesBottomBarWhenPushed()) << c.name;
-    if (c.property) EXPECT_EQ(top->property(c.property), c.value) << c.name;
+    if (c.input) EXPECT_EQ(c.input(top), c.value) << c.name;
     homeNav()->popToRootViewControllerAnimated(false);
   }
   // Picture 1 selects the booking tab.

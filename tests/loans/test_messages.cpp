@@ -36,7 +36,7 @@ class MessagesTest : public ScreenTest {
   QZMessageViewController* open(bool waitForRows = true) {
     nav = showInStack(new NamedScreen("Root", "首页"));
     auto* vc = qobject_cast<QZMessageViewController*>(screens::create("QZMessageViewController"));
-    vc->setProperty("num", 12);
+    vc->num = 12;
     nav->pushViewController(vc, true);
     if (waitForRows) {
       EXPECT_TRUE(waitUntil([&] { return !vc->datarry().isEmpty() && !vc->Ggdatarry().isEmpty(); }));

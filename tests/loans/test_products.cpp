@@ -6,6 +6,7 @@
 #include "loans/QZDiscoveryViewController.h"
 #include "loans/QZHcargoViewController.h"
 #include "loans/QZPosfenqiViewController.h"
+#include "loans/QZZaqorderViewController.h"
 #include "loans/TenorPicker.h"
 #include "platform/DiskCache.h"
 #include "platform/NotificationCenter.h"
@@ -218,8 +219,8 @@ TEST_F(ProductsTest, NextStepHandsTheConfirmedTenorToTheBooking) {
   tap(vc->nextbtn);
   auto* booking = nav->topViewController();
   ASSERT_TRUE(screens::isOfClass(booking, QStringLiteral("QZZaqorderViewController")));
-  EXPECT_EQ(booking->property("ZaqMoney").toString(), "5000.5");
-  EXPECT_EQ(booking->property("ZaqQi").toString(), "");
+  EXPECT_EQ(qobject_cast<QZZaqorderViewController*>(booking)->ZaqMoney, "5000.5");
+  EXPECT_EQ(qobject_cast<QZZaqorderViewController*>(booking)->ZaqQi, "");
   EXPECT_TRUE(booking->hidesBottomBarWhenPushed());
   // Back on the page: the amount and the tenor are cleared, "next" stays on.
   nav->popViewControllerAnimated(false);
@@ -236,7 +237,8 @@ TEST_F(ProductsTest, NextStepHandsTheConfirmedTenorToTheBooking) {
   EXPECT_EQ(vc->qiNnmber, "12");
   type(vc->moneytextFeild, "100");
   tap(vc->nextbtn);
-  EXPECT_EQ(nav->topViewController()->property("ZaqQi").toString(), "12");
+  ASSERT_TRUE(qobject_cast<QZZaqorderViewController*>(nav->topViewController()));
+  EXPECT_EQ(qobject_cast<QZZaqorderViewController*>(nav->topViewController())->ZaqQi, "12");
 }
 
 // An unmoved wheel stands on its first row: confirming it chooses that tenor
@@ -259,7 +261,7 @@ TEST_F(ProductsTest, CashLoanUnmovedTenorWheelChoosesItsFirstRow) {
   chooseTenor(vc, vc->SelectQiView.get(), 3);
   tap(vc->nextbtn);
   ASSERT_TRUE(screens::isOfClass(nav->topViewController(), QStringLiteral("QZZaqorderViewController")));
-  EXPECT_EQ(nav->topViewController()->property("ZaqQi").toString(), "12");
+  EXPECT_EQ(qobject_cast<QZZaqorderViewController*>(nav->topViewController())->ZaqQi, "12");
   nav->popViewControllerAnimated(false);
   ASSERT_TRUE(waitForRequests("ZaqChInto", 2));
   vc->clickfenqi();
@@ -269,7 +271,7 @@ TEST_F(ProductsTest, CashLoanUnmovedTenorWheelChoosesItsFirstRow) {
   type(vc->moneytextFeild, "100");
   tap(vc->nextbtn);
   ASSERT_TRUE(screens::isOfClass(nav->topViewController(), QStringLiteral("QZZaqorderViewController")));
-  EXPECT_EQ(nav->topViewController()->property("ZaqQi").toString(), "3");
+  EXPECT_EQ(qobject_cast<QZZaqorderViewController*>(nav->topViewController())->ZaqQi, "3");
 }
 
 // A tenor row past a shorter, reloaded list is no tenor: the wheel opens on
@@ -385,7 +387,7 @@ TEST_F(ProductsTest, ELoanBookingButtonOpensTheELoanBooking) {
   tap(vc->rightButton);
   auto* booking = vc->navigationController()->topViewController();
   ASSERT_TRUE(screens::isOfClass(booking, QStringLiteral("QZZaqorderViewController")));
-  EXPECT_TRUE(booking->property("isPOS").toBool());
+  EXPECT_TRUE(qobject_cast<QZZaqorderViewController*>(booking)->isPOS);
   EXPECT_TRUE(booking->hidesBottomBarWhenPushed());
 }
 

@@ -297,7 +297,7 @@ TEST_F(BookingMapTest, TheBookingScreenCarriesTheMapAndRemindsBeforeItsAreaReque
   QObject::connect(&server(), &sandbox::SandboxServer::requestReceived, &server(), [&](const QString& iface) {
     if (iface == QLatin1String("BusinessArea")) alertAtAreaRequest = !AlertView::visibleAlerts().isEmpty();
   });
-  QZZaqorderViewController* b = openPushed({{"isPOS", true}});
+  QZZaqorderViewController* b = openPushed({.isPOS = true});
   ASSERT_TRUE(b && b->storeMap && b->storeMap->map);
   EXPECT_EQ(b->storeMap->map->parentWidget(), b->mapView.data());
   EXPECT_EQ(b->storeMap->map->frame(), QRectF(QPointF(0, 0), b->mapView->frame().size()));

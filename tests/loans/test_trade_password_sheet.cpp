@@ -19,7 +19,7 @@ class SheetTest : public BookingTest {
   void SetUp() override {
     BookingTest::SetUp();
     loginAs(kCustomer);
-    b = openPushed({{"isPOS", true}});
+    b = openPushed({.isPOS = true});
     chooseAreaAndDate(b, 0, 3);
     sheet = confirmToSheet(b);
     ASSERT_TRUE(sheet);
@@ -232,7 +232,7 @@ TEST_F(SheetTest, NameReopensTheSheetOnEveryLiveHostWithTheKeyboardOnlyOnTheVisi
   tap(sheet->closeButton);
   // A second host below a covering screen.
   auto* other = qobject_cast<QZZaqorderViewController*>(screens::create("QZZaqorderViewController"));
-  other->setProperty("isCAR", true);
+  other->isCAR = true;
   nav->pushViewController(other, false);
   ASSERT_TRUE(waitForRequests("BusinessArea", 2));
   nav->pushViewController(screens::create("QZPasswordViewController"), false);
@@ -284,7 +284,7 @@ class SheetHostsTest : public BookingTest {
     switch (kind) {
       case Kind::BookingTab:
       case Kind::BookingPushed: {
-        auto* b = kind == Kind::BookingTab ? openTab() : openPushed({{"isPOS", true}});
+        auto* b = kind == Kind::BookingTab ? openTab() : openPushed({.isPOS = true});
         nav = b->navigationController();
         chooseAreaAndDate(b, 0, 3);
         return {b, confirmToSheet(b), b->interfaceOf(b->mode()), 1000};

@@ -40,7 +40,7 @@ VeryfyViewController* deviceCheck(AppEnvironment& env) {
 
 QZRegiserViewController* registration(AppEnvironment& env) {
   auto* vc = qobject_cast<QZRegiserViewController*>(screens::create(QStringLiteral("QZRegiserViewController")));
-  vc->setProperty("phoneNum", kNewNumber);
+  vc->phoneNum = kNewNumber;
   return pushed(env, vc);
 }
 
@@ -51,9 +51,9 @@ QZRestpasswordViewController* tradeReset(AppEnvironment& env) {
   return pushed(env, vc, "QZSafesetViewController");
 }
 
-QZWebViewController* webScreen(AppEnvironment& env, const QVariantMap& props) {
+QZWebViewController* webScreen(AppEnvironment& env, const QZWebViewController::Inputs& inputs) {
   auto* vc = new QZWebViewController;
-  for (auto it = props.begin(); it != props.end(); ++it) vc->setProperty(it.key().toUtf8(), it.value());
+  vc->setInputs(inputs);
   return pushed(env, vc, "QZSafesetViewController");
 }
 
@@ -230,7 +230,7 @@ std::vector<Row> accountRows() {
        [](AppEnvironment& env) -> BaseViewController* {
          loggedIn(env, kNoTrade);
          auto* set = qobject_cast<QZPasswordViewController*>(screens::create(QStringLiteral("QZPasswordViewController")));
-         set->setProperty("fromWhere", "3");
+         set->fromWhere = "3";
          pushed(env, set, "QZSafesetViewController");
          keys(env, set->passwordFeild, QStringLiteral("112233"));
          return qobject_cast<BaseViewController*>(navOf(env)->topViewController());  // the confirming screen
@@ -258,7 +258,7 @@ std::vector<Row> accountRows() {
 
       {"QZWebViewController", "StaticResource",
        [](AppEnvironment& env) -> BaseViewController* {
-         return webScreen(env, {{"taitle", "帮助中心"}, {"UUrl", StaticResourceKey::HelpCentre}});
+         return webScreen(env, {.taitle = "帮助中心", .UUrl = StaticResourceKey::HelpCentre});
        },
        nullptr,
        R"({"result":0,"message":"成功","resources":[{"resource_type":"ZP_ME_HTML_HELP",
@@ -267,7 +267,7 @@ std::vector<Row> accountRows() {
 
       {"QZWebViewController", "ActivityNoticeDetail",
        [](AppEnvironment& env) -> BaseViewController* {
-         return webScreen(env, {{"taitle", "详情"}, {"Url", "https://example.com/n/7"}, {"msgId", "7"}});
+         return webScreen(env, {.taitle = "详情", .Url = "https://example.com/n/7", .msgId = "7"});
        },
        nullptr, R"({"result":0,"message":"成功"})"},
 
@@ -299,7 +299,7 @@ std::vector<Row> accountRows() {
        [](AppEnvironment& env) -> BaseViewController* {
          auto* vc = qobject_cast<QZRestLogpasswdViewController*>(
              screens::create(QStringLiteral("QZRestLogpasswdViewController")));
-         vc->setProperty("phoneNumber", kRegistered);
+         vc->phoneNumber = kRegistered;
          pushed(env, vc);
          endCountdown(vc->sms);
          return vc;
@@ -310,7 +310,7 @@ std::vector<Row> accountRows() {
        [](AppEnvironment& env) -> BaseViewController* {
          auto* vc = qobject_cast<QZRestLogpasswdViewController*>(
              screens::create(QStringLiteral("QZRestLogpasswdViewController")));
-         vc->setProperty("phoneNumber", kRegistered);
+         vc->phoneNumber = kRegistered;
          pushed(env, vc);
          env.waitForAnswers();
          env.type(vc->verifyFeild, QString(sandbox::kSmsCode));

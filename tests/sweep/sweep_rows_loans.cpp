@@ -74,12 +74,12 @@ void bookingCustomer(AppEnvironment& env) {
 
 // The booking pushed with its opener's properties (the e-loan page's isPOS,
 // the home page's isCAR, the cash-loan page's amount and tenor).
-QZZaqorderViewController* pushedBooking(AppEnvironment& env, const QVariantMap& props) {
+QZZaqorderViewController* pushedBooking(AppEnvironment& env, const QZZaqorderViewController::Inputs& inputs) {
   env.config().isLogin = true;
   env.config().userId = env.server().userIdOf(kRegistered);
   bookingCustomer(env);
   auto* vc = qobject_cast<QZZaqorderViewController*>(screens::create(QStringLiteral("QZZaqorderViewController")));
-  for (auto it = props.begin(); it != props.end(); ++it) vc->setProperty(it.key().toUtf8(), it.value());
+  vc->setInputs(inputs);
   pushed(env, vc);
   Scheduler::instance().runDue();
   return vc;
@@ -145,7 +145,7 @@ const char* const kAreas =
 
 // The booking with its arrival searches answered.
 QZZaqorderViewController* mapped(AppEnvironment& env) {
-  auto* vc = pushedBooking(env, {{"isPOS", true}});
+  auto* vc = pushedBooking(env, {.isPOS = true});
   // The first search, then one for each of the map's own moves (zoom, the
   // customer's position), until no more come.
   const QString iface = QString::fromLatin1(sandbox::SandboxServer::kPlaceSearchInterface);
@@ -228,7 +228,7 @@ std::vector<Row> loanRows() {
 
       // The store booking's area list, in each of its modes.
       {"QZZaqorderViewController", "BusinessArea",
-       [](AppEnvironment& env) -> BaseViewController* { return pushedBooking(env, {{"isPOS", true}}); }, nullptr,
+       [](AppEnvironment& env) -> BaseViewController* { return pushedBooking(env, {.isPOS = true}); }, nullptr,
        kAreas, areasShown, "eloan"},
 
       {"QZZaqorderViewController", "BusinessArea",
@@ -236,12 +236,12 @@ std::vector<Row> loanRows() {
        "tab", true},
 
       {"QZZaqorderViewController", "BusinessArea",
-       [](AppEnvironment& env) -> BaseViewController* { return pushedBooking(env, {{"isCAR", true}}); }, nullptr,
+       [](AppEnvironment& env) -> BaseViewController* { return pushedBooking(env, {.isCAR = true}); }, nullptr,
        kAreas, areasShown, "driving"},
 
       {"QZZaqorderViewController", "BusinessArea",
        [](AppEnvironment& env) -> BaseViewController* {
-         return pushedBooking(env, {{"ZaqMoney", "8000"}, {"ZaqQi", "6"}});
+         return pushedBooking(env, {.ZaqMoney = "8000", .ZaqQi = "6"});
        },
        nullptr, kAreas, areasShown, "cash"},
 
@@ -252,7 +252,7 @@ std::vector<Row> loanRows() {
 
       {"QZZaqorderViewController", "ZaqChOrder",
        [](AppEnvironment& env) -> BaseViewController* {
-         return chosen(env, pushedBooking(env, {{"ZaqMoney", "8000"}, {"ZaqQi", "6"}}));
+         return chosen(env, pushedBooking(env, {.ZaqMoney = "8000", .ZaqQi = "6"}));
        },
        book, R"({"result":0,"message":"预约成功","order_id":"YY20160001"})", bookedShown},
 

@@ -13,7 +13,7 @@ namespace {
 QZRegiserViewController* openRegistration(tour::Stage& st) {
   auto* nav = st.showInStack(screens::create(QStringLiteral("QZRegisterAndloginViewController")));
   auto* vc = qobject_cast<QZRegiserViewController*>(screens::create(QStringLiteral("QZRegiserViewController")));
-  vc->setProperty("phoneNum", QStringLiteral("13612345678"));
+  vc->phoneNum = QStringLiteral("13612345678");
   nav->pushViewController(vc, false);
   return vc;
 }

@@ -29,10 +29,10 @@ BaseViewController* namedScreen(tour::Stage& st, const QString& title) {
   return vc;
 }
 
-QZWebViewController* webScreen(tour::Stage& st, const QVariantMap& props) {
+QZWebViewController* webScreen(tour::Stage& st, const QZWebViewController::Inputs& inputs) {
   auto* nav = st.showInStack(new NamedScreen(QStringLiteral("Root"), QStringLiteral("我的账户")));
   auto* vc = new QZWebViewController;
-  for (auto it = props.begin(); it != props.end(); ++it) vc->setProperty(it.key().toUtf8(), it.value());
+  vc->setInputs(inputs);
   nav->pushViewController(vc, false);
   return vc;
 }
@@ -68,21 +68,21 @@ const tour::Scene tabBar(QStringLiteral("TabBar"), {}, [](tour::Stage& st) {
 });
 
 const tour::Scene web(QStringLiteral("QZWebViewController"), {}, [](tour::Stage& st) {
-  webScreen(st, {{"taitle", "帮助中心"}, {"Url", st.server().baseUrl() + "/pages/help.html"}});
+  webScreen(st, {.taitle = "帮助中心", .Url = st.server().baseUrl() + "/pages/help.html"});
   st.shot(QStringLiteral("page"));
 
   Reachability::forceStatus(0);
-  webScreen(st, {{"taitle", "活动"}, {"Url", st.server().baseUrl() + "/pages/help.html"}});
+  webScreen(st, {.taitle = "活动", .Url = st.server().baseUrl() + "/pages/help.html"});
   st.shot(QStringLiteral("offline"));
   Reachability::forceStatus(2);
 
   st.server().delayAnswer(QStringLiteral("StaticResource"), 3000, 1);
-  webScreen(st, {{"taitle", "还款说明"}, {"UUrl", StaticResourceKey::RepaymentNotes}});
+  webScreen(st, {.taitle = "还款说明", .UUrl = StaticResourceKey::RepaymentNotes});
   st.advance(450);  // background faded in, the picture part way round
   st.shot(QStringLiteral("waiting"));
 
   st.server().failWith(QStringLiteral("StaticResource"), 1, QStringLiteral("资源不存在"), 1);
-  webScreen(st, {{"taitle", "使用说明"}, {"UUrl", StaticResourceKey::Instructions}});
+  webScreen(st, {.taitle = "使用说明", .UUrl = StaticResourceKey::Instructions});
   st.waitUntil([&] { return st.topAlert() != nullptr; });
   st.shot(QStringLiteral("server-failure"));
 });

@@ -25,7 +25,7 @@ const tour::Scene details(QStringLiteral("QZPersonaldetailsViewController"), {QS
                           [](tour::Stage& st) {
                             auto* vc = new QZPersonaldetailsViewController;
                             vc->isApprove = true;
-                            vc->setProperty("dic", QByteArray(R"({"realname":"张伟","idcard_no":"110105198806054219",)"
+                            vc->setDic(QByteArray(R"({"realname":"张伟","idcard_no":"110105198806054219",)"
                                                               R"("mobile":"13800138000","family_address":"北京市朝阳区建国路88号",)"
                                                               R"("school_name":"北京工商大学","school_address":"北京市海淀区阜成路11号",)"
                                                               R"("user_type":"1002"})"));

@@ -19,7 +19,7 @@ QZGesturePWViewController* open(tour::Stage& st, bool set) {
                {"GESTUREPHONE", sandbox::kZhangMobile},
                {"GESTUREPWD", "14789"}});
   auto* vc = qobject_cast<QZGesturePWViewController*>(screens::create(QStringLiteral("QZGesturePWViewController")));
-  vc->setProperty("isset", set);
+  vc->isset = set;
   st.showInStack(vc);
   return vc;
 }

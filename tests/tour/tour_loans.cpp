@@ -28,10 +28,10 @@ void loginZhang(tour::Stage& st) {
   st.config().userId = st.server().userIdOf(kZhang);
 }
 
-QZZaqorderViewController* pushBooking(tour::Stage& st, const QVariantMap& props) {
+QZZaqorderViewController* pushBooking(tour::Stage& st, const QZZaqorderViewController::Inputs& inputs) {
   auto* nav = st.showInStack(new NamedScreen(QStringLiteral("QZOpenerViewController"), QString()));
   auto* b = qobject_cast<QZZaqorderViewController*>(screens::create(QStringLiteral("QZZaqorderViewController")));
-  for (auto it = props.begin(); it != props.end(); ++it) b->setProperty(it.key().toUtf8(), it.value());
+  b->setInputs(inputs);
   nav->pushViewController(b, false);
   st.waitForRequests(QStringLiteral("BusinessArea"));
   st.waitUntil([b] { return b->area().rowCount(0) > 0; });
@@ -76,15 +76,15 @@ const tour::Scene bookingPushed(QStringLiteral("QZZaqorderViewController"), {}, 
   loginZhang(st);
   const struct {
     const char* name;
-    QVariantMap props;
+    QZZaqorderViewController::Inputs inputs;
   } modes[] = {
-      {"driving", {{"isCAR", true}}},
-      {"cash", {{"ZaqMoney", QStringLiteral("5000")}, {"ZaqQi", QStringLiteral("12")}}},
-      {"eloan-pushed", {{"isPOS", true}}},
+      {"driving", {.isCAR = true}},
+      {"cash", {.ZaqMoney = QStringLiteral("5000"), .ZaqQi = QStringLiteral("12")}},
+      {"eloan-pushed", {.isPOS = true}},
   };
   for (const auto& m : modes) {
     const QString mode = QString::fromLatin1(m.name);
-    auto* b = pushBooking(st, m.props);
+    auto* b = pushBooking(st, m.inputs);
     st.shot(mode + QStringLiteral("-empty"));
     b->cityButton->tap();
     st.shot(mode + QStringLiteral("-area-picker"));
@@ -103,7 +103,7 @@ const tour::Scene bookingPushed(QStringLiteral("QZZaqorderViewController"), {}, 
 const tour::Scene bookingAreaReload(QStringLiteral("QZZaqorderViewController"),
                                     {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")}, [](tour::Stage& st) {
   loginZhang(st);
-  auto* b = pushBooking(st, {{"isPOS", true}});
+  auto* b = pushBooking(st, {.isPOS = true});
   b->cityButton->tap();
   b->cityView->customerSettle(0, 1);
   b->cityView->customerSettle(1, 1);
@@ -135,7 +135,7 @@ const tour::Scene bookingAreaReload(QStringLiteral("QZZaqorderViewController"),
 
 const tour::Scene sheet(QStringLiteral("TradePasswordSheet"), {QStringLiteral("320x568@2")}, [](tour::Stage& st) {
   loginZhang(st);
-  auto* b = pushBooking(st, {{"isPOS", true}});
+  auto* b = pushBooking(st, {.isPOS = true});
   chooseAndConfirm(st, b);
   st.tap(b->sureButton);
   st.tap(findButton(b->bottom, QStringLiteral("确定")));
@@ -152,7 +152,7 @@ const tour::Scene sheet(QStringLiteral("TradePasswordSheet"), {QStringLiteral("3
   st.shot(QStringLiteral("tick"));
   st.advance(200);
   // A wrong password: the dialog.
-  auto* again = pushBooking(st, {{"isPOS", true}});
+  auto* again = pushBooking(st, {.isPOS = true});
   chooseAndConfirm(st, again);
   again->promptBtnHandler();
   st.keys(QStringLiteral("000000"));

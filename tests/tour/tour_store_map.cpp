@@ -25,7 +25,7 @@ QZZaqorderViewController* openBooking(tour::Stage& st) {
   st.config().userId = st.server().userIdOf(kCustomer);
   auto* nav = st.showInStack(new NamedScreen(QStringLiteral("QZOpenerViewController"), QString()));
   auto* b = qobject_cast<QZZaqorderViewController*>(screens::create(QStringLiteral("QZZaqorderViewController")));
-  b->setProperty("isPOS", true);
+  b->isPOS = true;
   nav->pushViewController(b, false);
   st.waitForRequests(QStringLiteral("BusinessArea"));
   return b;
