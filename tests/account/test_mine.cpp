@@ -139,7 +139,9 @@ TEST_F(MineTest, MenuRowsOpenTheirScreens) {
     auto* top = nav->topViewController();
     ASSERT_TRUE(screens::isOfClass(top, c.screen));
     EXPECT_TRUE(top->hidesBottomBarWhenPushed());
-    if (c.row.section == 0 && c.row.row == 0) EXPECT_EQ(top->property("isApprove"), QVariant(false));
+    if (c.row.section == 0 && c.row.row == 0) {
+      EXPECT_EQ(top->property("isApprove"), QVariant(false));
+    }
     if (c.row.section == 2) {
       EXPECT_EQ(top->property("taitle").toString(), "帮助中心");
       EXPECT_EQ(top->property("UUrl").toString(), "ZP_ME_HTML_HELP");
@@ -285,7 +287,9 @@ TEST_F(MineTest, CameraSheetWhenTheSettingOffersOne) {
     ActionSheet::topSheet()->clickButton(c.index);
     advance(10);
     EXPECT_EQ(ImageSource::instance().isPresenting(), c.type >= 0) << c.index;
-    if (c.type >= 0) EXPECT_EQ(ImageSource::instance().presentedType(), c.type);
+    if (c.type >= 0) {
+      EXPECT_EQ(ImageSource::instance().presentedType(), c.type);
+    }
     ImageSource::instance().cancel();
     advance(10);
   }

@@ -265,7 +265,9 @@ TEST_F(HomeTest, EveryButtonOpensItsScreenAndTheGatedOnesNeedALogin) {
     ViewController* top = homeNav()->topViewController();
     EXPECT_TRUE(screens::isOfClass(top, c.screen)) << c.name;
     EXPECT_TRUE(top->hidesBottomBarWhenPushed()) << c.name;
-    if (c.property) EXPECT_EQ(top->property(c.property), c.value) << c.name;
+    if (c.property) {
+      EXPECT_EQ(top->property(c.property), c.value) << c.name;
+    }
     homeNav()->popToRootViewControllerAnimated(false);
   }
   // Picture 1 selects the booking tab.

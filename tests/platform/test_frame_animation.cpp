@@ -58,7 +58,9 @@ TEST_F(FrameAnimationTest, AViewMadeWhereAGoneOneSlidIsNotHeadingAnywhere) {
     made.push_back(std::make_unique<View>(QRectF(0, 568, 320, 568), root));
     if (made.back().get() == old) same = made.back().get();
   }
-  if (!same) GTEST_SKIP() << "no view was made at the same address";
+  if (!same) {
+    GTEST_SKIP() << "no view was made at the same address";
+  }
   EXPECT_FALSE(animation::isAnimating(same));
   EXPECT_EQ(animation::targetFrame(same), QRectF(0, 568, 320, 568));
   Scheduler::instance().advance(300);
