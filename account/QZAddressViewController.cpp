@@ -12,7 +12,6 @@
 using namespace lumo;
 
 namespace {
-constexpr double kRow = formrows::kRowHeight;
 
 const JsonValue::Elements& citiesOf(const JsonValue& province) { return province["subCity"].elements(); }
 const JsonValue::Elements& districtsOf(const JsonValue& city) { return city["subDistrict"].elements(); }

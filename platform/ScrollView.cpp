@@ -86,7 +86,7 @@ void ScrollView::setContentOffset(const QPointF& target, bool animated) {
   const QPointF from = m_offset;
   const qint64 start = Scheduler::instance().now();
   const qint64 total = 300;
-  m_anim = Scheduler::instance().every(16, this, [this, from, target, start, total] {
+  m_anim = Scheduler::instance().every(16, this, [this, from, target, start] {
     const double t = qMin(1.0, double(Scheduler::instance().now() - start) / total);
     const double e = 1 - (1 - t) * (1 - t);  // ease out
     applyOffset(from + (target - from) * e, true);

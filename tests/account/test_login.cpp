@@ -150,8 +150,9 @@ TEST_F(LoginTest, AccessInActionTable) {
     ASSERT_TRUE(waitForRequests("AccessIn"));
     EXPECT_EQ(lastField("AccessIn", "mobile"), kZhang);
     EXPECT_TRUE(showing(c.next)) << c.body;
-    if (QLatin1String(c.next) == QLatin1String("QZRegiserViewController"))
+    if (QLatin1String(c.next) == QLatin1String("QZRegiserViewController")) {
       EXPECT_EQ(visible<QZRegiserViewController>()->phoneNum, kZhang) << c.body;
+    }
     if (auto* login = visible<QZLoginViewController>()) {
       EXPECT_EQ(login->phoneNum, kZhang);
       EXPECT_TRUE(login->isback);
@@ -419,7 +420,9 @@ TEST_F(LoginTest, LoginResultTable) {
     EXPECT_EQ(s.value("username").toString(), kZhang);
     EXPECT_EQ(s.value("buyable").toString(), user["buyable"].toText());
     EXPECT_EQ(s.contains("headimage"), c.headimage);
-    if (c.headimage) EXPECT_EQ(s.value("headimage").toString(), "http://127.0.0.1/a.png");
+    if (c.headimage) {
+      EXPECT_EQ(s.value("headimage").toString(), "http://127.0.0.1/a.png");
+    }
     EXPECT_EQ(s.value("isLogin").toString(), QString::fromLatin1(c.storeIsLogin));
     if (c.isGesture)
       EXPECT_EQ(s.value("isGesture").toString(), QString::fromLatin1(c.isGesture));

@@ -143,8 +143,9 @@ TEST_F(MineTest, MenuRowsOpenTheirScreens) {
     auto* top = nav->topViewController();
     ASSERT_TRUE(screens::isOfClass(top, c.screen));
     EXPECT_TRUE(top->hidesBottomBarWhenPushed());
-    if (c.row.section == 0 && c.row.row == 0)
+    if (c.row.section == 0 && c.row.row == 0) {
       EXPECT_FALSE(qobject_cast<QZPersonaldetailsViewController*>(top)->isApprove);
+    }
     if (c.row.section == 2) {
       EXPECT_EQ(qobject_cast<QZWebViewController*>(top)->taitle, "帮助中心");
       EXPECT_EQ(qobject_cast<QZWebViewController*>(top)->UUrl, "ZP_ME_HTML_HELP");
@@ -303,7 +304,9 @@ TEST_F(MineTest, CameraSheetWhenTheSettingOffersOne) {
     ActionSheet::topSheet()->clickButton(c.index);
     advance(10);
     EXPECT_EQ(ImageSource::instance().isPresenting(), c.type >= 0) << c.index;
-    if (c.type >= 0) EXPECT_EQ(ImageSource::instance().presentedType(), c.type);
+    if (c.type >= 0) {
+      EXPECT_EQ(ImageSource::instance().presentedType(), c.type);
+    }
     ImageSource::instance().cancel();
     advance(10);
   }

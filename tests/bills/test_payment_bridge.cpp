@@ -58,9 +58,13 @@ TEST(PaymentBridge, MessageTableAndCode) {
     bridge.paymentEnd(c.result, dictOf(c.dict));
     EXPECT_EQ(r.calls, 1);
     EXPECT_EQ(r.message.isNull(), c.message == nullptr);
-    if (c.message) EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+    if (c.message) {
+      EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+    }
     EXPECT_EQ(r.code.isNull(), c.code == nullptr);
-    if (c.code) EXPECT_EQ(r.code, QString::fromUtf8(c.code));
+    if (c.code) {
+      EXPECT_EQ(r.code, QString::fromUtf8(c.code));
+    }
     EXPECT_EQ(bridge.paymentMessage, r.message);
   }
 }

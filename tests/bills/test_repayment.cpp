@@ -498,7 +498,9 @@ TEST_F(RepaymentTest, FeeSheetShowsExactMoneyAndTheOverdueLineOnlyWhenNotZero) {
     EXPECT_EQ(vc->feeSheet->label3->text(), "提前结清手续费￥0.10");
     EXPECT_EQ(vc->feeSheet->L4label->text(), "剩余账户管理费和剩余资金方利息￥42.10");
     EXPECT_EQ(vc->feeSheet->label4->isVisible(), c.shown);
-    if (c.shown) EXPECT_EQ(vc->feeSheet->label4->text(), "逾期费用￥0.50");
+    if (c.shown) {
+      EXPECT_EQ(vc->feeSheet->label4->text(), "逾期费用￥0.50");
+    }
     vc->blcakBtn();
     EXPECT_FALSE(vc->feeSheet->isShown());
   }
@@ -524,7 +526,9 @@ TEST_F(RepaymentTest, LongAmountsAndNamesShowWholeAt320Points) {
   for (int i = 0; i < lines.size(); ++i) {
     EXPECT_TRUE(lines[i]->isVisible());
     EXPECT_TRUE(showsWhole(lines[i]));
-    if (i > 0) EXPECT_TRUE(apart(lines[i - 1], lines[i]));
+    if (i > 0) {
+      EXPECT_TRUE(apart(lines[i - 1], lines[i]));
+    }
   }
   EXPECT_EQ(fee->L4label->text(), "剩余账户管理费和剩余资金方利息￥1234567.89");
   Button* ok = findButton(fee->detailView, "我知道了");

@@ -216,7 +216,9 @@ TEST_F(WithholdingTest, TheDateRowHasItsArrowAndLongValuesShowWhole) {
   const QList<Label*> lines = {fee->label1, fee->label2, fee->label3, fee->L4label, fee->label4, fee->dateLabel};
   for (int i = 0; i < lines.size(); ++i) {
     EXPECT_TRUE(showsWhole(lines[i]));
-    if (i > 0) EXPECT_TRUE(apart(lines[i - 1], lines[i]));
+    if (i > 0) {
+      EXPECT_TRUE(apart(lines[i - 1], lines[i]));
+    }
   }
   Button* ok = findButton(fee->detailView, "我知道了");
   ASSERT_TRUE(ok);

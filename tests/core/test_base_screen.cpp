@@ -299,7 +299,9 @@ TEST_F(BaseScreenTest, BlockDialogGrowsWithItsMessageAndEitherButtonRunsItsBlock
       EXPECT_EQ(first->frame().top(), label->frame().top() + label->frame().height() + 20);
       EXPECT_EQ(second->frame().top(), first->frame().top() + 41 + 8);
       EXPECT_EQ(panel->height(), second->frame().top() + 41 + 20);
-      if (which == 0 && previousHeight > 0) EXPECT_GT(panel->height(), previousHeight + 20);
+      if (which == 0 && previousHeight > 0) {
+        EXPECT_GT(panel->height(), previousHeight + 20);
+      }
       previousHeight = panel->height();
 
       tap(which == 0 ? first : second);

@@ -5,9 +5,8 @@
 //   s1() { printf '%s' "$1" | sha1sum | cut -c1-40; }
 //   IV=$(s1 'iPhone8,1' | cut -c1-15)                                  # 77ffffcef1c7e0c
 //   PW="$(s1 '906723312iPhone8,1' | cut -c1-15)$(s1 'iPhone8,1906723312' | cut -c1-15)"
-//   printf '%s' "$VALUE" | openssl enc -aes-256-cbc \
-//       -K "$(printf '%s' "$PW" | openssl dgst -sha256 -r | cut -c1-64)" \
-//       -iv "$(printf '%s' "$IV" | xxd -p)00" -a -A
+//   KEY=$(printf '%s' "$PW" | openssl dgst -sha256 -r | cut -c1-64)
+//   printf '%s' "$VALUE" | openssl enc -aes-256-cbc -K "$KEY" -iv "$(printf '%s' "$IV" | xxd -p)00" -a -A
 //
 // The fixture file below was then written by python3's plistlib
 // (plistlib.dumps(root, fmt=plistlib.FMT_XML)) from those texts.

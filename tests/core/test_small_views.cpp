@@ -124,7 +124,9 @@ TEST_F(SmallViewsTest, ToastLayoutWithAndWithoutPicture) {
     EXPECT_DOUBLE_EQ(box->cornerRadius(), 6);
     auto images = box->findChildren<ImageView*>();
     ASSERT_EQ(images.size(), c.image.isEmpty() ? 0 : 1);
-    if (!images.isEmpty()) EXPECT_EQ(images.first()->frame(), QRectF(55, 5, 30, 30));
+    if (!images.isEmpty()) {
+      EXPECT_EQ(images.first()->frame(), QRectF(55, 5, 30, 30));
+    }
     auto* label = box->findChild<Label*>();
     ASSERT_TRUE(label);
     EXPECT_EQ(label->frame(), QRectF(0, c.labelTop, 140, 20));

@@ -173,8 +173,9 @@ TEST_F(WebScreenTest, OnlyWebAddressesLoad) {
     const int before = view.loadedUrls().size();
     EXPECT_EQ(view.loadUrl(QUrl(c.address)), c.loads) << c.address;
     EXPECT_EQ(view.loadedUrls().size(), before + (c.loads ? 1 : 0)) << c.address;
-    if (!c.loads)
+    if (!c.loads) {
       EXPECT_TRUE(systemLogLines().join('\n').contains("only http and https")) << c.address;
+    }
   }
   // Through the screen: a page address that is not a web address opens nothing.
   auto* vc = open({.taitle = "活动", .Url = "file:///etc/passwd"});

@@ -102,8 +102,11 @@ TEST_F(ApplicationsTest, FilterChangeAndReappearanceStartAgainAtPageOne) {
     EXPECT_FALSE(list->isPanelOpen());
     for (const auto& r : list->fakeData) {
       const QString st = r["status"].toText();
-      if (c.tag == 1004) EXPECT_TRUE(st == "A1" || st == "A2" || st == "A3") << st.toStdString();
-      else if (c.tag != 1000) EXPECT_EQ(st, c.code);
+      if (c.tag == 1004) {
+        EXPECT_TRUE(st == "A1" || st == "A2" || st == "A3") << st.toStdString();
+      } else if (c.tag != 1000) {
+        EXPECT_EQ(st, c.code);
+      }
     }
   }
   // The empty cells of the grid and a filter without network change nothing.
@@ -255,7 +258,9 @@ TEST_F(ApplicationsTest, TapOpensTheDetailOfTheStatus) {
     EXPECT_EQ(d->dic["order_id"].toText(), QString::number(i + 1));
     EXPECT_EQ(d->isPOS, cases[i].isPOS);
     EXPECT_EQ(d->isCAR, cases[i].isCAR);
-    if (auto* a = dynamic_cast<QZAlreadyRecordViewController*>(top)) EXPECT_EQ(a->listType, cases[i].listType);
+    if (auto* a = dynamic_cast<QZAlreadyRecordViewController*>(top)) {
+      EXPECT_EQ(a->listType, cases[i].listType);
+    }
     if (auto* r = dynamic_cast<QZRepayingViewController*>(top)) {
       EXPECT_EQ(r->listType, cases[i].listType);
       EXPECT_EQ(r->isThird, cases[i].isThird);

@@ -56,7 +56,9 @@ TEST_F(ApplicationsTest, RepayingDetailInstalmentsAndButton) {
     EXPECT_EQ(c->label(1000)->text(), rows[i].tenor);
     EXPECT_EQ(c->label(1001)->text(), rows[i].amount);
     EXPECT_EQ(c->label(1003)->text(), rows[i].status);
-    if (rows[i].color.isValid()) EXPECT_EQ(c->label(1003)->textColor(), rows[i].color);
+    if (rows[i].color.isValid()) {
+      EXPECT_EQ(c->label(1003)->textColor(), rows[i].color);
+    }
   }
   EXPECT_EQ(QZRepayingViewController::instalmentStatus("A0", "0").second,
             QZRepayingViewController::instalmentStatus("A1", "1").second);  // both green
@@ -102,7 +104,9 @@ TEST_F(ApplicationsTest, RepayingDetailRowsShowLongAmountsAndTheWholeDateAt320Po
     ASSERT_TRUE(c);
     for (int tag = 1000; tag <= 1003; ++tag) {
       EXPECT_TRUE(showsWhole(c->label(tag))) << tag;
-      if (tag > 1000) EXPECT_TRUE(apart(c->label(tag - 1), c->label(tag))) << tag;
+      if (tag > 1000) {
+        EXPECT_TRUE(apart(c->label(tag - 1), c->label(tag))) << tag;
+      }
     }
   }
   EXPECT_EQ(vc->tableView->cellForRow({0, 0})->label(1002)->text(), "还款日2025-12-15");
@@ -184,7 +188,9 @@ TEST_F(ApplicationsTest, BookingDetailStates) {
     EXPECT_EQ(vc->refuselabel0->isVisible(), c.refuse0);
     EXPECT_EQ(vc->secondView->isVisible(), c.second);
     EXPECT_EQ(vc->regionlabel->text(), "上海");
-    if (c.listType == 0) EXPECT_EQ(vc->surebtn->currentTitle(), "预约已取消");
+    if (c.listType == 0) {
+      EXPECT_EQ(vc->surebtn->currentTitle(), "预约已取消");
+    }
   }
 }
 

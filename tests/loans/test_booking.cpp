@@ -85,7 +85,9 @@ TEST_F(BookingTest, EachModeBooksItsProductThroughItsInterfaceWithItsExactFields
     EXPECT_EQ(rec.value("city_code"), b->area().cityId()) << c.name;
     EXPECT_EQ(rec.value("order_time"), b->dates().plainDateText()) << c.name;
     EXPECT_EQ(rec.value("buypassword"), GloablConfig::md5(kTrade)) << c.name;
-    if (!c.inputs.ZaqMoney.isNull()) EXPECT_EQ(rec.value("amount"), c.inputs.ZaqMoney);
+    if (!c.inputs.ZaqMoney.isNull()) {
+      EXPECT_EQ(rec.value("amount"), c.inputs.ZaqMoney);
+    }
     // The booking is recorded; 0.7 s after the tick my applications follows.
     ASSERT_TRUE(waitUntil([&] { return sheet->tickLayer() != nullptr; })) << c.name;
     advance(700);

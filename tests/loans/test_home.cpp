@@ -298,7 +298,9 @@ TEST_F(HomeTest, EveryButtonOpensItsScreenAndTheGatedOnesNeedALogin) {
     ViewController* top = homeNav()->topViewController();
     EXPECT_TRUE(screens::isOfClass(top, c.screen)) << c.name;
     EXPECT_TRUE(top->hidesBottomBarWhenPushed()) << c.name;
-    if (c.input) EXPECT_EQ(c.input(top), c.value) << c.name;
+    if (c.input) {
+      EXPECT_EQ(c.input(top), c.value) << c.name;
+    }
     homeNav()->popToRootViewControllerAnimated(false);
   }
   // Picture 1 selects the booking tab.

@@ -174,7 +174,11 @@ TEST(AreaPicker, AReloadKeepsTheChosenCitysDistrictsOrDropsAChoiceThatNoLongerFi
     m.setAreas(c.after);
     EXPECT_EQ(m.isChosen(), c.chosen) << c.name;
     EXPECT_EQ(m.rowCount(1), c.districtsShown) << c.name;
-    if (c.chosen) EXPECT_EQ(m.chosenText(), "上海市-310100区1") << c.name;
-    if (c.chosen) EXPECT_EQ(m.districtId(), "3101001") << c.name;
+    if (c.chosen) {
+      EXPECT_EQ(m.chosenText(), "上海市-310100区1") << c.name;
+    }
+    if (c.chosen) {
+      EXPECT_EQ(m.districtId(), "3101001") << c.name;
+    }
   }
 }

@@ -360,7 +360,9 @@ TEST_F(SheetHostsTest, OneRetryPerFailedOrderAndAnyAnswerRemovesThePanel) {
       advance(300);
       EXPECT_TRUE(h.sheet->isOpen());
     }
-    if (kind == Kind::BookingPushed) EXPECT_EQ(sandbox::loans::bookings(server()).size(), 1);
+    if (kind == Kind::BookingPushed) {
+      EXPECT_EQ(sandbox::loans::bookings(server()).size(), 1);
+    }
     restart();
   }
 }

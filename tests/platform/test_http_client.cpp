@@ -215,7 +215,9 @@ TEST_F(HttpClientTest, AnyHttpStatusReachesFinishedWithItsBody) {
     EXPECT_EQ(out.failed, 0) << status;
     EXPECT_EQ(request.httpStatus(), status);
     // A 3xx answer that names no target ends before its body is read.
-    if (status != 302) EXPECT_EQ(request.responseData(), "<html>err</html>") << status;
+    if (status != 302) {
+      EXPECT_EQ(request.responseData(), "<html>err</html>") << status;
+    }
   }
 }
 

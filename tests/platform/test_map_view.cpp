@@ -249,8 +249,9 @@ TEST(LocalPageServer, AnswersItsOwnNamesOnly) {
   EXPECT_TRUE(LocalPageServer::contentFor(QStringLiteral("/map.html")));
   EXPECT_TRUE(LocalPageServer::contentFor(QStringLiteral("/map.js")));
   EXPECT_TRUE(LocalPageServer::contentFor(QStringLiteral("/images/icon_location.svg")));
-  if (QFile::exists(LocalPageServer::leafletFolder() + QStringLiteral("/leaflet.js")))
+  if (QFile::exists(LocalPageServer::leafletFolder() + QStringLiteral("/leaflet.js"))) {
     EXPECT_TRUE(LocalPageServer::contentFor(QStringLiteral("/leaflet/leaflet.js")));
+  }
   for (const char* bad : {"/leaflet/../../../etc/passwd", "/leaflet/..%2f..%2fetc", "/data/settings.ini", "/images/x.png",
                           "/", "/map.html/x"})
     EXPECT_FALSE(LocalPageServer::contentFor(QString::fromLatin1(bad))) << bad;

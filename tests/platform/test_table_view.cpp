@@ -255,7 +255,9 @@ TEST_F(TableViewTest, AScrollPaintsOnlyWhatComesIntoViewAndShowsWhatAFullDrawing
           EXPECT_FALSE(paints.painted.contains(cell)) << "row " << row << " was on display";
         }
       }
-      if (c.paintsOnlyNewRows) EXPECT_GT(kept, 0);
+      if (c.paintsOnlyNewRows) {
+        EXPECT_GT(kept, 0);
+      }
       const QImage shown = root->screen()->grabWindow(root->winId()).toImage().convertToFormat(QImage::Format_RGB32);
       const QImage drawn = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
       EXPECT_EQ(shown, drawn) << "after a step of " << y;

@@ -56,7 +56,7 @@ TEST(Json, EveryCharacterIsKeptAndOnlyUtf8IsJson) {
   ASSERT_TRUE(obj);
   EXPECT_EQ((*obj)["result"].toInteger(), 3);
   EXPECT_EQ(obj->keys(), (QStringList{bom + "result", "result"}));
-  for (const QByteArray bad : {QByteArray("\"\xFF\""), QByteArray("\"\xC3\""), QByteArray("\"\xED\xA0\x80\""),
+  for (const QByteArray& bad : {QByteArray("\"\xFF\""), QByteArray("\"\xC3\""), QByteArray("\"\xED\xA0\x80\""),
                                QByteArray("{\"a\":1,\"b\":\"\xC0\xAF\"}")})
     EXPECT_FALSE(JsonValue::parse(bad)) << bad.toHex().constData();
 }

@@ -470,7 +470,9 @@ TEST_F(SandboxTest, PlaceSearchFindsPartnerStoresWithinTheRadiusNearestFirst) {
     EXPECT_EQ(a.json().value(QStringLiteral("status")).toInt(), 1) << c.center;
     const QStringList names = placeNames(a);
     EXPECT_EQ(names.size(), c.count) << c.center << " " << c.radius << " " << names.join(' ').toStdString();
-    if (c.nearest) EXPECT_EQ(names.value(0), QString::fromUtf8(c.nearest));
+    if (c.nearest) {
+      EXPECT_EQ(names.value(0), QString::fromUtf8(c.nearest));
+    }
   }
   const QJsonObject first = postBody(path, formBody(aroundSearch("39.942753,116.428650", "10000")))
                                 .json().value(QStringLiteral("places")).toArray().first().toObject();
@@ -576,7 +578,9 @@ TEST_F(SandboxTest, BusinessAreasPerProductAndTheLauncherPictures) {
       many |= n >= 6;
     }
     EXPECT_TRUE(without) << buz;
-    if (QLatin1String(buz) != QLatin1String("B001")) EXPECT_TRUE(many) << buz;
+    if (QLatin1String(buz) != QLatin1String("B001")) {
+      EXPECT_TRUE(many) << buz;
+    }
   }
   const auto launcher = QJsonDocument::fromJson(call("Launcher").body).object();
   for (const auto& b : launcher.value("banners").toArray()) {
@@ -642,7 +646,7 @@ TEST_F(SandboxTest, LoggedPathsAreEscapedAndTheContentTypeIsChecked) {
       f({{"mobile", sandbox::kZhangMobile}, {"newpassword", "e10adc3949ba59abbe56e057f20f883e"}, {"randcode", sandbox::kSmsCode}}),
       QString::number(sandbox::kZhangId))));
   const QString before = server.tradePasswordMd5Of(QString(sandbox::kZhangMobile));
-  for (const QByteArray type : {QByteArray("text/plain"), QByteArray("application/json"), QByteArray("multipart/form-data; boundary=x")}) {
+  for (const QByteArray& type : {QByteArray("text/plain"), QByteArray("application/json"), QByteArray("multipart/form-data; boundary=x")}) {
     QNetworkRequest req(QUrl(server.baseUrl() + "/api/BuyPasswordReset/interface"));
     req.setHeader(QNetworkRequest::ContentTypeHeader, type);
     const Answer a = wait(nam.post(req, body));

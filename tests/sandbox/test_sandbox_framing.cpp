@@ -58,7 +58,9 @@ TEST(SandboxFraming, TheSameVerdictWhateverThePieces) {
       const Fed f = feed(c.stream, piece);
       EXPECT_EQ(f.status, c.status) << c.name << " in pieces of " << piece;
       EXPECT_EQ(f.completed, c.completed) << c.name << " in pieces of " << piece;
-      if (!c.status) EXPECT_EQ(f.mid, c.mid) << c.name << " in pieces of " << piece;
+      if (!c.status) {
+        EXPECT_EQ(f.mid, c.mid) << c.name << " in pieces of " << piece;
+      }
     }
   }
 }

@@ -227,7 +227,9 @@ TEST_F(SandboxMalformedTest, WhatIsNotHttpIsAnsweredOrClosedAndOthersAreStillSer
     const RawAnswer a = client.exchange(c.bytes, 3000);
     // Either a clear answer (a status line) or the connection closed; no hang.
     EXPECT_TRUE(a.status >= 200 || a.closed || client.closedWithin(3000)) << c.name;
-    if (a.status >= 200 && a.status != 200) EXPECT_GE(a.status, 400) << c.name;
+    if (a.status >= 200 && a.status != 200) {
+      EXPECT_GE(a.status, 400) << c.name;
+    }
   }
   stillServes("not HTTP");
 }

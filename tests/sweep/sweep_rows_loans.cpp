@@ -37,7 +37,7 @@ QZHomepageViewController* home(AppEnvironment& env) {
 }
 
 // The network goes and comes back: the page is asked for again.
-void networkReturns(AppEnvironment& env, BaseViewController*) {
+void networkReturns(AppEnvironment&, BaseViewController*) {
   NotificationCenter::defaultCenter().post(kNetworkStatusNotification, nullptr, {{"1", "1"}});
   NotificationCenter::defaultCenter().post(kNetworkStatusNotification, nullptr, {{"1", "2"}});
   Scheduler::instance().runDue();

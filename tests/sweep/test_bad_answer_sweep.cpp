@@ -221,18 +221,28 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
   // A form is sent once: the HTTP stack never sends it again by itself.
   EXPECT_EQ(server().countFor(iface), 1) << "sent again";
 
-  if (vc) EXPECT_FALSE(SSWaitView::findIn(vc->view())) << "waiting overlay left";
+  if (vc) {
+    EXPECT_FALSE(SSWaitView::findIn(vc->view())) << "waiting overlay left";
+  }
   if (answer.failure) {
     EXPECT_EQ(toasts(), QStringList()) << "a toast for a failure";
     EXPECT_EQ(window().rootViewController(), before.root) << "the window moved on";
-    if (before.nav) EXPECT_EQ(before.nav->viewControllers(), before.stack) << "the stack moved on";
+    if (before.nav) {
+      EXPECT_EQ(before.nav->viewControllers(), before.stack) << "the stack moved on";
+    }
     EXPECT_EQ(store(), before.store) << "the config store changed";
     EXPECT_EQ(config().isLogin, before.isLogin);
     for (const auto& b : before.enabled)
-      if (b) EXPECT_TRUE(b->isEnabled()) << "button left disabled: " << b->currentTitle().toStdString();
+      if (b) {
+        EXPECT_TRUE(b->isEnabled()) << "button left disabled: " << b->currentTitle().toStdString();
+      }
     for (const auto& s : before.idle)
-      if (s) EXPECT_FALSE(s->isCounting()) << "a countdown started";
-    if (row.shown && vc) EXPECT_FALSE(row.shown(vc)) << "success shown";
+      if (s) {
+        EXPECT_FALSE(s->isCounting()) << "a countdown started";
+      }
+    if (row.shown && vc) {
+      EXPECT_FALSE(row.shown(vc)) << "success shown";
+    }
   }
 
   // Still usable: the alert goes, and the same action (or the panel's retry)
@@ -254,7 +264,9 @@ void BadAnswerSweep::runCase(const Row& row, const Answer& answer) {
     EXPECT_TRUE(waitUntil([&] { return server().requests().size() > sent; }, 15000)) << "the screen sends no more";
     EXPECT_TRUE(waitForAnswers(5000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (vc) EXPECT_FALSE(SSWaitView::findIn(vc->view())) << "waiting overlay left after a good answer";
+    if (vc) {
+      EXPECT_FALSE(SSWaitView::findIn(vc->view())) << "waiting overlay left after a good answer";
+    }
   } else if (onTop) {
     // A two-choice dialog of the screen (a broken answer may read as one that
     // asks the customer) is answered with its second choice; else back.

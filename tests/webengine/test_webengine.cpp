@@ -196,7 +196,9 @@ steps.forEach((step, i) => setTimeout(step, 200 * (i + 1)));
   ASSERT_TRUE(view->loadUrl(QUrl(local.base() + "/next.html")));
   EXPECT_TRUE(waitUntil([&] { return local.hits().contains("/next.html"); }, 30000));
   settle(200);
-  if (observed) EXPECT_TRUE(outside.hits().isEmpty()) << outside.hits().join(' ').toStdString();
+  if (observed) {
+    EXPECT_TRUE(outside.hits().isEmpty()) << outside.hits().join(' ').toStdString();
+  }
   EXPECT_TRUE(desktop.opened.isEmpty());
   for (const char* scheme : {"mailto", "tel", "file", "ftp"}) QDesktopServices::unsetUrlHandler(scheme);
   delete host;
