@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "BenchSandbox.h"
 #include "BenchStats.h"
 #include "core/GloablConfig.h"
 #include "core/MyRequest.h"
@@ -121,24 +122,6 @@ bool barePost(Sample* out, const QNetworkRequest& request, const QByteArray& bod
 
 using bench::median;
 
-// A port nobody listens on now.
-quint16 freePort() {
-  QTcpServer probe;
-  if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-  return probe.serverPort();
-}
-
-// Waits until something listens on the port (the sandbox has started).
-bool listening(quint16 port) {
-  for (int i = 0; i < 200; ++i) {
-    QTcpSocket s;
-    s.connectToHost(QHostAddress::LocalHost, port);
-    if (s.waitForConnected(200)) return true;
-    QThread::msleep(25);
-  }
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,13 +132,9 @@ int main(int argc, char** argv) {
   lumo::Settings::instance().reload();
   const int pairs = argc > 1 ? qMax(1, atoi(argv[1])) : 2000;
 
-  const quint16 port = freePort();
   QProcess sandbox;
-  sandbox.setStandardOutputFile(QProcess::nullDevice());
-  sandbox.setStandardErrorFile(QProcess::nullDevice());
-  sandbox.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../sandbox/lumo-sandbox")),
-                {QStringLiteral("--port"), QString::number(port)});
-  if (port == 0 || !sandbox.waitForStarted() || !listening(port)) {
+  const quint16 port = bench::startSandbox(sandbox);
+  if (port == 0) {
     printf("the sandbox did not start\n");
     return 1;
   }

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchSandbox.h"
 #include "BenchStats.h"
 #include "platform/WebEnginePlugin.h"
 #include "platform/WebView.h"
@@ -111,22 +112,6 @@ Sample runOnce(const QString& program, const QStringList& args) {
   return s;
 }
 
-quint16 freePort() {
-  QTcpServer probe;
-  if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-  return probe.serverPort();
-}
-
-bool listening(quint16 port) {
-  for (int i = 0; i < 200; ++i) {
-    QTcpSocket s;
-    s.connectToHost(QHostAddress::LocalHost, port);
-    if (s.waitForConnected(200)) return true;
-    QThread::msleep(25);
-  }
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,12 +120,9 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 9;
   const QDir dir(QCoreApplication::applicationDirPath());
-  const quint16 port = freePort();
   QProcess sandbox;
-  sandbox.setStandardOutputFile(QProcess::nullDevice());
-  sandbox.setStandardErrorFile(QProcess::nullDevice());
-  sandbox.start(dir.filePath(QStringLiteral("../sandbox/lumo-sandbox")), {QStringLiteral("--port"), QString::number(port)});
-  if (port == 0 || !sandbox.waitForStarted() || !listening(port)) {
+  const quint16 port = bench::startSandbox(sandbox);
+  if (port == 0) {
     std::printf("the sandbox did not start\n");
     return 1;
   }
