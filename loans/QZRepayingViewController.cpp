@@ -131,6 +131,13 @@ void QZRepayingViewController::request_MeApplyDetail_Error(MyRequest*) {
 
 void QZRepayingViewController::btnPressed() {
   if (listType != 0) return;
-  if (auto* nav = navigationController())
-    nav->pushViewController(routes::make(routes::BillsList{}), true);
+  auto* nav = navigationController();
+  if (!nav) return;
+  BaseViewController* bills = routes::make(routes::BillsList{});
+  if (!bills) return;
+  // The bills screens are laid out for the whole screen, as where the home
+  // page and my account open them: the tab bar of the booking tab, which
+  // pushed my applications without hiding it, would cover their bottom bar.
+  bills->setHidesBottomBarWhenPushed(true);
+  nav->pushViewController(bills, true);
 }

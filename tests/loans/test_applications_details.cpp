@@ -312,5 +312,8 @@ TEST_F(ApplicationsTest, PushedFromTheBookingTabTheBottomControlsClearTheTabBar)
     EXPECT_TRUE(reachable(repaying->btn));
     tap(repaying->btn);
     EXPECT_TRUE(screens::isOfClass(nav->topViewController(), "QZNewMybillViewController"));
+    // The bills screens, laid out for the whole screen, go without the tab bar
+    // (their bottom bar, "立即还款" among it, would lie under it).
+    EXPECT_TRUE(delegate().tabbar->isTabBarHidden());
   }
 }
