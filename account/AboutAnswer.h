@@ -1,8 +1,8 @@
 #pragma once
 // The `About` answer as the settings and about screens show it: version,
 // hotline and web site, each as text, in the labels the screen has.
-#include "platform/Json.h"
-#include "platform/View.h"
+#include "platform/foundation/Json.h"
+#include "platform/views/View.h"
 
 namespace about {
 

@@ -2,7 +2,7 @@
 
 #include "account/FormRows.h"
 #include "core/SSWaitView.h"
-#include "platform/TableView.h"
+#include "platform/views/TableView.h"
 
 using namespace lumo;
 

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "core/BaseViewController.h"
-#include "platform/Json.h"
+#include "platform/foundation/Json.h"
 
 namespace lumo {
 class TableView;

@@ -4,8 +4,8 @@
 // to the right edge of the screen.
 #include <functional>
 
-#include "platform/TextField.h"
-#include "platform/View.h"
+#include "platform/views/TextField.h"
+#include "platform/views/View.h"
 
 namespace formrows {
 

@@ -5,8 +5,8 @@
 #include "core/BaseViewController.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
-#include "platform/DiskCache.h"
-#include "platform/Screen.h"
+#include "platform/foundation/DiskCache.h"
+#include "platform/views/Screen.h"
 
 using lumo::JsonValue;
 

@@ -2,7 +2,7 @@
 // The end of a login, shared by the password login and the device check.
 #include <QString>
 
-#include "platform/Json.h"
+#include "platform/foundation/Json.h"
 
 namespace lumo {
 class NavigationController;

@@ -1,7 +1,7 @@
 #include "account/LoginGate.h"
 
 #include "account/QZRegisterAndloginViewController.h"
-#include "platform/Window.h"
+#include "platform/views/Window.h"
 
 namespace login {
 

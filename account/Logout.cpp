@@ -2,7 +2,7 @@
 
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
-#include "platform/DiskCache.h"
+#include "platform/foundation/DiskCache.h"
 
 namespace logout {
 

@@ -5,9 +5,9 @@
 #include "account/FormRows.h"
 #include "core/PickerSheet.h"
 #include "core/SSWaitView.h"
-#include "platform/Log.h"
-#include "platform/PickerView.h"
-#include "platform/TextView.h"
+#include "platform/foundation/Log.h"
+#include "platform/views/PickerView.h"
+#include "platform/views/TextView.h"
 
 using namespace lumo;
 

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "core/BaseViewController.h"
-#include "platform/Json.h"
+#include "platform/foundation/Json.h"
 
 class PickerSheet;
 namespace lumo {

@@ -7,8 +7,8 @@
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
-#include "platform/Settings.h"
-#include "platform/Window.h"
+#include "platform/foundation/Settings.h"
+#include "platform/views/Window.h"
 
 using namespace lumo;
 

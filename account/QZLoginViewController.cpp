@@ -8,7 +8,7 @@
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
-#include "platform/TextField.h"
+#include "platform/views/TextField.h"
 
 using namespace lumo;
 

@@ -12,14 +12,14 @@
 #include "core/SSWaitView.h"
 #include "core/StaticResources.h"
 #include "core/ScreenRoutes.h"
-#include "platform/ActionSheet.h"
-#include "platform/DiskCache.h"
-#include "platform/ImageLoader.h"
-#include "platform/ImageSource.h"
-#include "platform/Money.h"
-#include "platform/Reachability.h"
-#include "platform/Scheduler.h"
-#include "platform/Settings.h"
+#include "platform/views/ActionSheet.h"
+#include "platform/foundation/DiskCache.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/kits/ImageSource.h"
+#include "platform/foundation/Money.h"
+#include "platform/network/Reachability.h"
+#include "platform/foundation/Scheduler.h"
+#include "platform/foundation/Settings.h"
 
 using namespace lumo;
 

@@ -10,10 +10,10 @@
 #include <QPointer>
 
 #include "core/BaseViewController.h"
-#include "platform/Json.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TableView.h"
-#include "platform/TextField.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/views/TableView.h"
+#include "platform/views/TextField.h"
 
 class QZMineViewController : public BaseViewController {
   Q_OBJECT

@@ -6,9 +6,9 @@
 #include "core/HintView.h"
 #include "core/SSWaitView.h"
 #include "core/ScreenFactory.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Settings.h"
-#include "platform/TextField.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
+#include "platform/views/TextField.h"
 
 using namespace lumo;
 

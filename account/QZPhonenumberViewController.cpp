@@ -4,7 +4,7 @@
 #include "account/SmsCodeButton.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
-#include "platform/TextField.h"
+#include "platform/views/TextField.h"
 
 using namespace lumo;
 

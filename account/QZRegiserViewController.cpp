@@ -8,7 +8,7 @@
 #include "core/SSWaitView.h"
 #include "core/QZWebViewController.h"
 #include "core/StaticResources.h"
-#include "platform/TextField.h"
+#include "platform/views/TextField.h"
 
 using namespace lumo;
 

@@ -6,8 +6,8 @@
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
-#include "platform/TextField.h"
-#include "platform/Window.h"
+#include "platform/views/TextField.h"
+#include "platform/views/Window.h"
 
 using namespace lumo;
 

@@ -5,8 +5,8 @@
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
 #include "core/SSWaitView.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TextField.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/views/TextField.h"
 
 using namespace lumo;
 

@@ -6,7 +6,7 @@
 #include "account/QZPasswordViewController.h"
 #include "account/QZRestpasswordViewController.h"
 #include "core/GloablConfig.h"
-#include "platform/Switch.h"
+#include "platform/views/Switch.h"
 
 using namespace lumo;
 

@@ -8,7 +8,7 @@
 #include "account/QZAboutViewController.h"
 #include "account/QZSafesetViewController.h"
 #include "core/SSWaitView.h"
-#include "platform/Dialer.h"
+#include "platform/kits/Dialer.h"
 
 using namespace lumo;
 

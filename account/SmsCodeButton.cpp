@@ -4,7 +4,7 @@
 
 #include "core/BaseViewController.h"
 #include "core/MyRequest.h"
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 using namespace lumo;
 

@@ -43,7 +43,7 @@
 #include <QString>
 #include <functional>
 
-#include "platform/Scheduler.h"
+#include "platform/foundation/Scheduler.h"
 
 class BaseViewController;
 class MyRequest;

@@ -4,9 +4,9 @@
 
 #include "app/AppScreens.h"
 #include "core/AppDelegate.h"
-#include "platform/FirstFrame.h"
-#include "platform/View.h"
-#include "platform/WebEnginePlugin.h"
+#include "platform/views/FirstFrame.h"
+#include "platform/views/View.h"
+#include "platform/web/WebEnginePlugin.h"
 
 int main(int argc, char** argv) {
   Q_INIT_RESOURCE(lumo_resources);

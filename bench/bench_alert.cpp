@@ -7,9 +7,9 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
-#include "platform/AlertView.h"
-#include "platform/Settings.h"
-#include "platform/Window.h"
+#include "platform/views/AlertView.h"
+#include "platform/foundation/Settings.h"
+#include "platform/views/Window.h"
 
 namespace {
 

@@ -40,8 +40,8 @@
 #include "BenchStats.h"
 #include "core/GloablConfig.h"
 #include "core/MyRequest.h"
-#include "platform/HttpClient.h"
-#include "platform/Settings.h"
+#include "platform/network/HttpClient.h"
+#include "platform/foundation/Settings.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <functional>
 
 #include "BenchStats.h"
-#include "platform/TableView.h"
+#include "platform/views/TableView.h"
 
 using namespace lumo;
 

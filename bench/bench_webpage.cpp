@@ -30,8 +30,8 @@
 
 #include "BenchSandbox.h"
 #include "BenchStats.h"
-#include "platform/WebEnginePlugin.h"
-#include "platform/WebView.h"
+#include "platform/web/WebEnginePlugin.h"
+#include "platform/web/WebView.h"
 #include "stall_watch.h"
 
 namespace {

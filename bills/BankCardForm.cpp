@@ -2,7 +2,7 @@
 
 #include "account/FormRows.h"
 #include "core/SSWaitView.h"
-#include "platform/TextField.h"
+#include "platform/views/TextField.h"
 
 using namespace lumo;
 

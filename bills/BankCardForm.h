@@ -12,7 +12,7 @@
 
 #include "bills/BankPicker.h"
 #include "core/BaseViewController.h"
-#include "platform/Json.h"
+#include "platform/foundation/Json.h"
 
 namespace lumo {
 class TextField;

@@ -1,9 +1,9 @@
 #include "bills/BankPicker.h"
 
 #include "core/BaseViewController.h"
-#include "platform/PickerView.h"
-#include "platform/Screen.h"
-#include "platform/View.h"
+#include "platform/views/PickerView.h"
+#include "platform/views/Screen.h"
+#include "platform/views/View.h"
 
 using namespace lumo;
 

@@ -18,8 +18,8 @@
 #include <QPointer>
 #include <functional>
 
-#include "platform/Json.h"
-#include "platform/PickerView.h"
+#include "platform/foundation/Json.h"
+#include "platform/views/PickerView.h"
 
 class BaseViewController;
 

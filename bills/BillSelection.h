@@ -10,8 +10,8 @@
 #include <QList>
 #include <QString>
 
-#include "platform/Json.h"
-#include "platform/Money.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Money.h"
 
 class BillSelection {
  public:

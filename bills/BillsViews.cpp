@@ -1,9 +1,9 @@
 #include "bills/BillsViews.h"
 
 #include "core/BaseViewController.h"
-#include "platform/Money.h"
-#include "platform/Screen.h"
-#include "platform/View.h"
+#include "platform/foundation/Money.h"
+#include "platform/views/Screen.h"
+#include "platform/views/View.h"
 
 using namespace lumo;
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "platform/Json.h"
+#include "platform/foundation/Json.h"
 
 class BaseViewController;
 class QWidget;

@@ -1,6 +1,6 @@
 #include "bills/LLPayment.h"
 
-#include "platform/Screen.h"
+#include "platform/views/Screen.h"
 
 using namespace lumo;
 

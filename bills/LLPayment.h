@@ -1,6 +1,6 @@
 #pragma once
 // The payment bridge between the online repayment screen and the bank-card
-// payment kit (platform/PaymentKit.h). One bridge per payment; the screen keeps
+// payment kit (platform/kits/PaymentKit.h). One bridge per payment; the screen keeps
 // it (as `llpay`) until the next payment or its own end.
 //
 //   llpay = new LLPayment(this);
@@ -23,8 +23,8 @@
 #include <QString>
 #include <functional>
 
-#include "platform/Json.h"
-#include "platform/PaymentKit.h"
+#include "platform/foundation/Json.h"
+#include "platform/kits/PaymentKit.h"
 
 namespace lumo {
 class ViewController;

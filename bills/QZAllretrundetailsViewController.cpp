@@ -4,8 +4,8 @@
 #include "bills/QZOnlinebackViewController.h"
 #include "bills/QZRecordbankViewController.h"
 #include "core/SSWaitView.h"
-#include "platform/AlertView.h"
-#include "platform/TableView.h"
+#include "platform/views/AlertView.h"
+#include "platform/views/TableView.h"
 
 using namespace lumo;
 

@@ -5,8 +5,8 @@
 #include "bills/QZRecordbankViewController.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TableView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/views/TableView.h"
 
 using namespace lumo;
 

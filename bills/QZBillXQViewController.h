@@ -24,7 +24,7 @@
 
 #include "bills/BillSelection.h"
 #include "core/BaseViewController.h"
-#include "platform/Json.h"
+#include "platform/foundation/Json.h"
 
 namespace lumo {
 class TableView;

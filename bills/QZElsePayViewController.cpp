@@ -2,7 +2,7 @@
 
 #include "account/FormRows.h"
 #include "core/Validators.h"
-#include "platform/TextField.h"
+#include "platform/views/TextField.h"
 
 using namespace lumo;
 

@@ -6,8 +6,8 @@
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "core/StaticResources.h"
-#include "platform/FrameAnimation.h"
-#include "platform/Screen.h"
+#include "platform/views/FrameAnimation.h"
+#include "platform/views/Screen.h"
 
 using namespace lumo;
 

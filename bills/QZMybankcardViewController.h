@@ -9,8 +9,8 @@
 #include <QStringList>
 
 #include "core/BaseViewController.h"
-#include "platform/Json.h"
-#include "platform/TableView.h"
+#include "platform/foundation/Json.h"
+#include "platform/views/TableView.h"
 
 class QZMybankcardViewController : public BaseViewController {
   Q_OBJECT

@@ -7,9 +7,9 @@
 #include "core/NoneRecord.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
-#include "platform/Money.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TableView.h"
+#include "platform/foundation/Money.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/views/TableView.h"
 
 using namespace lumo;
 

@@ -11,7 +11,7 @@
 #include <QPointer>
 
 #include "core/BaseViewController.h"
-#include "platform/Json.h"
+#include "platform/foundation/Json.h"
 
 class NoneRecord;
 namespace lumo {

@@ -1,7 +1,7 @@
 #include "bills/QZNoCarViewController.h"
 
 #include "bills/BillsViews.h"
-#include "platform/Screen.h"
+#include "platform/views/Screen.h"
 
 using namespace lumo;
 

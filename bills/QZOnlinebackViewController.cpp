@@ -8,10 +8,10 @@
 #include "bills/RepaySheets.h"
 #include "core/ScreenFactory.h"
 #include "loans/TradePasswordSheet.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/Screen.h"
-#include "platform/View.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Scheduler.h"
+#include "platform/views/Screen.h"
+#include "platform/views/View.h"
 
 using namespace lumo;
 

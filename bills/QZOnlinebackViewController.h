@@ -15,7 +15,7 @@
 #include <QString>
 
 #include "core/BaseViewController.h"
-#include "platform/Json.h"
+#include "platform/foundation/Json.h"
 
 class CardSheet;
 class FeeSheet;

@@ -1,7 +1,7 @@
 #include "bills/QZOverfuseViewController.h"
 
 #include "bills/BillsViews.h"
-#include "platform/TableView.h"
+#include "platform/views/TableView.h"
 
 using namespace lumo;
 

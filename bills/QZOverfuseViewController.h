@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "core/BaseViewController.h"
-#include "platform/Json.h"
+#include "platform/foundation/Json.h"
 
 namespace lumo {
 class TableView;

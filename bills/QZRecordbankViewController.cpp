@@ -9,9 +9,9 @@
 #include "core/StaticResources.h"
 #include "loans/PickerPanels.h"
 #include "loans/TradePasswordSheet.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Screen.h"
-#include "platform/View.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/views/Screen.h"
+#include "platform/views/View.h"
 
 using namespace lumo;
 

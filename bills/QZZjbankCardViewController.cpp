@@ -7,8 +7,8 @@
 #include "core/SSWaitView.h"
 #include "core/ScreenFactory.h"
 #include "core/Validators.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TextField.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/views/TextField.h"
 
 using namespace lumo;
 

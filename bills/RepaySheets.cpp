@@ -3,11 +3,11 @@
 #include "bills/BillsViews.h"
 #include "core/BaseViewController.h"
 #include "core/SSWaitView.h"
-#include "platform/Animation.h"
-#include "platform/Money.h"
-#include "platform/Screen.h"
-#include "platform/TableView.h"
-#include "platform/View.h"
+#include "platform/views/Animation.h"
+#include "platform/foundation/Money.h"
+#include "platform/views/Screen.h"
+#include "platform/views/TableView.h"
+#include "platform/views/View.h"
 
 using namespace lumo;
 

@@ -22,7 +22,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "platform/Json.h"
+#include "platform/foundation/Json.h"
 
 class BaseViewController;
 class MyRequest;

@@ -5,7 +5,7 @@
 #include <QStringDecoder>
 #include <memory>
 
-#include "platform/Digest.h"
+#include "platform/foundation/Digest.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "core/GloablConfig.h"
 #include "core/ScreenFactory.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Settings.h"
-#include "platform/UserDefaults.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
 
 using namespace lumo;
 

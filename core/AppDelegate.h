@@ -4,10 +4,10 @@
 #include <QObject>
 #include <QPointer>
 
-#include "platform/Reachability.h"
-#include "platform/Screen.h"
-#include "platform/ScrollView.h"
-#include "platform/Window.h"
+#include "platform/network/Reachability.h"
+#include "platform/views/Screen.h"
+#include "platform/views/ScrollView.h"
+#include "platform/views/Window.h"
 
 inline constexpr const char* kNetworkStatusNotification = "Notification_GetUserProfileSuccess";
 

@@ -5,14 +5,14 @@
 
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
-#include "platform/AlertView.h"
-#include "platform/ImageLoader.h"
-#include "platform/Log.h"
-#include "platform/Reachability.h"
-#include "platform/Scheduler.h"
-#include "platform/ScrollView.h"
-#include "platform/Settings.h"
-#include "platform/TextField.h"
+#include "platform/views/AlertView.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/foundation/Log.h"
+#include "platform/network/Reachability.h"
+#include "platform/foundation/Scheduler.h"
+#include "platform/views/ScrollView.h"
+#include "platform/foundation/Settings.h"
+#include "platform/views/TextField.h"
 
 using namespace lumo;
 

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "core/MyRequest.h"
-#include "platform/Screen.h"
+#include "platform/views/Screen.h"
 
 namespace lumo {
 class TextField;

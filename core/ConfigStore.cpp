@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "core/AESCrypt.h"
-#include "platform/Log.h"
-#include "platform/Settings.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "core/ConfigStore.h"
-#include "platform/Json.h"
+#include "platform/foundation/Json.h"
 
 class QWidget;
 

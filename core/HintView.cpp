@@ -1,8 +1,8 @@
 #include "core/HintView.h"
 
-#include "platform/Scheduler.h"
-#include "platform/Screen.h"
-#include "platform/Window.h"
+#include "platform/foundation/Scheduler.h"
+#include "platform/views/Screen.h"
+#include "platform/views/Window.h"
 
 namespace {
 const char* const kHintBox = "lumo.hintBox";

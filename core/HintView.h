@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 class HintView : public QObject {
   Q_OBJECT

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/GloablConfig.h"
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/Settings.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
 
 MyRequest::MyRequest(const QUrl& url, QObject* parent) : lumo::FormRequest(url, parent) {}
 

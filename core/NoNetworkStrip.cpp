@@ -1,6 +1,6 @@
 #include "core/NoNetworkStrip.h"
 
-#include "platform/Screen.h"
+#include "platform/views/Screen.h"
 
 using namespace lumo;
 

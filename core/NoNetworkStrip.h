@@ -17,7 +17,7 @@
 // Rules it keeps: one strip per root view at most (showing it again while it
 // is shown answers the strip already there); remove takes it off and does
 // nothing when there is none; a null view does nothing.
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 class NoNetworkStrip : public lumo::View {
   Q_OBJECT

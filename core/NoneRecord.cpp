@@ -1,6 +1,6 @@
 #include "core/NoneRecord.h"
 
-#include "platform/Screen.h"
+#include "platform/views/Screen.h"
 
 void NoneRecord::initViewWith_tishi_With_With(const QString& imageName, const QString& caption, QWidget* host,
                                               const QRectF& frame) {

@@ -1,6 +1,6 @@
 #pragma once
 // The empty-list panel: a grey panel with a picture and a two-line caption.
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 class NoneRecord : public lumo::View {
   Q_OBJECT

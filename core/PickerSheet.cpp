@@ -1,7 +1,7 @@
 #include "core/PickerSheet.h"
 
-#include "platform/PickerView.h"
-#include "platform/Screen.h"
+#include "platform/views/PickerView.h"
+#include "platform/views/Screen.h"
 
 using namespace lumo;
 

@@ -17,7 +17,7 @@
 // and destroys it (before the host view goes); closing never deletes it.
 #include <functional>
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 namespace lumo {
 class PickerView;

@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "core/BaseViewController.h"
-#include "platform/WebView.h"
+#include "platform/web/WebView.h"
 
 class QZWebViewController : public BaseViewController {
   Q_OBJECT

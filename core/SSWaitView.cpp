@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "platform/Screen.h"
+#include "platform/views/Screen.h"
 
 namespace {
 // The turning picture: draws its image rotated about its centre.

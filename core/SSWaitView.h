@@ -1,8 +1,8 @@
 #pragma once
 // The waiting overlay: a dimmed background with a picture that turns 120
 // degrees every third of a second while the overlay is shown.
-#include "platform/Scheduler.h"
-#include "platform/View.h"
+#include "platform/foundation/Scheduler.h"
+#include "platform/views/View.h"
 
 class SSWaitView : public lumo::View {
   Q_OBJECT

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <utility>
 
-#include "platform/Log.h"
+#include "platform/foundation/Log.h"
 
 namespace screens {
 

@@ -2,7 +2,7 @@
 // every field the client sends arrives as it was given, and the readers take
 // any bytes without a crash.
 #include "fuzz/FuzzInput.h"
-#include "platform/HttpClient.h"
+#include "platform/network/HttpClient.h"
 #include "sandbox/SandboxWire.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The JSON reader and the accessors the screens use, on any bytes: no crash,
 // no undefined behaviour, and what it writes it reads back the same.
 #include "fuzz/FuzzInput.h"
-#include "platform/Json.h"
+#include "platform/foundation/Json.h"
 
 using lumo::JsonValue;
 

@@ -7,8 +7,8 @@
 // nine digits before the point. Deleting is always allowed.
 #include <QString>
 
-#include "platform/Money.h"
-#include "platform/TextField.h"
+#include "platform/foundation/Money.h"
+#include "platform/views/TextField.h"
 
 namespace amountinput {
 

@@ -2,7 +2,7 @@
 // What the four screens of one application share: the record they were
 // given, the product flags, the product context and the bar "详情" / back.
 #include "core/BaseViewController.h"
-#include "platform/Json.h"
+#include "platform/foundation/Json.h"
 
 class ApplicationDetail : public BaseViewController {
   Q_OBJECT

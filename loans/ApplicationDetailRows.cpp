@@ -1,6 +1,6 @@
 #include "loans/ApplicationDetailRows.h"
 
-#include "platform/Screen.h"
+#include "platform/views/Screen.h"
 
 namespace applications {
 

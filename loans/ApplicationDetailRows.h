@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 namespace applications {
 // A white row at y with a caption on the left; answers the value label.

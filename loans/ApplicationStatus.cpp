@@ -1,6 +1,6 @@
 #include "loans/ApplicationStatus.h"
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 namespace applications {
 

@@ -12,7 +12,7 @@
 //     wherever they now stand, with the chosen city's own districts; a city
 //     or district the new list lacks goes back to unchosen (-1). No list is
 //     read past its end.
-#include "platform/Json.h"
+#include "platform/foundation/Json.h"
 
 class AreaPickerModel {
  public:

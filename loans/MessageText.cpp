@@ -1,7 +1,7 @@
 #include "loans/MessageText.h"
 
-#include "platform/Screen.h"
-#include "platform/View.h"
+#include "platform/views/Screen.h"
+#include "platform/views/View.h"
 
 using namespace lumo;
 

@@ -1,10 +1,10 @@
 #include "loans/PartnerStoreMap.h"
 
 #include "core/GloablConfig.h"
-#include "platform/AlertView.h"
-#include "platform/Location.h"
-#include "platform/Settings.h"
-#include "platform/UserDefaults.h"
+#include "platform/views/AlertView.h"
+#include "platform/kits/Location.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
 
 using namespace lumo;
 using namespace lumo::map;

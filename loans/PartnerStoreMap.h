@@ -27,8 +27,8 @@
 #include <QPointer>
 #include <memory>
 
-#include "platform/MapKit.h"
-#include "platform/PlaceSearch.h"
+#include "platform/kits/MapKit.h"
+#include "platform/kits/PlaceSearch.h"
 
 class PartnerStoreMap : public QObject, public lumo::map::MapViewDelegate, public lumo::map::CloudSearchDelegate {
  public:

@@ -1,8 +1,8 @@
 #include "loans/PickerPanels.h"
 
-#include "platform/PickerView.h"
-#include "platform/Scheduler.h"
-#include "platform/Screen.h"
+#include "platform/views/PickerView.h"
+#include "platform/foundation/Scheduler.h"
+#include "platform/views/Screen.h"
 
 using namespace lumo;
 

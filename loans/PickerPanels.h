@@ -18,7 +18,7 @@
 
 #include "loans/AreaPickerModel.h"
 #include "loans/DatePickerModel.h"
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 namespace lumo {
 class PickerView;

@@ -1,7 +1,7 @@
 #include "loans/QZAuditingViewController.h"
 
 #include "loans/ApplicationDetailRows.h"
-#include "platform/Dialer.h"
+#include "platform/kits/Dialer.h"
 
 using namespace lumo;
 using namespace applications;

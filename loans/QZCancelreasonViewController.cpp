@@ -3,8 +3,8 @@
 #include "core/SSWaitView.h"
 #include "loans/ApplicationDetailRows.h"
 #include "core/ScreenFactory.h"
-#include "platform/Scheduler.h"
-#include "platform/TextField.h"
+#include "platform/foundation/Scheduler.h"
+#include "platform/views/TextField.h"
 
 using namespace lumo;
 

@@ -5,9 +5,9 @@
 #include <QPointer>
 
 #include "loans/ApplicationDetail.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ScrollView.h"
-#include "platform/TextView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/views/ScrollView.h"
+#include "platform/views/TextView.h"
 
 class QZCancelreasonViewController : public ApplicationDetail {
   Q_OBJECT

@@ -4,12 +4,12 @@
 #include "core/NoNetworkStrip.h"
 #include "core/SSWaitView.h"
 #include "loans/QZZaqorderViewController.h"
-#include "platform/ByteFetch.h"
-#include "platform/DiskCache.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Reachability.h"
-#include "platform/ScrollView.h"
-#include "platform/Settings.h"
+#include "platform/network/ByteFetch.h"
+#include "platform/foundation/DiskCache.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/network/Reachability.h"
+#include "platform/views/ScrollView.h"
+#include "platform/foundation/Settings.h"
 
 using namespace lumo;
 

@@ -7,11 +7,11 @@
 #include "loans/AmountInput.h"
 #include "loans/QZZaqorderViewController.h"
 #include "loans/TenorPicker.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Reachability.h"
-#include "platform/Scheduler.h"
-#include "platform/Settings.h"
-#include "platform/TextField.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/network/Reachability.h"
+#include "platform/foundation/Scheduler.h"
+#include "platform/foundation/Settings.h"
+#include "platform/views/TextField.h"
 
 using namespace lumo;
 

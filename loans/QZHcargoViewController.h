@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "core/BaseViewController.h"
-#include "platform/Json.h"
-#include "platform/Money.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Money.h"
 
 namespace lumo {
 class TextField;

@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "core/BaseViewController.h"
-#include "platform/Json.h"
+#include "platform/foundation/Json.h"
 
 class NoNetworkStrip;
 namespace lumo {

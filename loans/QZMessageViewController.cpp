@@ -5,9 +5,9 @@
 #include "core/QZWebViewController.h"
 #include "loans/QZGgdetailViewController.h"
 #include "loans/QZMessegedetailViewController.h"
-#include "platform/DiskCache.h"
-#include "platform/FrameAnimation.h"
-#include "platform/Screen.h"
+#include "platform/foundation/DiskCache.h"
+#include "platform/views/FrameAnimation.h"
+#include "platform/views/Screen.h"
 
 using namespace lumo;
 

@@ -12,9 +12,9 @@
 #include <QString>
 
 #include "core/BaseViewController.h"
-#include "platform/Json.h"
-#include "platform/PullToRefresh.h"
-#include "platform/TableView.h"
+#include "platform/foundation/Json.h"
+#include "platform/views/PullToRefresh.h"
+#include "platform/views/TableView.h"
 
 class NoneRecord;
 

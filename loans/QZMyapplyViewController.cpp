@@ -8,8 +8,8 @@
 #include "loans/QZAlreadyRecordViewController.h"
 #include "loans/QZAuditingViewController.h"
 #include "loans/QZRepayingViewController.h"
-#include "platform/Scheduler.h"
-#include "platform/Money.h"
+#include "platform/foundation/Scheduler.h"
+#include "platform/foundation/Money.h"
 
 using namespace lumo;
 using applications::Detail;

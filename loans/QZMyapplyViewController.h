@@ -6,9 +6,9 @@
 #include <QPointer>
 
 #include "core/BaseViewController.h"
-#include "platform/Json.h"
-#include "platform/PullToRefresh.h"
-#include "platform/TableView.h"
+#include "platform/foundation/Json.h"
+#include "platform/views/PullToRefresh.h"
+#include "platform/views/TableView.h"
 
 class QZMyapplyViewController : public BaseViewController {
   Q_OBJECT

@@ -4,9 +4,9 @@
 #include "core/SSWaitView.h"
 #include "loans/AmountInput.h"
 #include "loans/TenorPicker.h"
-#include "platform/Money.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TextField.h"
+#include "platform/foundation/Money.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/views/TextField.h"
 
 using namespace lumo;
 

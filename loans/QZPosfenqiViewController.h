@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/BaseViewController.h"
-#include "platform/Json.h"
+#include "platform/foundation/Json.h"
 
 namespace lumo {
 class TextField;

@@ -3,7 +3,7 @@
 #include "core/SSWaitView.h"
 #include "loans/ApplicationDetailRows.h"
 #include "core/ScreenRoutes.h"
-#include "platform/Money.h"
+#include "platform/foundation/Money.h"
 
 using namespace lumo;
 

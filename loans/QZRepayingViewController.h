@@ -5,7 +5,7 @@
 #include <QPointer>
 
 #include "loans/ApplicationDetail.h"
-#include "platform/TableView.h"
+#include "platform/views/TableView.h"
 
 class QZRepayingViewController : public ApplicationDetail {
   Q_OBJECT

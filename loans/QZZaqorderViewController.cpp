@@ -7,7 +7,7 @@
 #include "loans/QZMyapplyViewController.h"
 #include "loans/PickerPanels.h"
 #include "loans/TradePasswordSheet.h"
-#include "platform/Scheduler.h"
+#include "platform/foundation/Scheduler.h"
 
 using namespace lumo;
 

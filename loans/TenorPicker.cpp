@@ -1,6 +1,6 @@
 #include "loans/TenorPicker.h"
 
-#include "platform/PickerView.h"
+#include "platform/views/PickerView.h"
 
 TenorPicker::TenorPicker() : PickerSheet(1) {
   myPickerview = picker;

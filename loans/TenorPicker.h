@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "core/PickerSheet.h"
-#include "platform/Json.h"
+#include "platform/foundation/Json.h"
 
 class TenorPicker : public PickerSheet {
   Q_OBJECT

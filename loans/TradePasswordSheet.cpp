@@ -7,11 +7,11 @@
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
 #include "core/ScreenRoutes.h"
-#include "platform/Animation.h"
-#include "platform/Log.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Screen.h"
-#include "platform/TextField.h"
+#include "platform/views/Animation.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/views/Screen.h"
+#include "platform/views/TextField.h"
 
 using namespace lumo;
 

@@ -63,8 +63,8 @@
 #include <QString>
 #include <functional>
 
-#include "platform/Layer.h"
-#include "platform/Scheduler.h"
+#include "platform/views/Layer.h"
+#include "platform/foundation/Scheduler.h"
 
 class BaseViewController;
 class MyRequest;

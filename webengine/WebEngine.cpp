@@ -1,6 +1,6 @@
 // The page engine plugin: Qt WebEngine behind lumo::WebView. Loaded by the
 // program when a web view first shows a page (after the global OpenGL share
-// context was made, platform/WebEnginePlugin.cpp); lumo_webengine_start runs
+// context was made, platform/web/WebEnginePlugin.cpp); lumo_webengine_start runs
 // once before the first engine is made.
 #include <QCoreApplication>
 #include <QOpenGLContext>
@@ -16,8 +16,8 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
-#include "platform/WebEnginePlugin.h"
-#include "platform/WebView.h"
+#include "platform/web/WebEnginePlugin.h"
+#include "platform/web/WebView.h"
 
 namespace {
 

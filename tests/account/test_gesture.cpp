@@ -4,8 +4,8 @@
 #include "account/QZRegisterAndloginViewController.h"
 #include "core/HintView.h"
 #include "core/ScreenFactory.h"
-#include "platform/Settings.h"
-#include "platform/UserDefaults.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 

@@ -8,8 +8,8 @@
 #include "account/QZRestLogpasswdViewController.h"
 #include "account/VeryfyViewController.h"
 #include "core/ScreenFactory.h"
-#include "platform/DiskCache.h"
-#include "platform/Reachability.h"
+#include "platform/foundation/DiskCache.h"
+#include "platform/network/Reachability.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 

@@ -12,8 +12,8 @@
 #include "core/MyRequest.h"
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
-#include "platform/Reachability.h"
-#include "platform/Settings.h"
+#include "platform/network/Reachability.h"
+#include "platform/foundation/Settings.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 

@@ -2,7 +2,7 @@
 // failures, and the rules that keep one request and one countdown per screen.
 #include "account/SmsCodeButton.h"
 #include "core/BaseViewController.h"
-#include "platform/Reachability.h"
+#include "platform/network/Reachability.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 

@@ -9,8 +9,8 @@
 #include "account/SmsCodeButton.h"
 #include "core/HintView.h"
 #include "core/ScreenFactory.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Reachability.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/network/Reachability.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 

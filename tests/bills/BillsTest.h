@@ -3,7 +3,7 @@
 // with a named screen below the screen under test.
 #include "bills/BillsViews.h"
 #include "core/ScreenFactory.h"
-#include "platform/TableView.h"
+#include "platform/views/TableView.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 

@@ -2,9 +2,9 @@
 // the SMS code variant, the binding and the return, the keyboard shift.
 #include "account/SmsCodeButton.h"
 #include "bills/QZZjbankCardViewController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PickerView.h"
-#include "platform/Settings.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/views/PickerView.h"
+#include "platform/foundation/Settings.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/bills/BillsTest.h"
 

@@ -7,8 +7,8 @@
 #include "core/NoneRecord.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PaymentKit.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/kits/PaymentKit.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/bills/BillsTest.h"
 

@@ -1,7 +1,7 @@
 // Paying with a new card: the check order (bank first), the dictionary handed back, the return.
 #include "bills/QZElsePayViewController.h"
-#include "platform/PickerView.h"
-#include "platform/TextField.h"
+#include "platform/views/PickerView.h"
+#include "platform/views/TextField.h"
 #include "tests/bills/BillsTest.h"
 
 using namespace lumo;

@@ -7,8 +7,8 @@
 #include "bills/QZRecordbankViewController.h"
 #include "core/NoneRecord.h"
 #include "core/ScreenFactory.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TableView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/views/TableView.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 

@@ -2,7 +2,7 @@
 // payment texts that never start the kit, and the kit's single report.
 #include "bills/LLPayment.h"
 #include "core/BaseViewController.h"
-#include "platform/PaymentKit.h"
+#include "platform/kits/PaymentKit.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 

@@ -8,9 +8,9 @@
 #include "bills/QZRecordbankViewController.h"
 #include "bills/RepaySheets.h"
 #include "loans/TradePasswordSheet.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PaymentKit.h"
-#include "platform/Screen.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/kits/PaymentKit.h"
+#include "platform/views/Screen.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/bills/BillsTest.h"
 

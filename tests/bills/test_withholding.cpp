@@ -10,8 +10,8 @@
 #include "core/SSWaitView.h"
 #include "loans/PickerPanels.h"
 #include "loans/TradePasswordSheet.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Screen.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/views/Screen.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/bills/BillsTest.h"
 

@@ -10,14 +10,14 @@
 
 #include "core/HintView.h"
 #include "core/ScreenFactory.h"
-#include "platform/Dialer.h"
-#include "platform/HttpClient.h"
-#include "platform/ImageSource.h"
-#include "platform/ImageLoader.h"
-#include "platform/Location.h"
-#include "platform/Reachability.h"
-#include "platform/Settings.h"
-#include "platform/UserDefaults.h"
+#include "platform/kits/Dialer.h"
+#include "platform/network/HttpClient.h"
+#include "platform/kits/ImageSource.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/kits/Location.h"
+#include "platform/network/Reachability.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/common/EventWait.h"
 
 bool AppEnvironment::start() {

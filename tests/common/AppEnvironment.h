@@ -12,11 +12,11 @@
 #include "core/AppDelegate.h"
 #include "core/BaseViewController.h"
 #include "core/GloablConfig.h"
-#include "platform/AlertView.h"
-#include "platform/Scheduler.h"
-#include "platform/TextField.h"
-#include "platform/View.h"
-#include "platform/Window.h"
+#include "platform/views/AlertView.h"
+#include "platform/foundation/Scheduler.h"
+#include "platform/views/TextField.h"
+#include "platform/views/View.h"
+#include "platform/views/Window.h"
 #include "sandbox/SandboxServer.h"
 
 class AppEnvironment {

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "platform/Scheduler.h"
+#include "platform/foundation/Scheduler.h"
 
 namespace testwait {
 

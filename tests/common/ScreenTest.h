@@ -2,7 +2,7 @@
 // Fixture for screen tests: each test runs in a fresh program environment.
 #include <gtest/gtest.h>
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 #include "tests/common/AppEnvironment.h"
 
 class ScreenTest : public ::testing::Test, public AppEnvironment {

@@ -7,7 +7,7 @@
 #include "core/GloablConfig.h"
 #include "core/ScreenFactory.h"
 #include "core/ScreenRoutes.h"
-#include "platform/Settings.h"
+#include "platform/foundation/Settings.h"
 
 int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>& body) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -5,10 +5,10 @@
 
 #include "core/BaseViewController.h"
 #include "core/SSWaitView.h"
-#include "platform/HttpClient.h"
-#include "platform/ImageLoader.h"
-#include "platform/Screen.h"
-#include "platform/ScrollView.h"
+#include "platform/network/HttpClient.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/views/Screen.h"
+#include "platform/views/ScrollView.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;

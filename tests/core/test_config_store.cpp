@@ -21,9 +21,9 @@
 
 #include "core/ConfigStore.h"
 #include "core/MyRequest.h"
-#include "platform/Digest.h"
-#include "platform/Log.h"
-#include "platform/Settings.h"
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
 #include "tests/common/ScreenTest.h"
 
 namespace {

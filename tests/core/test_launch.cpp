@@ -1,9 +1,9 @@
 // Launch sequence, guide pages, first-screen choice, tab bar and the notifier.
 #include "core/ScreenFactory.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Reachability.h"
-#include "platform/Settings.h"
-#include "platform/UserDefaults.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/network/Reachability.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;

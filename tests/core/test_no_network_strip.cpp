@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/NoNetworkStrip.h"
-#include "platform/Screen.h"
+#include "platform/views/Screen.h"
 
 using namespace lumo;
 

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "core/MyRequest.h"
-#include "platform/Device.h"
-#include "platform/Settings.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Settings.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;

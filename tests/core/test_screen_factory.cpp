@@ -2,7 +2,7 @@
 // reported; "which screen is this" is read from the meta-object only.
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
-#include "platform/Log.h"
+#include "platform/foundation/Log.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;

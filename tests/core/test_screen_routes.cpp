@@ -3,7 +3,7 @@
 #include "app/AppScreens.h"
 #include "core/ScreenFactory.h"
 #include "core/ScreenRoutes.h"
-#include "platform/Log.h"
+#include "platform/foundation/Log.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;

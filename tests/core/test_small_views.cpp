@@ -6,7 +6,7 @@
 #include "core/SSWaitView.h"
 #include "core/StaticResources.h"
 #include "core/ScreenFactory.h"
-#include "platform/PickerView.h"
+#include "platform/views/PickerView.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;

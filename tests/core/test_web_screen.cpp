@@ -3,8 +3,8 @@
 #include "core/SSWaitView.h"
 #include "core/ScreenFactory.h"
 #include "core/StaticResources.h"
-#include "platform/Log.h"
-#include "platform/Reachability.h"
+#include "platform/foundation/Log.h"
+#include "platform/network/Reachability.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;

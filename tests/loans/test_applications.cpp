@@ -8,7 +8,7 @@
 #include "loans/QZAlreadyRecordViewController.h"
 #include "loans/QZAuditingViewController.h"
 #include "loans/QZRepayingViewController.h"
-#include "platform/Reachability.h"
+#include "platform/network/Reachability.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/loans/ApplicationsFixture.h"
 

@@ -6,9 +6,9 @@
 #include "loans/QZAuditingViewController.h"
 #include "loans/QZCancelreasonViewController.h"
 #include "loans/QZRepayingViewController.h"
-#include "platform/Dialer.h"
-#include "platform/Reachability.h"
-#include "platform/Screen.h"
+#include "platform/kits/Dialer.h"
+#include "platform/network/Reachability.h"
+#include "platform/views/Screen.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/loans/ApplicationsFixture.h"
 

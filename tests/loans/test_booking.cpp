@@ -1,7 +1,7 @@
 // The store booking: its four modes, the login gate, the area list, the
 // confirm checks in their order, the summary and the exact order per mode.
 #include "account/QZPasswordViewController.h"
-#include "platform/Window.h"
+#include "platform/views/Window.h"
 #include "tests/loans/BookingFixture.h"
 
 using namespace lumo;

@@ -9,8 +9,8 @@
 #include "loans/QZGgdetailViewController.h"
 #include "loans/QZMessageViewController.h"
 #include "loans/QZMessegedetailViewController.h"
-#include "platform/DiskCache.h"
-#include "platform/Reachability.h"
+#include "platform/foundation/DiskCache.h"
+#include "platform/network/Reachability.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 

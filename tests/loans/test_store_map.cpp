@@ -4,9 +4,9 @@
 // Searches go to the sandbox's place search.
 #include "loans/PartnerStoreMap.h"
 #include "loans/QZZaqorderViewController.h"
-#include "platform/Location.h"
-#include "platform/Settings.h"
-#include "platform/UserDefaults.h"
+#include "platform/kits/Location.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/common/ScreenTest.h"
 #include "tests/loans/BookingFixture.h"
 

@@ -8,8 +8,8 @@
 #include "bills/QZOnlinebackViewController.h"
 #include "bills/QZRecordbankViewController.h"
 #include "core/SSWaitView.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PaymentKit.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/kits/PaymentKit.h"
 #include "tests/loans/BookingFixture.h"
 
 using namespace lumo;

@@ -3,7 +3,7 @@
 // after each test.
 #include <gtest/gtest.h>
 
-#include "platform/Scheduler.h"
+#include "platform/foundation/Scheduler.h"
 
 class ManualClockTest : public ::testing::Test {
  protected:

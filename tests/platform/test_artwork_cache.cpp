@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-#include "platform/ArtworkCache.h"
-#include "platform/DiskCache.h"
+#include "platform/views/ArtworkCache.h"
+#include "platform/foundation/DiskCache.h"
 
 using namespace lumo;
 

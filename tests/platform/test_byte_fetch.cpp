@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ByteFetch.h"
+#include "platform/network/ByteFetch.h"
 #include "tests/platform/local_responder.h"
 
 using namespace lumo;

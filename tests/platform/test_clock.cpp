@@ -1,7 +1,7 @@
 // The one clock: manual advancing, owners that go away, repeating tasks.
 #include <gtest/gtest.h>
 
-#include "platform/Scheduler.h"
+#include "platform/foundation/Scheduler.h"
 #include "tests/platform/ManualClock.h"
 
 using namespace lumo;

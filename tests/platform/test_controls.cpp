@@ -2,10 +2,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/ActionSheet.h"
-#include "platform/AlertView.h"
-#include "platform/Switch.h"
-#include "platform/Window.h"
+#include "platform/views/ActionSheet.h"
+#include "platform/views/AlertView.h"
+#include "platform/views/Switch.h"
+#include "platform/views/Window.h"
 
 using namespace lumo;
 

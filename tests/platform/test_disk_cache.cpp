@@ -7,9 +7,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "platform/Digest.h"
-#include "platform/DiskCache.h"
-#include "platform/Settings.h"
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/DiskCache.h"
+#include "platform/foundation/Settings.h"
 
 using namespace lumo;
 

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <new>
 
-#include "platform/FrameAnimation.h"
+#include "platform/views/FrameAnimation.h"
 #include "tests/platform/widget_fixture.h"
 
 using namespace lumo;

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "platform/HttpClient.h"
+#include "platform/network/HttpClient.h"
 #include "tests/platform/local_responder.h"
 
 using namespace lumo;

@@ -8,9 +8,9 @@
 #include <QImage>
 #include <QUrl>
 
-#include "platform/Digest.h"
-#include "platform/ImageLoader.h"
-#include "platform/Settings.h"
+#include "platform/foundation/Digest.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/foundation/Settings.h"
 #include "tests/platform/local_responder.h"
 
 using namespace lumo;

@@ -3,7 +3,7 @@
 // what a label made with the final settings shows.
 #include <functional>
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 #include "tests/platform/widget_fixture.h"
 
 using namespace lumo;

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 using namespace lumo;
 

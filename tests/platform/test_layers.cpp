@@ -4,10 +4,10 @@
 
 #include <QtMath>
 
-#include "platform/Animation.h"
-#include "platform/Layer.h"
-#include "platform/RepeatingTimer.h"
-#include "platform/ScrollView.h"
+#include "platform/views/Animation.h"
+#include "platform/views/Layer.h"
+#include "platform/foundation/RepeatingTimer.h"
+#include "platform/views/ScrollView.h"
 #include "tests/platform/ManualClock.h"
 
 using namespace lumo;

@@ -12,12 +12,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "platform/LocalPageServer.h"
-#include "platform/Location.h"
-#include "platform/MapKit.h"
-#include "platform/PlaceSearch.h"
-#include "platform/Settings.h"
-#include "platform/WebView.h"
+#include "platform/web/LocalPageServer.h"
+#include "platform/kits/Location.h"
+#include "platform/kits/MapKit.h"
+#include "platform/kits/PlaceSearch.h"
+#include "platform/foundation/Settings.h"
+#include "platform/web/WebView.h"
 #include "tests/common/EventWait.h"
 #include "widget_fixture.h"
 

@@ -2,7 +2,7 @@
 // the selection in range, and the mouse moving the wheels.
 #include <QApplication>
 
-#include "platform/PickerView.h"
+#include "platform/views/PickerView.h"
 #include "tests/platform/widget_fixture.h"
 
 using namespace lumo;

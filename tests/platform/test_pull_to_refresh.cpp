@@ -1,7 +1,7 @@
 // Pull-to-refresh on tables: the customer's pulls, refreshing and ending it,
 // the footer's hidden and out-of-data states, two lists on one screen.
-#include "platform/PullToRefresh.h"
-#include "platform/TableView.h"
+#include "platform/views/PullToRefresh.h"
+#include "platform/views/TableView.h"
 #include "tests/platform/widget_fixture.h"
 
 using namespace lumo;

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 
-#include "platform/Reachability.h"
+#include "platform/network/Reachability.h"
 #include "tests/platform/local_responder.h"
 
 using namespace lumo;

@@ -3,11 +3,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/AlertView.h"
-#include "platform/Scheduler.h"
-#include "platform/Screen.h"
-#include "platform/TextField.h"
-#include "platform/Window.h"
+#include "platform/views/AlertView.h"
+#include "platform/foundation/Scheduler.h"
+#include "platform/views/Screen.h"
+#include "platform/views/TextField.h"
+#include "platform/views/Window.h"
 
 using namespace lumo;
 

@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QSet>
 
-#include "platform/TableView.h"
+#include "platform/views/TableView.h"
 #include "tests/platform/widget_fixture.h"
 
 using namespace lumo;

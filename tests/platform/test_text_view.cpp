@@ -2,10 +2,10 @@
 // the change callback for the customer's edits only, and the keyboard.
 #include <QInputMethodEvent>
 
-#include "platform/NotificationCenter.h"
-#include "platform/Settings.h"
-#include "platform/TextField.h"
-#include "platform/TextView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
+#include "platform/views/TextField.h"
+#include "platform/views/TextView.h"
 #include "tests/platform/widget_fixture.h"
 
 using namespace lumo;

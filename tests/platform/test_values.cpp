@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/Json.h"
-#include "platform/Money.h"
-#include "platform/Settings.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Money.h"
+#include "platform/foundation/Settings.h"
 
 using namespace lumo;
 

@@ -6,8 +6,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include "platform/Scheduler.h"
-#include "platform/View.h"
+#include "platform/foundation/Scheduler.h"
+#include "platform/views/View.h"
 
 class WidgetTest : public ::testing::Test {
  protected:

@@ -52,7 +52,7 @@
 #include "account/SmsCodeButton.h"
 #include "core/BaseViewController.h"
 #include "core/ScreenFactory.h"
-#include "platform/Scheduler.h"
+#include "platform/foundation/Scheduler.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/common/AppEnvironment.h"
 

@@ -3,7 +3,7 @@
 #include "bills/QZBillXQViewController.h"
 #include "bills/QZMybillViewController.h"
 #include "bills/QZNewMybillViewController.h"
-#include "platform/TableView.h"
+#include "platform/views/TableView.h"
 #include "tests/sweep/Sweep.h"
 
 namespace lumo::sweep {

@@ -9,8 +9,8 @@
 #include "loans/QZZaqorderViewController.h"
 #include "loans/TenorPicker.h"
 #include "loans/TradePasswordSheet.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PickerView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/views/PickerView.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/sweep/Sweep.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/SSWaitView.h"
-#include "platform/HttpClient.h"
+#include "platform/network/HttpClient.h"
 #include "tests/sweep/Sweep.h"
 
 using namespace lumo;

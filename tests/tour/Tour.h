@@ -25,7 +25,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "platform/Settings.h"
+#include "platform/foundation/Settings.h"
 #include "tests/common/AppEnvironment.h"
 
 namespace tour {

@@ -5,9 +5,9 @@
 #include "bills/QZNewMybillViewController.h"
 #include "bills/QZZjbankCardViewController.h"
 #include "core/ScreenFactory.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PaymentKit.h"
-#include "platform/TableView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/kits/PaymentKit.h"
+#include "platform/views/TableView.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 

@@ -8,9 +8,9 @@
 #include "core/ScreenFactory.h"
 #include "core/StaticResources.h"
 #include "loans/QZHomepageViewController.h"
-#include "platform/Reachability.h"
-#include "platform/TableView.h"
-#include "platform/UserDefaults.h"
+#include "platform/network/Reachability.h"
+#include "platform/views/TableView.h"
+#include "platform/foundation/UserDefaults.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 

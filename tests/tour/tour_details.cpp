@@ -6,9 +6,9 @@
 #include "account/QZTjadressViewController.h"
 #include "account/QZTjphoneViewController.h"
 #include "core/PickerSheet.h"
-#include "platform/PickerView.h"
-#include "platform/TextField.h"
-#include "platform/TextView.h"
+#include "platform/views/PickerView.h"
+#include "platform/views/TextField.h"
+#include "platform/views/TextView.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 

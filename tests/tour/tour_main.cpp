@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/ScreenFactory.h"
-#include "platform/Settings.h"
+#include "platform/foundation/Settings.h"
 #include "tests/common/TestProgram.h"
 #include "tests/tour/Tour.h"
 

@@ -1,7 +1,7 @@
 // Tour scenes: the my-account page.
 #include "account/QZMineViewController.h"
-#include "platform/ActionSheet.h"
-#include "platform/Reachability.h"
+#include "platform/views/ActionSheet.h"
+#include "platform/network/Reachability.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 

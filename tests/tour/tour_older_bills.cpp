@@ -2,7 +2,7 @@
 #include "bills/QZAllretrundetailsViewController.h"
 #include "bills/QZMybillViewController.h"
 #include "bills/QZOverfuseViewController.h"
-#include "platform/TableView.h"
+#include "platform/views/TableView.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 

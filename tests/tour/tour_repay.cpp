@@ -7,8 +7,8 @@
 #include "core/ScreenFactory.h"
 #include "loans/PickerPanels.h"
 #include "loans/TradePasswordSheet.h"
-#include "platform/PaymentKit.h"
-#include "platform/TableView.h"
+#include "platform/kits/PaymentKit.h"
+#include "platform/views/TableView.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 

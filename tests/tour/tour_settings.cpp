@@ -6,7 +6,7 @@
 #include "account/QZRestLogpasswdViewController.h"
 #include "account/QZSafesetViewController.h"
 #include "account/QZSetViewController.h"
-#include "platform/TextField.h"
+#include "platform/views/TextField.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 

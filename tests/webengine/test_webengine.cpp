@@ -11,9 +11,9 @@
 
 #include "core/QZWebViewController.h"
 #include "core/StaticResources.h"
-#include "platform/Log.h"
-#include "platform/MapKit.h"
-#include "platform/WebEnginePlugin.h"
+#include "platform/foundation/Log.h"
+#include "platform/kits/MapKit.h"
+#include "platform/web/WebEnginePlugin.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;

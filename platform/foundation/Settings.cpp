@@ -1,0 +1,130 @@
+#include "platform/foundation/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QHash>
+#include <QStandardPaths>
+
+namespace lumo {
+
+ScreenProfile ScreenProfile::parse(const QString& text, bool* ok) {
+  static const QRegularExpression re(QStringLiteral("^\\s*(\\d+)x(\\d+)(?:@(\\d+))?\\s*$"));
+  const auto m = re.match(text);
+  ScreenProfile p;
+  if (!m.hasMatch() || m.captured(1).toInt() <= 0 || m.captured(2).toInt() <= 0) {
+    if (ok) *ok = false;
+    return p;
+  }
+  p.widthPoints = m.captured(1).toInt();
+  p.heightPoints = m.captured(2).toInt();
+  p.scale = m.captured(3).isEmpty() ? 2 : qMax(1, m.captured(3).toInt());
+  if (ok) *ok = true;
+  return p;
+}
+
+Settings& Settings::instance() {
+  static Settings s;
+  return s;
+}
+
+Settings::Settings() { reload(); }
+
+namespace {
+// The [lumo] section of the settings file: `key=value` lines, `;` and `#`
+// comment lines. A value is the whole text after the first `=`, trimmed:
+// commas, quotes and semicolons in it are part of it ("iPhone8,1").
+QHash<QString, QString> readSettingsFile(const QString& path) {
+  QHash<QString, QString> values;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return values;
+  const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+  bool inSection = false;
+  for (QString line : lines) {
+    line = line.trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) continue;
+    if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+      inSection = line.mid(1, line.size() - 2).trimmed() == QLatin1String("lumo");
+      continue;
+    }
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (!inSection || eq <= 0) continue;
+    values.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+  }
+  return values;
+}
+}  // namespace
+
+void Settings::reload() {
+  const QString file = qEnvironmentVariable("LUMO_SETTINGS", QStringLiteral(":/data/settings.ini"));
+  const QHash<QString, QString> ini = readSettingsFile(file);
+  auto value = [&](const char* key, const char* env, const QString& fallback) {
+    const QByteArray e = qgetenv(env);
+    if (!e.isEmpty()) return QString::fromUtf8(e);
+    return ini.value(QLatin1String(key), fallback);
+  };
+  m_apiBase = value("api_base", "LUMO_API_BASE", QStringLiteral("http://127.0.0.1:8723"));
+  while (m_apiBase.endsWith(QLatin1Char('/'))) m_apiBase.chop(1);
+  m_appStoreId = value("app_store_id", "LUMO_APP_STORE_ID", QStringLiteral("906723312"));
+  m_deviceModel = value("device_model", "LUMO_DEVICE_MODEL", QStringLiteral("iPhone8,1"));
+  m_systemVersion = value("system_version", "LUMO_SYSTEM_VERSION", QStringLiteral("9.3.2"));
+  m_notifierHost = value("notifier_host", "LUMO_NOTIFIER_HOST", QStringLiteral("127.0.0.1:8723"));
+  m_actionHost = value("action_host", "LUMO_ACTION_HOST", QStringLiteral("127.0.0.1:8723"));
+  m_mapKey = value("map_key", "LUMO_MAP_KEY", QString());
+  m_storeTableId = value("store_table_id", "LUMO_STORE_TABLE_ID", QString());
+  m_mapTiles = value("map_tiles", "LUMO_MAP_TILES", QStringLiteral("http://127.0.0.1:8723/tiles/{z}/{x}/{y}.png"));
+  m_placeSearch = value("place_search", "LUMO_PLACE_SEARCH", QStringLiteral("http://127.0.0.1:8723/cloud/around"));
+  m_locationSource = value("location", "LUMO_LOCATION", QStringLiteral("39.9087,116.3975,65"));
+  m_keyboardHeight = value("keyboard_height", "LUMO_KEYBOARD_HEIGHT", QStringLiteral("216")).toInt();
+  m_hasCamera = value("camera", "LUMO_CAMERA", QStringLiteral("0")).trimmed() == QLatin1String("1");
+  bool ok = false;
+  ScreenProfile p = ScreenProfile::parse(value("screen", "LUMO_SCREEN", QStringLiteral("320x568@2")), &ok);
+  m_screen = ok ? p : ScreenProfile{};
+  QString home = qEnvironmentVariable("LUMO_HOME");
+  if (home.isEmpty())
+    home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/lumo");
+  m_home = home;
+}
+
+namespace paths {
+QString ownerOnlyFolder(const QString& p) {
+  QDir().mkpath(p);
+  constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  // Also a folder made by an earlier version with wider permissions.
+  const auto kAll = kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  if ((QFile::permissions(p) & kAll) != kOwnerOnly) QFile::setPermissions(p, kOwnerOnly);
+  return p;
+}
+constexpr auto kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+bool writeOwnerOnlyFile(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  // The temporary file gets the final mode before anything is written to it.
+  if (!file.setPermissions(kOwnerOnlyFile) || file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+void ownerOnlyFile(const QString& path) {
+  QFile file(path);
+  if (!file.exists()) {
+    // Made with mode 0600 at once, never wider for a moment.
+    file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnlyFile);
+    return;
+  }
+  if (file.permissions() != kOwnerOnlyFile) file.setPermissions(kOwnerOnlyFile);
+}
+
+QString home() { return ownerOnlyFolder(Settings::instance().home()); }
+QString documents() { return ownerOnlyFolder(home() + QStringLiteral("/Documents")); }
+static QString library() { return ownerOnlyFolder(home() + QStringLiteral("/Library")); }
+QString caches() { return ownerOnlyFolder(library() + QStringLiteral("/Caches")); }
+QString preferences() { return ownerOnlyFolder(library() + QStringLiteral("/Preferences")); }
+}  // namespace paths
+
+}  // namespace lumo

@@ -1,0 +1,114 @@
+#include "platform/views/FirstFrame.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+#include "platform/views/Screen.h"
+#include "platform/views/Window.h"
+
+namespace lumo {
+
+namespace {
+qint64 monotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The launch's start on the monotonic clock.
+qint64 launchStartNs() {
+  bool ok = false;
+  const qint64 t0 = qEnvironmentVariable("LUMO_LAUNCH_T0_NS").toLongLong(&ok);
+  if (ok && t0 > 0) return t0;
+  // Field 22 of /proc/self/stat: the start time in clock ticks after boot.
+  const qint64 now = monotonicNs();
+  QFile stat(QStringLiteral("/proc/self/stat"));
+  if (!stat.open(QIODevice::ReadOnly)) return now;
+  const QByteArray s = stat.readAll();
+  const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 20) return now;
+  timespec boot{};
+  clock_gettime(CLOCK_BOOTTIME, &boot);
+  const qint64 startNs = fields[19].toLongLong() * (1000000000 / sysconf(_SC_CLK_TCK));
+  return now - (qint64(boot.tv_sec) * 1000000000 + boot.tv_nsec - startNs);
+}
+
+long residentKb() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& l : f.readAll().split('\n'))
+    if (l.startsWith("VmRSS:")) return l.mid(6).trimmed().split(' ').value(0).toLong();
+  return -1;
+}
+
+class FirstFrameWatcher : public QObject {
+ public:
+  static FirstFrameWatcher& instance() {
+    static auto* w = [] {
+      auto* watcher = new FirstFrameWatcher;
+      qApp->installEventFilter(watcher);
+      return watcher;
+    }();
+    return *w;
+  }
+  void measure(bool anyRoot) {
+    m_measure = true;
+    m_anyRoot = anyRoot;
+    m_start = launchStartNs();
+  }
+  void after(std::function<void()> f) {
+    if (m_firstSeen) QTimer::singleShot(0, qApp, std::move(f));
+    else m_after.push_back(std::move(f));
+  }
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Paint || !Window::exists()) return false;
+    auto& w = Window::instance();
+    if (!(o == &w || w.isAncestorOf(qobject_cast<QWidget*>(o)))) return false;
+    const bool first = !m_firstSeen;
+    const bool report = m_measure && !m_reported && (m_anyRoot || qobject_cast<TabBarController*>(w.rootViewController()));
+    if (!first && !report) return false;
+    m_firstSeen = true;
+    m_reported = m_reported || report;
+    // A zero timer runs once this paint has been flushed to the display.
+    QTimer::singleShot(0, this, [this, first, report] {
+      if (report) {
+        const double ms = double(monotonicNs() - m_start) / 1e6;
+        std::printf("first-frame %.3f rss %ld\n", ms, residentKb());
+        std::fflush(stdout);
+      }
+      if (first) {
+        const auto after = std::move(m_after);
+        m_after.clear();
+        for (const auto& f : after) f();
+      }
+      if (report) QCoreApplication::exit(0);
+    });
+    if (!m_measure || m_reported) qApp->removeEventFilter(this);
+    return false;
+  }
+
+ private:
+  bool m_measure = false;
+  bool m_anyRoot = false;
+  bool m_firstSeen = false;
+  bool m_reported = false;
+  qint64 m_start = 0;
+  std::vector<std::function<void()>> m_after;
+};
+}  // namespace
+
+void quitAfterFirstFrameIfAsked() {
+  const QByteArray v = qgetenv("LUMO_QUIT_AFTER_FIRST_FRAME");
+  if (v.isEmpty()) return;
+  FirstFrameWatcher::instance().measure(v == "any");
+}
+
+void afterFirstFrame(std::function<void()> f) { FirstFrameWatcher::instance().after(std::move(f)); }
+
+}  // namespace lumo

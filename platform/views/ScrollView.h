@@ -1,0 +1,58 @@
+#pragma once
+// A scroll view with a content size and offset, paging, and a did-scroll
+// callback for the customer's scrolling and animated offsets.
+#include <functional>
+
+#include "platform/foundation/Scheduler.h"
+#include "platform/views/View.h"
+
+namespace lumo {
+
+class ScrollView : public View {
+  Q_OBJECT
+ public:
+  explicit ScrollView(QWidget* parent = nullptr);
+  ScrollView(const QRectF& frame, QWidget* parent);
+
+  // Subviews go into the content view.
+  View* contentView() const { return m_content; }
+  void setContentSize(const QSizeF& s);
+  QSizeF contentSize() const { return m_contentSize; }
+  void setContentOffset(const QPointF& p, bool animated = false);
+  QPointF contentOffset() const { return m_offset; }
+  void setPagingEnabled(bool on) { m_paging = on; }
+  bool isPagingEnabled() const { return m_paging; }
+  void setBounces(bool on) { m_bounces = on; }
+  int currentPage() const;
+  void setOnDidScroll(std::function<void()> fn) { m_onScroll = std::move(fn); }
+  void setOnDidEndDecelerating(std::function<void()> fn) { m_onEnd = std::move(fn); }
+  // A customer's drag by a distance in points, with the paging settle.
+  void customerDrag(const QPointF& delta);
+
+ signals:
+  // Every change of the content offset, from code or from the customer
+  // (views built on the scroll view lay themselves out from it).
+  void contentOffsetChanged();
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  QPointF clamp(QPointF p) const;
+  void applyOffset(const QPointF& p, bool notify);
+  void settle(const QPointF& velocityHint);
+  View* m_content;
+  QSizeF m_contentSize;
+  QPointF m_offset;
+  bool m_paging = false;
+  bool m_bounces = true;
+  bool m_dragging = false;
+  QPointF m_pressPos, m_pressOffset;
+  std::function<void()> m_onScroll, m_onEnd;
+  Scheduler::TaskId m_anim = 0;
+};
+
+}  // namespace lumo
