@@ -3,10 +3,10 @@
 #include "account/AccountScreens.h"
 #include "bills/BillsScreens.h"
 #include "bills/CardScreens.h"
-#include "loans/ApplicationScreens.h"
-#include "loans/LoanScreens.h"
-#include "loans/MessageScreens.h"
-#include "loans/ProductScreens.h"
+#include "loans/applications/ApplicationScreens.h"
+#include "loans/home/LoanScreens.h"
+#include "loans/messages/MessageScreens.h"
+#include "loans/products/ProductScreens.h"
 
 void registerAppScreens() {
   registerAccountScreens();

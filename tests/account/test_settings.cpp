@@ -11,7 +11,7 @@
 #include "account/SmsCodeButton.h"
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
-#include "loans/QZMyapplyViewController.h"
+#include "loans/applications/QZMyapplyViewController.h"
 #include "platform/kits/Dialer.h"
 #include "platform/foundation/DiskCache.h"
 #include "platform/network/Reachability.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A logged-in customer of the sandbox and my applications on a stack.
-#include "loans/QZMyapplyViewController.h"
+#include "loans/applications/QZMyapplyViewController.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 

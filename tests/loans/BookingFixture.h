@@ -6,7 +6,7 @@
 
 #include "core/ScreenFactory.h"
 #include "loans/PickerPanels.h"
-#include "loans/QZZaqorderViewController.h"
+#include "loans/booking/QZZaqorderViewController.h"
 #include "loans/TradePasswordSheet.h"
 #include "platform/views/PickerView.h"
 #include "platform/network/Reachability.h"

@@ -2,8 +2,8 @@
 // calls it where the booking screen does (set-up with the map container, and
 // first thing in each appearance), and once through the booking screen itself.
 // Searches go to the sandbox's place search.
-#include "loans/PartnerStoreMap.h"
-#include "loans/QZZaqorderViewController.h"
+#include "loans/booking/PartnerStoreMap.h"
+#include "loans/booking/QZZaqorderViewController.h"
 #include "platform/kits/Location.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"

@@ -1,10 +1,10 @@
 // Tour scenes: my applications, the application details and the cancellation.
 #include "core/ScreenFactory.h"
-#include "loans/QZAlreadyRecordViewController.h"
-#include "loans/QZAuditingViewController.h"
-#include "loans/QZCancelreasonViewController.h"
-#include "loans/QZMyapplyViewController.h"
-#include "loans/QZRepayingViewController.h"
+#include "loans/applications/QZAlreadyRecordViewController.h"
+#include "loans/applications/QZAuditingViewController.h"
+#include "loans/applications/QZCancelreasonViewController.h"
+#include "loans/applications/QZMyapplyViewController.h"
+#include "loans/applications/QZRepayingViewController.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 

@@ -7,7 +7,7 @@
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
 #include "core/StaticResources.h"
-#include "loans/QZHomepageViewController.h"
+#include "loans/home/QZHomepageViewController.h"
 #include "platform/network/Reachability.h"
 #include "platform/views/TableView.h"
 #include "platform/foundation/UserDefaults.h"

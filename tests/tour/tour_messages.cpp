@@ -1,9 +1,9 @@
 // Tour scenes of the message centre and the message and notice details.
 #include "core/ScreenFactory.h"
 #include "core/NoneRecord.h"
-#include "loans/QZGgdetailViewController.h"
-#include "loans/QZMessageViewController.h"
-#include "loans/QZMessegedetailViewController.h"
+#include "loans/messages/QZGgdetailViewController.h"
+#include "loans/messages/QZMessageViewController.h"
+#include "loans/messages/QZMessegedetailViewController.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 

@@ -1,9 +1,9 @@
 // Tour scenes: the cash-loan page, the e-loan page and the instalment calculator.
 #include "core/GloablConfig.h"
-#include "loans/QZDiscoveryViewController.h"
-#include "loans/QZHcargoViewController.h"
-#include "loans/QZPosfenqiViewController.h"
-#include "loans/TenorPicker.h"
+#include "loans/products/QZDiscoveryViewController.h"
+#include "loans/products/QZHcargoViewController.h"
+#include "loans/products/QZPosfenqiViewController.h"
+#include "loans/products/TenorPicker.h"
 #include "platform/foundation/DiskCache.h"
 #include "platform/views/PickerView.h"
 #include "platform/network/Reachability.h"

@@ -2,8 +2,8 @@
 // position and the stores' pins, drawn by the real page engine where it is
 // built, a pin's callout, and the two location reminders.
 #include "core/ScreenFactory.h"
-#include "loans/PartnerStoreMap.h"
-#include "loans/QZZaqorderViewController.h"
+#include "loans/booking/PartnerStoreMap.h"
+#include "loans/booking/QZZaqorderViewController.h"
 #include "platform/kits/Location.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/web/WebEnginePlugin.h"

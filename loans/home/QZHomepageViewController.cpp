@@ -1,4 +1,4 @@
-#include "loans/QZHomepageViewController.h"
+#include "loans/home/QZHomepageViewController.h"
 
 #include <QImage>
 
@@ -10,11 +10,11 @@
 #include "core/SSWaitView.h"
 #include "core/StaticResources.h"
 #include "core/ScreenRoutes.h"
-#include "loans/QZDiscoveryViewController.h"
-#include "loans/QZHcargoViewController.h"
-#include "loans/QZMessageViewController.h"
-#include "loans/QZPosfenqiViewController.h"
-#include "loans/QZZaqorderViewController.h"
+#include "loans/products/QZDiscoveryViewController.h"
+#include "loans/products/QZHcargoViewController.h"
+#include "loans/messages/QZMessageViewController.h"
+#include "loans/products/QZPosfenqiViewController.h"
+#include "loans/booking/QZZaqorderViewController.h"
 #include "platform/views/Animation.h"
 #include "platform/network/ByteFetch.h"
 #include "platform/foundation/DiskCache.h"

@@ -3,7 +3,7 @@
 // and a button that calls the salesperson.
 #include <QPointer>
 
-#include "loans/ApplicationDetail.h"
+#include "loans/applications/ApplicationDetail.h"
 
 class QZAuditingViewController : public ApplicationDetail {
   Q_OBJECT

@@ -1,6 +1,6 @@
-#include "loans/QZAuditingViewController.h"
+#include "loans/applications/QZAuditingViewController.h"
 
-#include "loans/ApplicationDetailRows.h"
+#include "loans/applications/ApplicationDetailRows.h"
 #include "platform/kits/Dialer.h"
 
 using namespace lumo;

@@ -1,4 +1,4 @@
-#include "loans/AmountInput.h"
+#include "loans/products/AmountInput.h"
 
 #include <QPointer>
 #include <QRegularExpression>

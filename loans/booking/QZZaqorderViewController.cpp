@@ -1,10 +1,10 @@
-#include "loans/QZZaqorderViewController.h"
+#include "loans/booking/QZZaqorderViewController.h"
 
 #include "account/LoginGate.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
-#include "loans/PartnerStoreMap.h"
-#include "loans/QZMyapplyViewController.h"
+#include "loans/booking/PartnerStoreMap.h"
+#include "loans/applications/QZMyapplyViewController.h"
 #include "loans/PickerPanels.h"
 #include "loans/TradePasswordSheet.h"
 #include "platform/foundation/Scheduler.h"

@@ -1,7 +1,7 @@
-#include "loans/QZGgdetailViewController.h"
+#include "loans/messages/QZGgdetailViewController.h"
 
 #include "core/SSWaitView.h"
-#include "loans/MessageText.h"
+#include "loans/messages/MessageText.h"
 
 using namespace lumo;
 

@@ -1,7 +1,7 @@
-#include "loans/QZCancelreasonViewController.h"
+#include "loans/applications/QZCancelreasonViewController.h"
 
 #include "core/SSWaitView.h"
-#include "loans/ApplicationDetailRows.h"
+#include "loans/applications/ApplicationDetailRows.h"
 #include "core/ScreenFactory.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/views/TextField.h"

@@ -1,9 +1,9 @@
-#include "loans/MessageScreens.h"
+#include "loans/messages/MessageScreens.h"
 
 #include "core/ScreenFactory.h"
-#include "loans/QZGgdetailViewController.h"
-#include "loans/QZMessageViewController.h"
-#include "loans/QZMessegedetailViewController.h"
+#include "loans/messages/QZGgdetailViewController.h"
+#include "loans/messages/QZMessageViewController.h"
+#include "loans/messages/QZMessegedetailViewController.h"
 
 void registerMessageScreens() {
   screens::registerFactory(QStringLiteral("QZMessageViewController"), [] { return new QZMessageViewController; });

@@ -1,7 +1,7 @@
-#include "loans/QZAlreadyRecordViewController.h"
+#include "loans/applications/QZAlreadyRecordViewController.h"
 
-#include "loans/ApplicationDetailRows.h"
-#include "loans/QZCancelreasonViewController.h"
+#include "loans/applications/ApplicationDetailRows.h"
+#include "loans/applications/QZCancelreasonViewController.h"
 
 using namespace lumo;
 using namespace applications;

@@ -1,9 +1,9 @@
-#include "loans/ProductScreens.h"
+#include "loans/products/ProductScreens.h"
 
 #include "core/ScreenFactory.h"
-#include "loans/QZDiscoveryViewController.h"
-#include "loans/QZHcargoViewController.h"
-#include "loans/QZPosfenqiViewController.h"
+#include "loans/products/QZDiscoveryViewController.h"
+#include "loans/products/QZHcargoViewController.h"
+#include "loans/products/QZPosfenqiViewController.h"
 
 void registerProductScreens() {
   screens::registerFactory(QStringLiteral("QZHcargoViewController"), [] { return new QZHcargoViewController; });

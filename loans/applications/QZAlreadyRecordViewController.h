@@ -3,7 +3,7 @@
 // can be cancelled.
 #include <QPointer>
 
-#include "loans/ApplicationDetail.h"
+#include "loans/applications/ApplicationDetail.h"
 
 class QZAlreadyRecordViewController : public ApplicationDetail {
   Q_OBJECT

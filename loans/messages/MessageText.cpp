@@ -1,4 +1,4 @@
-#include "loans/MessageText.h"
+#include "loans/messages/MessageText.h"
 
 #include "platform/views/Screen.h"
 #include "platform/views/View.h"

@@ -1,7 +1,7 @@
-#include "loans/QZRepayingViewController.h"
+#include "loans/applications/QZRepayingViewController.h"
 
 #include "core/SSWaitView.h"
-#include "loans/ApplicationDetailRows.h"
+#include "loans/applications/ApplicationDetailRows.h"
 #include "core/ScreenRoutes.h"
 #include "platform/foundation/Money.h"
 

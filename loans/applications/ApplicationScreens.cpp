@@ -1,12 +1,12 @@
-#include "loans/ApplicationScreens.h"
+#include "loans/applications/ApplicationScreens.h"
 
 #include "core/ScreenFactory.h"
 #include "core/ScreenRoutes.h"
-#include "loans/QZAlreadyRecordViewController.h"
-#include "loans/QZAuditingViewController.h"
-#include "loans/QZCancelreasonViewController.h"
-#include "loans/QZMyapplyViewController.h"
-#include "loans/QZRepayingViewController.h"
+#include "loans/applications/QZAlreadyRecordViewController.h"
+#include "loans/applications/QZAuditingViewController.h"
+#include "loans/applications/QZCancelreasonViewController.h"
+#include "loans/applications/QZMyapplyViewController.h"
+#include "loans/applications/QZRepayingViewController.h"
 
 void registerApplicationScreens() {
   routes::fill<routes::MyApplications>([](const routes::MyApplications&) { return new QZMyapplyViewController; });

@@ -1,10 +1,10 @@
-#include "loans/QZMessageViewController.h"
+#include "loans/messages/QZMessageViewController.h"
 
 #include "core/GloablConfig.h"
 #include "core/NoneRecord.h"
 #include "core/QZWebViewController.h"
-#include "loans/QZGgdetailViewController.h"
-#include "loans/QZMessegedetailViewController.h"
+#include "loans/messages/QZGgdetailViewController.h"
+#include "loans/messages/QZMessegedetailViewController.h"
 #include "platform/foundation/DiskCache.h"
 #include "platform/views/FrameAnimation.h"
 #include "platform/views/Screen.h"

@@ -4,7 +4,7 @@
 // bills list.
 #include <QPointer>
 
-#include "loans/ApplicationDetail.h"
+#include "loans/applications/ApplicationDetail.h"
 #include "platform/views/TableView.h"
 
 class QZRepayingViewController : public ApplicationDetail {

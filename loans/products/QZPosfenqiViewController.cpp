@@ -1,9 +1,9 @@
-#include "loans/QZPosfenqiViewController.h"
+#include "loans/products/QZPosfenqiViewController.h"
 
 #include "core/AppDelegate.h"
 #include "core/SSWaitView.h"
-#include "loans/AmountInput.h"
-#include "loans/TenorPicker.h"
+#include "loans/products/AmountInput.h"
+#include "loans/products/TenorPicker.h"
 #include "platform/foundation/Money.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/TextField.h"

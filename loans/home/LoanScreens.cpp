@@ -1,7 +1,7 @@
-#include "loans/LoanScreens.h"
+#include "loans/home/LoanScreens.h"
 
-#include "loans/QZHomepageViewController.h"
-#include "loans/QZZaqorderViewController.h"
+#include "loans/home/QZHomepageViewController.h"
+#include "loans/booking/QZZaqorderViewController.h"
 
 void registerLoanScreens() {
   screens::registerFactory(QStringLiteral("QZHomepageViewController"), [] { return new QZHomepageViewController; });

@@ -1,7 +1,7 @@
-#include "loans/QZMessegedetailViewController.h"
+#include "loans/messages/QZMessegedetailViewController.h"
 
 #include "core/SSWaitView.h"
-#include "loans/MessageText.h"
+#include "loans/messages/MessageText.h"
 
 using namespace lumo;
 

@@ -1,13 +1,13 @@
-#include "loans/QZMyapplyViewController.h"
+#include "loans/applications/QZMyapplyViewController.h"
 
 #include <QSet>
 
 #include "core/NoneRecord.h"
 #include "core/SSWaitView.h"
-#include "loans/ApplicationStatus.h"
-#include "loans/QZAlreadyRecordViewController.h"
-#include "loans/QZAuditingViewController.h"
-#include "loans/QZRepayingViewController.h"
+#include "loans/applications/ApplicationStatus.h"
+#include "loans/applications/QZAlreadyRecordViewController.h"
+#include "loans/applications/QZAuditingViewController.h"
+#include "loans/applications/QZRepayingViewController.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Money.h"
 

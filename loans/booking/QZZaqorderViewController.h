@@ -68,7 +68,7 @@ class QZZaqorderViewController : public BaseViewController {
   AreaPickerPanel* cityView = nullptr;
   DatePickerPanel* timeView = nullptr;
   TradePasswordSheet* sheet = nullptr;
-  PartnerStoreMap* storeMap = nullptr;  // the map in mapView (loans/PartnerStoreMap.h)
+  PartnerStoreMap* storeMap = nullptr;  // the map in mapView (loans/booking/PartnerStoreMap.h)
 
   // Form actions.
   void selectcity();

@@ -4,7 +4,7 @@
 #include <QMap>
 #include <QPointer>
 
-#include "loans/ApplicationDetail.h"
+#include "loans/applications/ApplicationDetail.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/TextView.h"

@@ -1,9 +1,9 @@
-#include "loans/QZDiscoveryViewController.h"
+#include "loans/products/QZDiscoveryViewController.h"
 
 #include "core/AppDelegate.h"
 #include "core/NoNetworkStrip.h"
 #include "core/SSWaitView.h"
-#include "loans/QZZaqorderViewController.h"
+#include "loans/booking/QZZaqorderViewController.h"
 #include "platform/network/ByteFetch.h"
 #include "platform/foundation/DiskCache.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,4 +1,4 @@
-#include "loans/ApplicationDetail.h"
+#include "loans/applications/ApplicationDetail.h"
 
 #include "core/AppDelegate.h"
 

@@ -1,4 +1,4 @@
-#include "loans/ApplicationDetailRows.h"
+#include "loans/applications/ApplicationDetailRows.h"
 
 #include "platform/views/Screen.h"
 

@@ -1,4 +1,4 @@
-#include "loans/ApplicationStatus.h"
+#include "loans/applications/ApplicationStatus.h"
 
 #include "platform/views/View.h"
 

@@ -1,4 +1,4 @@
-#include "loans/PartnerStoreMap.h"
+#include "loans/booking/PartnerStoreMap.h"
 
 #include "core/GloablConfig.h"
 #include "platform/views/AlertView.h"

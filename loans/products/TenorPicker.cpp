@@ -1,4 +1,4 @@
-#include "loans/TenorPicker.h"
+#include "loans/products/TenorPicker.h"
 
 #include "platform/views/PickerView.h"
 
