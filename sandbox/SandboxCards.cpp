@@ -192,14 +192,19 @@ SandboxServer::BankCard SandboxServer::bindCard(const QString& userId, const QSt
   return card;
 }
 
-QByteArray SandboxServer::answerCards(const Recorded& rec) {
+QList<QPair<SandboxServer::ContractRef, QString>> SandboxServer::debitedContractsOf(const QString& userId) {
+  QList<QPair<ContractRef, QString>> contracts;
+  for (const ContractRef& k : repayingContractsOf(userId))
+    if (const BankCard* c = debitCardOf(userId, k.id)) contracts.append({k, c->id});
+  return contracts;
+}
+
+QByteArray SandboxServer::answerMeBankCardInfo(const Recorded& rec) {
   const Customer* customer = customerByUi(rec);
   if (!customer) return notLoggedIn();
   const QString userId = QString::number(customer->id);
-  CardsState::Account& a = cards().accounts[userId];
-  QList<QPair<ContractRef, QString>> contracts;  // each contract in repayment with its card's id
-  for (const ContractRef& k : repayingContractsOf(userId))
-    if (const BankCard* c = debitCardOf(userId, k.id)) contracts.append({k, c->id});
+  const CardsState::Account& a = cards().accounts[userId];
+  const auto contracts = debitedContractsOf(userId);
   auto cardJson = [this](const BankCard& c, const QString& isDefault) {
     const Bank* b = bankOf(c.bankCode);
     return QJsonObject{{QStringLiteral("id"), c.id},
@@ -218,45 +223,47 @@ QByteArray SandboxServer::answerCards(const Recorded& rec) {
     return false;
   };
 
-  if (rec.interface == QLatin1String("MeBankCardInfo")) {
-    QJsonArray items;
-    if (rec.value(QStringLiteral("repeat")) == QLatin1String("N")) {
-      // Every card once; "1" marks a card that some contract is debited from.
-      for (const auto& c : a.cards) items.append(cardJson(c, isSomeDefault(c.id) ? "1" : "0"));
-    } else {
-      // Each contract with its card ("0"), then the cards no contract uses ("1").
-      for (const auto& [k, cardId] : contracts) {
-        QJsonObject o = cardJson(*CardsState::cardOf(a, cardId), QStringLiteral("0"));
-        o.insert(QStringLiteral("buz_name"), k.product);
-        o.insert(QStringLiteral("contract_code"), k.code);
-        o.insert(QStringLiteral("contract_id"), k.id);
-        o.insert(QStringLiteral("deal_time"), k.dealTime);
-        items.append(o);
-      }
-      for (const auto& c : a.cards)
-        if (!isSomeDefault(c.id)) items.append(cardJson(c, QStringLiteral("1")));
-    }
-    const QString id = customer->idcard;
-    return ok(QStringLiteral("成功"),
-              {{QStringLiteral("card_holder"), customer->realname},
-               {QStringLiteral("idcard_no_mask"),
-                id.size() > 10 ? id.left(6) + QString(id.size() - 10, QLatin1Char('*')) + id.right(4) : id},
-               {QStringLiteral("items"), items}});
-  }
-  if (rec.interface == QLatin1String("MeBankCardDefaultSet")) {
-    const QString contractId = rec.value(QStringLiteral("contract_id"));
-    const QString bankNew = rec.value(QStringLiteral("bank_new"));
-    const QString bankOld = rec.value(QStringLiteral("bank_old"));
+  QJsonArray items;
+  if (rec.value(QStringLiteral("repeat")) == QLatin1String("N")) {
+    // Every card once; "1" marks a card that some contract is debited from.
+    for (const auto& c : a.cards) items.append(cardJson(c, isSomeDefault(c.id) ? "1" : "0"));
+  } else {
+    // Each contract with its card ("0"), then the cards no contract uses ("1").
     for (const auto& [k, cardId] : contracts) {
-      if (k.id != contractId) continue;
-      if (cardId != bankOld) return fail(QStringLiteral("原默认银行卡不符，请刷新后重试"));
-      if (!CardsState::cardOf(a, bankNew)) return fail(QStringLiteral("银行卡不存在"));
-      a.debit.insert(contractId, bankNew);
-      return ok(QStringLiteral("默认银行卡更换成功"));
+      QJsonObject o = cardJson(*CardsState::cardOf(a, cardId), QStringLiteral("0"));
+      o.insert(QStringLiteral("buz_name"), k.product);
+      o.insert(QStringLiteral("contract_code"), k.code);
+      o.insert(QStringLiteral("contract_id"), k.id);
+      o.insert(QStringLiteral("deal_time"), k.dealTime);
+      items.append(o);
     }
-    return fail(QStringLiteral("合同不存在"));
+    for (const auto& c : a.cards)
+      if (!isSomeDefault(c.id)) items.append(cardJson(c, QStringLiteral("1")));
   }
-  return fail(QStringLiteral("未知接口"), kResultUnknownInterface);
+  const QString id = customer->idcard;
+  return ok(QStringLiteral("成功"),
+            {{QStringLiteral("card_holder"), customer->realname},
+             {QStringLiteral("idcard_no_mask"),
+              id.size() > 10 ? id.left(6) + QString(id.size() - 10, QLatin1Char('*')) + id.right(4) : id},
+             {QStringLiteral("items"), items}});
+}
+
+QByteArray SandboxServer::answerMeBankCardDefaultSet(const Recorded& rec) {
+  const Customer* customer = customerByUi(rec);
+  if (!customer) return notLoggedIn();
+  const QString userId = QString::number(customer->id);
+  CardsState::Account& a = cards().accounts[userId];
+  const QString contractId = rec.value(QStringLiteral("contract_id"));
+  const QString bankNew = rec.value(QStringLiteral("bank_new"));
+  const QString bankOld = rec.value(QStringLiteral("bank_old"));
+  for (const auto& [k, cardId] : debitedContractsOf(userId)) {
+    if (k.id != contractId) continue;
+    if (cardId != bankOld) return fail(QStringLiteral("原默认银行卡不符，请刷新后重试"));
+    if (!CardsState::cardOf(a, bankNew)) return fail(QStringLiteral("银行卡不存在"));
+    a.debit.insert(contractId, bankNew);
+    return ok(QStringLiteral("默认银行卡更换成功"));
+  }
+  return fail(QStringLiteral("合同不存在"));
 }
 
 }  // namespace sandbox

@@ -297,7 +297,8 @@ class SandboxServer : public QObject {
   std::shared_ptr<MessagesState> m_messages;
   struct CardsState;
   CardsState& cards();
-  QByteArray answerCards(const Recorded& rec);
+  QByteArray answerMeBankCardInfo(const Recorded& rec);
+  QByteArray answerMeBankCardDefaultSet(const Recorded& rec);
   std::shared_ptr<CardsState> m_cards;
   // One bound card, as the card store keeps it.
   struct BankCard {
@@ -317,6 +318,8 @@ class SandboxServer : public QObject {
     QString id, code, product, dealTime;
   };
   QList<ContractRef> repayingContractsOf(const QString& userId);
+  // Each contract in repayment with the id of the card it is debited from.
+  QList<QPair<ContractRef, QString>> debitedContractsOf(const QString& userId);
 
   struct BillsState;
   BillsState& bills();
