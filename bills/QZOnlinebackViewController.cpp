@@ -4,9 +4,10 @@
 
 #include "bills/BillsViews.h"
 #include "bills/LLPayment.h"
+#include "bills/QZBillXQViewController.h"
 #include "bills/QZElsePayViewController.h"
+#include "bills/QZNewMybillViewController.h"
 #include "bills/RepaySheets.h"
-#include "core/ScreenFactory.h"
 #include "loans/TradePasswordSheet.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Scheduler.h"
@@ -262,8 +263,10 @@ void QZOnlinebackViewController::fanhui() {
   const bool toList = listType == 1;
   postReturnNotice(listType);
   if (!nav) return;
-  const QString target = toList ? QStringLiteral("QZNewMybillViewController") : QStringLiteral("QZBillXQViewController");
-  nav->popToFirst([target](ViewController* v) { return screens::isOfClass(v, target); });
+  if (toList)
+    nav->popToFirstOfClass<QZNewMybillViewController>();
+  else
+    nav->popToFirstOfClass<QZBillXQViewController>();
 }
 
 void QZOnlinebackViewController::alertLeftBtnPressed() {

@@ -1,11 +1,11 @@
 #include "bills/QZRecordbankViewController.h"
 
 #include "bills/BillsViews.h"
+#include "bills/QZBillXQViewController.h"
 #include "bills/QZZjbankCardViewController.h"
 #include "bills/RepaySheets.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
-#include "core/ScreenFactory.h"
 #include "core/StaticResources.h"
 #include "loans/PickerPanels.h"
 #include "loans/TradePasswordSheet.h"
@@ -331,7 +331,7 @@ void QZRecordbankViewController::request_RepaymentOrder_Error(MyRequest*) { shee
 void QZRecordbankViewController::booked() {
   NotificationCenter::defaultCenter().post(QStringLiteral("aaaaa"));
   if (auto* nav = navigationController())
-    nav->popToFirst([](ViewController* v) { return screens::isOfClass(v, QStringLiteral("QZBillXQViewController")); });
+    nav->popToFirstOfClass<QZBillXQViewController>();
 }
 
 void QZRecordbankViewController::alertLeftBtnPressed() {

@@ -4,8 +4,9 @@
 
 #include "account/FormRows.h"
 #include "account/SmsCodeButton.h"
+#include "bills/QZMybankcardViewController.h"
+#include "bills/QZRecordbankViewController.h"
 #include "core/SSWaitView.h"
-#include "core/ScreenFactory.h"
 #include "core/Validators.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/TextField.h"
@@ -134,9 +135,9 @@ void QZZjbankCardViewController::request_MeBankCardInfoAdd_Completed(MyRequest* 
   if (!nav) return;
   if (isYuyue) {
     if (reBlock) reBlock(env->body);
-    nav->popToFirst([](ViewController* v) { return screens::isOfClass(v, QStringLiteral("QZRecordbankViewController")); });
+    nav->popToFirstOfClass<QZRecordbankViewController>();
   } else {
-    nav->popToFirst([](ViewController* v) { return screens::isOfClass(v, QStringLiteral("QZMybankcardViewController")); });
+    nav->popToFirstOfClass<QZMybankcardViewController>();
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/SSWaitView.h"
 #include "loans/applications/ApplicationDetailRows.h"
-#include "core/ScreenFactory.h"
+#include "loans/applications/QZMyapplyViewController.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/views/TextField.h"
 
@@ -151,8 +151,7 @@ void QZCancelreasonViewController::request_MeApplyCancel_Completed(MyRequest* re
     return;
   }
   if (auto* nav = navigationController())
-    nav->popToFirst([](ViewController* v) { return screens::isOfClass(v, QStringLiteral("QZMyapplyViewController")); },
-                    true);
+    nav->popToFirstOfClass<QZMyapplyViewController>(true);
 }
 
 void QZCancelreasonViewController::request_MeApplyCancel_Error(MyRequest*) { SSWaitView::removeWaitViewFrom(view()); }
