@@ -1,5 +1,6 @@
 #include "core/AppDelegate.h"
 
+#include "core/BaseViewController.h"
 #include "core/GloablConfig.h"
 #include "core/ScreenFactory.h"
 #include "platform/foundation/Json.h"

@@ -31,20 +31,3 @@ using UnknownClassHandler = std::function<void(const QString& className)>;
 UnknownClassHandler setUnknownClassHandler(UnknownClassHandler handler);
 
 }  // namespace screens
-
-// A plain screen with the base screen's red bar and a title, for stacks that
-// need a screen of no particular class below the one in use (tests). Its
-// name is only its object name: isOfClass() never takes it for another class.
-#include "core/BaseViewController.h"
-class NamedScreen : public BaseViewController {
-  Q_OBJECT
- public:
-  NamedScreen(const QString& className, const QString& title);
-  QString className() const { return m_className; }
-
- protected:
-  void viewDidLoad() override;
-
- private:
-  QString m_className, m_title;
-};

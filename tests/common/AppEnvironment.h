@@ -18,6 +18,7 @@
 #include "platform/views/View.h"
 #include "platform/views/Window.h"
 #include "sandbox/SandboxServer.h"
+#include "tests/common/NamedScreen.h"
 
 class AppEnvironment {
  public:
