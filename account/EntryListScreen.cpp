@@ -1,6 +1,6 @@
 #include "account/EntryListScreen.h"
 
-#include "account/FormRows.h"
+#include "components/FormRows.h"
 #include "core/SSWaitView.h"
 #include "platform/views/TableView.h"
 

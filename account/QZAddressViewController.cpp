@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "account/FormRows.h"
+#include "components/FormRows.h"
 #include "core/PickerSheet.h"
 #include "core/SSWaitView.h"
 #include "platform/foundation/Log.h"

@@ -1,9 +1,9 @@
 #include "account/QZAlterloginpasswdViewController.h"
 
-#include "account/FormRows.h"
 #include "account/LoginGate.h"
 #include "account/LoginPassword.h"
 #include "account/Logout.h"
+#include "components/FormRows.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
 #include "core/SSWaitView.h"

@@ -1,10 +1,10 @@
 #include "account/QZLoginViewController.h"
 
-#include "account/FormRows.h"
 #include "account/LoginPassword.h"
 #include "account/LoginCompletion.h"
 #include "account/QZRestLogpasswdViewController.h"
 #include "account/VeryfyViewController.h"
+#include "components/FormRows.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"

@@ -1,8 +1,8 @@
 #include "account/QZRegiserViewController.h"
 
-#include "account/FormRows.h"
 #include "account/LoginPassword.h"
-#include "account/SmsCodeButton.h"
+#include "components/FormRows.h"
+#include "components/SmsCodeButton.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
 #include "core/SSWaitView.h"

@@ -1,8 +1,8 @@
 #include "account/QZRegisterAndloginViewController.h"
 
-#include "account/FormRows.h"
 #include "account/QZLoginViewController.h"
 #include "account/QZRegiserViewController.h"
+#include "components/FormRows.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"

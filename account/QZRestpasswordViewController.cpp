@@ -1,7 +1,7 @@
 #include "account/QZRestpasswordViewController.h"
 
-#include "account/FormRows.h"
-#include "account/SmsCodeButton.h"
+#include "components/FormRows.h"
+#include "components/SmsCodeButton.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
 #include "core/SSWaitView.h"

@@ -3,10 +3,10 @@
 #include <QRegularExpression>
 
 #include "account/AboutAnswer.h"
-#include "account/FormRows.h"
 #include "account/Logout.h"
 #include "account/QZAboutViewController.h"
 #include "account/QZSafesetViewController.h"
+#include "components/FormRows.h"
 #include "core/SSWaitView.h"
 #include "platform/kits/Dialer.h"
 

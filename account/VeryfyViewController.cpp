@@ -1,7 +1,7 @@
 #include "account/VeryfyViewController.h"
 
 #include "account/LoginCompletion.h"
-#include "account/SmsCodeButton.h"
+#include "components/SmsCodeButton.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
 #include "platform/views/TextField.h"

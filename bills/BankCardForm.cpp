@@ -1,6 +1,6 @@
 #include "bills/BankCardForm.h"
 
-#include "account/FormRows.h"
+#include "components/FormRows.h"
 #include "core/SSWaitView.h"
 #include "platform/views/TextField.h"
 

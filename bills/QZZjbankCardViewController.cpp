@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "account/FormRows.h"
-#include "account/SmsCodeButton.h"
+#include "components/FormRows.h"
+#include "components/SmsCodeButton.h"
 #include "core/SSWaitView.h"
 #include "core/ScreenFactory.h"
 #include "core/Validators.h"

@@ -8,7 +8,7 @@
 #include "account/QZRestLogpasswdViewController.h"
 #include "account/QZSafesetViewController.h"
 #include "account/QZSetViewController.h"
-#include "account/SmsCodeButton.h"
+#include "components/SmsCodeButton.h"
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
 #include "loans/applications/QZMyapplyViewController.h"

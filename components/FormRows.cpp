@@ -1,4 +1,4 @@
-#include "account/FormRows.h"
+#include "components/FormRows.h"
 
 #include "platform/views/Screen.h"
 

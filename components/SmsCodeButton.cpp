@@ -1,4 +1,4 @@
-#include "account/SmsCodeButton.h"
+#include "components/SmsCodeButton.h"
 
 #include <QEvent>
 

@@ -1,7 +1,7 @@
 #pragma once
-// The look shared by the account forms: white boxes of 44-point rows, a
-// caption on the left of each row, and dividers from the captions' left edge
-// to the right edge of the screen.
+// The look shared by the forms of the account and bank-card screens: white
+// boxes of 44-point rows, a caption on the left of each row, and dividers from
+// the captions' left edge to the right edge of the screen.
 #include <functional>
 
 #include "platform/views/TextField.h"
