@@ -4,6 +4,7 @@
 #include "account/LoginPassword.h"
 #include "account/Logout.h"
 #include "components/FormRows.h"
+#include "components/SubmitButton.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
 #include "core/SSWaitView.h"
@@ -57,12 +58,8 @@ void QZAlterloginpasswdViewController::viewDidLoad() {
   newbtn = eyeButton(QRectF(w - 42, kRow + 5, 34, 34), form);
   newbtn->setOnTap([this](Button* b) { newbtn_(b); });
 
-  auto* sure = new Button(QRectF(w / 2 - 131, form->frame().bottom() + 30, 262, 44), view());
-  sure->setBackgroundColor(themeRed());
-  sure->setCornerRadius(4);
-  sure->setTitle(QStringLiteral("确定"));
-  sure->setTitleColor(Qt::white);
-  sure->setTitleFont(fonts::system(17));
+  auto* sure =
+      SubmitButton::make(QRectF(w / 2 - 131, form->frame().bottom() + 30, 262, 44), view(), QStringLiteral("确定"));
   sure->setOnTap([this](Button* b) { this->sure(b); });
   surebtn = sure;
 }

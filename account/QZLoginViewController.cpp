@@ -5,6 +5,7 @@
 #include "account/QZRestLogpasswdViewController.h"
 #include "account/VeryfyViewController.h"
 #include "components/FormRows.h"
+#include "components/SubmitButton.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
@@ -62,11 +63,8 @@ void QZLoginViewController::viewDidLoad() {
   eye->setOnTap([this](Button* b) { sbtn_(b); });
   sbtn = eye;
 
-  auto* go = new Button(QRectF(15, box->frame().bottom() + 25, w - 30, 44), content);
-  go->setTitle(QStringLiteral("登录"));
-  go->setTitleColor(Qt::white);
-  go->setTitleFont(fonts::system(17));
-  go->setCornerRadius(4);
+  // Grey and disabled until a password is typed.
+  auto* go = SubmitButton::make(QRectF(15, box->frame().bottom() + 25, w - 30, 44), content, QStringLiteral("登录"));
   go->setBackgroundColor(disabledGrey());
   go->setEnabled(false);
   go->setOnTap([this](Button* b) { login(b); });

@@ -3,6 +3,7 @@
 #include "account/LoginPassword.h"
 #include "components/FormRows.h"
 #include "components/SmsCodeButton.h"
+#include "components/SubmitButton.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
 #include "core/SSWaitView.h"
@@ -114,12 +115,7 @@ void QZRegiserViewController::viewDidLoad() {
   link->setOnTap([this](Button*) { zhucebtn(); });
   agreementLink = link;
 
-  auto* submit = new Button(QRectF(w / 2 - 131, 304, 262, 44), content);
-  submit->setCornerRadius(4);
-  submit->setBackgroundColor(themeRed());
-  submit->setTitle(QStringLiteral("注册"));
-  submit->setTitleColor(Qt::white);
-  submit->setTitleFont(fonts::system(17));
+  auto* submit = SubmitButton::make(QRectF(w / 2 - 131, 304, 262, 44), content, QStringLiteral("注册"));
   submit->setOnTap([this](Button*) { btn(); });
   btnButton = submit;
 }

@@ -3,6 +3,7 @@
 #include "account/LoginPassword.h"
 #include "components/FormRows.h"
 #include "components/SmsCodeButton.h"
+#include "components/SubmitButton.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
 #include "core/SSWaitView.h"
@@ -65,12 +66,8 @@ void QZRestLogpasswdViewController::viewDidLoad() {
   hidbtn->setImage(images::named(QStringLiteral("show")), Button::Selected);
   hidbtn->setOnTap([this](Button* b) { hidbtn_(b); });
 
-  auto* sure = new Button(QRectF(w / 2 - 131, form->frame().bottom() + 30, 262, 44), view());
-  sure->setBackgroundColor(themeRed());
-  sure->setCornerRadius(4);
-  sure->setTitle(QStringLiteral("确定"));
-  sure->setTitleColor(Qt::white);
-  sure->setTitleFont(fonts::system(17));
+  auto* sure =
+      SubmitButton::make(QRectF(w / 2 - 131, form->frame().bottom() + 30, 262, 44), view(), QStringLiteral("确定"));
   sure->setOnTap([this](Button* b) { this->sure(b); });
   surebtn = sure;
 }

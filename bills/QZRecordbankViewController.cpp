@@ -3,6 +3,7 @@
 #include "bills/BillsViews.h"
 #include "bills/QZZjbankCardViewController.h"
 #include "bills/RepaySheets.h"
+#include "components/SubmitButton.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "core/ScreenFactory.h"
@@ -61,12 +62,8 @@ void QZRecordbankViewController::viewDidLoad() {
   dianBtn->setOnTap([this](Button* b) { dianBtn_(b); });
   GHbtn->setOnTap([this](Button* b) { GH(b); });
 
-  auto* sure = new Button(QRectF(20, panel->frame().bottom() + 30, w - 40, 44), view());
-  sure->setBackgroundColor(themeRed());
-  sure->setCornerRadius(4);
-  sure->setTitle(QStringLiteral("确认预约"));
-  sure->setTitleColor(Qt::white);
-  sure->setTitleFont(fonts::system(17));
+  auto* sure =
+      SubmitButton::make(QRectF(20, panel->frame().bottom() + 30, w - 40, 44), view(), QStringLiteral("确认预约"));
   sure->setOnTap([this](Button* b) { surebtn_(b); });
   surebtn = sure;
 

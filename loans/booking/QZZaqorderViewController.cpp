@@ -1,6 +1,7 @@
 #include "loans/booking/QZZaqorderViewController.h"
 
 #include "account/LoginGate.h"
+#include "components/SubmitButton.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
 #include "loans/booking/PartnerStoreMap.h"
@@ -131,12 +132,8 @@ void QZZaqorderViewController::viewDidLoad() {
   timeButton = b;
   timeButton->setOnTap([this](Button*) { selectime(); });
 
-  auto* sure = new Button(QRectF(20, formTop + 2 * kRowHeight + 24, w - 40, 44), view());
-  sure->setBackgroundColor(themeRed());
-  sure->setCornerRadius(4);
-  sure->setTitle(QStringLiteral("确认预约"));
-  sure->setTitleColor(Qt::white);
-  sure->setTitleFont(fonts::system(17));
+  auto* sure =
+      SubmitButton::make(QRectF(20, formTop + 2 * kRowHeight + 24, w - 40, 44), view(), QStringLiteral("确认预约"));
   sure->setOnTap([this](Button*) { sureOrder(); });
   sureButton = sure;
 

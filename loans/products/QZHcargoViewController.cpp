@@ -1,6 +1,7 @@
 #include "loans/products/QZHcargoViewController.h"
 
 #include "account/LoginGate.h"
+#include "components/SubmitButton.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
@@ -137,12 +138,7 @@ void QZHcargoViewController::viewDidLoad() {
   Jlabel->setFont(fonts::system(12));
   Jlabel->setTextColor(rgb(102, 102, 102));
 
-  auto* go = new Button(QRectF(30, kNextY, w - 60, 44), page);
-  go->setTitle(QStringLiteral("下一步"));
-  go->setTitleColor(Qt::white);
-  go->setTitleFont(fonts::system(17));
-  go->setCornerRadius(4);
-  go->setBackgroundColor(themeRed());
+  auto* go = SubmitButton::make(QRectF(30, kNextY, w - 60, 44), page, QStringLiteral("下一步"));
   go->setBackgroundImage(imageWithColor(rgb(204, 204, 204)), Button::Disabled);
   go->setOnTap([this](Button* b) { next(b); });
   nextbtn = go;

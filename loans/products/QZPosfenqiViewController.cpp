@@ -1,5 +1,6 @@
 #include "loans/products/QZPosfenqiViewController.h"
 
+#include "components/SubmitButton.h"
 #include "core/AppDelegate.h"
 #include "core/SSWaitView.h"
 #include "loans/products/AmountInput.h"
@@ -81,12 +82,7 @@ void QZPosfenqiViewController::viewDidLoad() {
   auto* tenorButton = new Button(QRectF(100, 2 * kRow, w - 100, kRow), view1);
   tenorButton->setOnTap([this](Button* b) { selectfenqi(b); });
 
-  auto* go = new Button(QRectF(15, view1->frame().bottom() + 20, w - 30, 44), view());
-  go->setTitle(QStringLiteral("试算"));
-  go->setTitleColor(Qt::white);
-  go->setTitleFont(fonts::system(17));
-  go->setCornerRadius(4);
-  go->setBackgroundColor(themeRed());
+  auto* go = SubmitButton::make(QRectF(15, view1->frame().bottom() + 20, w - 30, 44), view(), QStringLiteral("试算"));
   go->setOnTap([this](Button* b) { shisuan(b); });
   shisuanButton = go;
 
