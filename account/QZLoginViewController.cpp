@@ -5,6 +5,7 @@
 #include "account/QZRestLogpasswdViewController.h"
 #include "account/VeryfyViewController.h"
 #include "components/FormRows.h"
+#include "components/PasswordEye.h"
 #include "components/SubmitButton.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
@@ -48,7 +49,6 @@ void QZLoginViewController::viewDidLoad() {
 
   formrows::caption(QStringLiteral("密码"), kRow, box, 60, kRow);
   auto* field = formrows::field(QRectF(80, kRow, w - 130, kRow), box, QStringLiteral("请输入登录密码"));
-  field->setSecureTextEntry(true);
   field->setKeyboardType(TextField::Keyboard::Ascii);
   field->setOnEditingChanged([this] { textFieldDidChange(); });
   field->setShouldChange([this](int s, int l, const QString& r) {
@@ -56,10 +56,7 @@ void QZLoginViewController::viewDidLoad() {
   });
   passwdField = field;
 
-  auto* eye = new Button(QRectF(w - 45, kRow + 8, 34, 34), box);
-  eye->setImageInsets(QMargins(5, 5, 5, 5));
-  eye->setImage(images::named(QStringLiteral("hid")), Button::Normal);
-  eye->setImage(images::named(QStringLiteral("show")), Button::Selected);
+  auto* eye = PasswordEye::make(field, QRectF(w - 45, kRow + 8, 34, 34), box);
   eye->setOnTap([this](Button* b) { sbtn_(b); });
   sbtn = eye;
 
