@@ -51,7 +51,7 @@ void hairline(double y, QWidget* parent) {
 
 }  // namespace
 
-QZHcargoViewController::QZHcargoViewController(QObject* parent) : BaseViewController(parent) {
+QZHcargoViewController::QZHcargoViewController(QObject* parent) : TenorListScreen(QStringLiteral("B001"), parent) {
   setObjectName(QStringLiteral("QZHcargoViewController"));
 }
 
@@ -282,25 +282,6 @@ void QZHcargoViewController::applyCompactLayout() {
 
 void QZHcargoViewController::request_ZaqChInto_Error(MyRequest*) { SSWaitView::removeWaitViewFrom(view()); }
 
-// ---------------------------------------------------------------- tenors
-
-void QZHcargoViewController::request_TenorList() {
-  SSWaitView::addWaitViewTo(view());
-  auto* r = newRequest(QStringLiteral("TenorList"), &QZHcargoViewController::request_TenorList_Completed,
-                       &QZHcargoViewController::request_TenorList_Error);
-  r->addPostValue_forKey(QStringLiteral("B001"), QStringLiteral("buz_type"));
-  r->startAsynchronous();
-}
-
-void QZHcargoViewController::request_TenorList_Completed(MyRequest* request) {
-  auto env = successfulAnswer(request);
-  if (!env) return;
-  Qiarray = env->body["tenors"].elements();
-  if (SelectQiView) SelectQiView->reload(Qiarray);
-}
-
-void QZHcargoViewController::request_TenorList_Error(MyRequest*) { SSWaitView::removeWaitViewFrom(view()); }
-
 // ---------------------------------------------------------------- tenor picker
 
 void QZHcargoViewController::clickfenqi(Button*) {
@@ -325,8 +306,6 @@ void QZHcargoViewController::sure(Button*) {
 void QZHcargoViewController::quxiao(Button*) {
   if (SelectQiView) SelectQiView->close();
 }
-
-int QZHcargoViewController::chosenRow() const { return TenorPicker::chosenRow(Qinumber, Qiarray.size()); }
 
 Money QZHcargoViewController::typedAmount() const {
   return amountinput::value(moneytextFeild ? moneytextFeild->text() : QString());

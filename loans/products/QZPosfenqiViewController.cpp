@@ -46,7 +46,7 @@ std::optional<QString> rangeText(const JsonValue& low, const JsonValue& high) {
 
 }  // namespace
 
-QZPosfenqiViewController::QZPosfenqiViewController(QObject* parent) : BaseViewController(parent) {
+QZPosfenqiViewController::QZPosfenqiViewController(QObject* parent) : TenorListScreen(QStringLiteral("A001"), parent) {
   setObjectName(QStringLiteral("QZPosfenqiViewController"));
 }
 
@@ -131,23 +131,6 @@ void QZPosfenqiViewController::getUserProfileSuccess(const QVariantMap&) {
   // The page keeps the network state it was set up with.
 }
 
-void QZPosfenqiViewController::request_TenorList() {
-  SSWaitView::addWaitViewTo(view());
-  auto* r = newRequest(QStringLiteral("TenorList"), &QZPosfenqiViewController::request_TenorList_Completed,
-                       &QZPosfenqiViewController::request_TenorList_Error);
-  r->addPostValue_forKey(QStringLiteral("A001"), QStringLiteral("buz_type"));
-  r->startAsynchronous();
-}
-
-void QZPosfenqiViewController::request_TenorList_Completed(MyRequest* request) {
-  auto env = successfulAnswer(request);
-  if (!env) return;
-  Qiarray = env->body["tenors"].elements();
-  if (SelectQiView) SelectQiView->reload(Qiarray);
-}
-
-void QZPosfenqiViewController::request_TenorList_Error(MyRequest*) { SSWaitView::removeWaitViewFrom(view()); }
-
 void QZPosfenqiViewController::selectfenqi(Button*) {
   bgBtnPressed();
   if (isNet) return toast(QStringLiteral("请连接网络"));
@@ -171,8 +154,6 @@ void QZPosfenqiViewController::sure(Button*) {
 void QZPosfenqiViewController::quxiao(Button*) {
   if (SelectQiView) SelectQiView->close();
 }
-
-int QZPosfenqiViewController::chosenRow() const { return TenorPicker::chosenRow(Qinumber, Qiarray.size()); }
 
 void QZPosfenqiViewController::shisuan(Button*) {
   bgBtnPressed();
