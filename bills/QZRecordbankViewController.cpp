@@ -3,6 +3,7 @@
 #include "bills/BillsViews.h"
 #include "bills/QZZjbankCardViewController.h"
 #include "bills/RepaySheets.h"
+#include "components/FormRows.h"
 #include "components/SubmitButton.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
@@ -52,9 +53,7 @@ void QZRecordbankViewController::viewDidLoad() {
   };
   row(0, QStringLiteral("扣款日期"), datelabel, datebtn, QString());
   datebtn->setFrame(QRectF(0, 0, w, 44));  // the whole row opens the picker
-  auto* arrow = new ImageView(QRectF(w - 23, 15, 8, 14), panel);
-  arrow->setImageNamed(QStringLiteral("jiantou"));
-  imageView = arrow;
+  imageView = formrows::arrow(0, panel);
   row(44, QStringLiteral("扣款金额"), moneylabel, dianBtn, QStringLiteral("明细"));
   moneylabel->setTextColor(themeRed());
   row(88, QStringLiteral("扣款银行卡"), bankCardlabel, GHbtn, QStringLiteral("更换"));

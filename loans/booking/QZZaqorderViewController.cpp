@@ -1,6 +1,7 @@
 #include "loans/booking/QZZaqorderViewController.h"
 
 #include "account/LoginGate.h"
+#include "components/FormRows.h"
 #include "components/SubmitButton.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
@@ -61,10 +62,7 @@ Label* QZZaqorderViewController::formRow(double y, const QString& caption, Butto
   const double w = screen::width();
   auto* row = new View(QRectF(0, y, w, kRowHeight), view());
   row->setBackgroundColor(Qt::white);
-  auto* cap = new Label(QRectF(15, 0, 90, kRowHeight), row);
-  cap->setText(caption);
-  cap->setFont(fonts::system(15));
-  cap->setTextColor(rgb(51, 51, 51));
+  formrows::caption(caption, 0, row, 90, kRowHeight);
   auto* value = new Label(QRectF(105, 0, w - 140, kRowHeight), row);
   value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   value->setFont(fonts::system(15));

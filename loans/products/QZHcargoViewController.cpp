@@ -1,6 +1,7 @@
 #include "loans/products/QZHcargoViewController.h"
 
 #include "account/LoginGate.h"
+#include "components/FormRows.h"
 #include "components/SubmitButton.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
@@ -27,14 +28,6 @@ constexpr double kCompactRaise = 52;
 constexpr double kTrialNextY = 335;
 
 const char* const kZeroLimitMessage = "      您的Zaq金贷额度为零     办理Vurav赚取您的专属额度吧";
-
-Label* rowCaption(const QString& text, double y, QWidget* parent) {
-  auto* l = new Label(QRectF(15, y, 80, kRow), parent);
-  l->setText(text);
-  l->setFont(fonts::system(15));
-  l->setTextColor(rgb(51, 51, 51));
-  return l;
-}
 
 Label* rowValue(double x, double y, double w, QWidget* parent, Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter) {
   auto* l = new Label(QRectF(x, y, w, kRow), parent);
@@ -75,7 +68,7 @@ void QZHcargoViewController::viewDidLoad() {
   // Amount and tenor.
   mView = new View(QRectF(0, 40, w, 2 * kRow), page);
   mView->setBackgroundColor(Qt::white);
-  rowCaption(QStringLiteral("借款金额"), 0, mView);
+  formrows::caption(QStringLiteral("借款金额"), 0, mView, 80);
   auto* amount = new TextField(QRectF(95, 0, w - 180, kRow), mView);
   amount->setPlaceholderText(QStringLiteral("请输入借款金额"));
   amount->setFontPoints(15);
@@ -91,23 +84,22 @@ void QZHcargoViewController::viewDidLoad() {
   trialButton->setOnTap([this](Button* b) { trial(b); });
   trialbtn = trialButton;
   hairline(kRow, mView);
-  rowCaption(QStringLiteral("借款期数"), kRow, mView);
+  formrows::caption(QStringLiteral("借款期数"), kRow, mView, 80);
   qilabel = rowValue(95, kRow, w - 125, mView);
   qilabel->setText(QStringLiteral("请选择"));
-  auto* arrow = new ImageView(QRectF(w - 25, kRow + 15, 8, 14), mView);
-  arrow->setImageNamed(QStringLiteral("jiantou"));
+  formrows::arrow(kRow, mView, 17);
   auto* tenorButton = new Button(QRectF(95, kRow, w - 95, kRow), mView);
   tenorButton->setOnTap([this](Button* b) { clickfenqi(b); });
 
   // Where the money goes (online service only; the compact layout covers it).
   bankView = new View(QRectF(0, 128, w, kRow), page);
   bankView->setBackgroundColor(Qt::white);
-  rowCaption(QStringLiteral("收款方式"), 0, bankView);
+  formrows::caption(QStringLiteral("收款方式"), 0, bankView, 80);
   rowValue(95, 0, w - 110, bankView)->setText(QStringLiteral("放款至您的银行卡"));
 
   typeView = new View(QRectF(0, kTypeY, w, kRow), page);
   typeView->setBackgroundColor(Qt::white);
-  rowCaption(QStringLiteral("办理方式"), 0, typeView);
+  formrows::caption(QStringLiteral("办理方式"), 0, typeView, 80);
   methodLabel = rowValue(95, 0, w - 110, typeView);
 
   // The trial result.
