@@ -1,6 +1,7 @@
 #include "account/EntryListScreen.h"
 
-#include "account/FormRows.h"
+#include "components/FormRows.h"
+#include "components/SubmitButton.h"
 #include "core/SSWaitView.h"
 #include "platform/views/TableView.h"
 
@@ -51,12 +52,7 @@ void EntryListScreen::viewDidLoad() {
   });
   tableView = table;
 
-  auto* add = new Button(QRectF(15, h - 54, w - 30, 44), view());
-  add->setBackgroundColor(themeRed());
-  add->setCornerRadius(4);
-  add->setTitle(m_config.addTitle);
-  add->setTitleColor(Qt::white);
-  add->setTitleFont(fonts::system(16));
+  auto* add = SubmitButton::make(QRectF(15, h - 54, w - 30, 44), view(), m_config.addTitle, 16);
   add->setOnTap([this](Button* b) { btn_(b); });
   btn = add;
 }

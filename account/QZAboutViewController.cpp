@@ -1,7 +1,7 @@
 #include "account/QZAboutViewController.h"
 
 #include "account/AboutAnswer.h"
-#include "account/FormRows.h"
+#include "components/FormRows.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 

@@ -2,7 +2,8 @@
 
 #include <QFile>
 
-#include "account/FormRows.h"
+#include "components/FormRows.h"
+#include "components/SubmitButton.h"
 #include "core/PickerSheet.h"
 #include "core/SSWaitView.h"
 #include "platform/foundation/Log.h"
@@ -58,12 +59,7 @@ void QZAddressViewController::viewDidLoad() {
   tLalbel->setTextColor(rgb(187, 187, 187));
   tLalbel->setUserInteractionEnabled(false);
 
-  auto* sure = new Button(QRectF(15, Hview->frame().bottom() + 30, w - 30, 44), view());
-  sure->setBackgroundColor(themeRed());
-  sure->setCornerRadius(4);
-  sure->setTitle(QStringLiteral("保存"));
-  sure->setTitleColor(Qt::white);
-  sure->setTitleFont(fonts::system(17));
+  auto* sure = SubmitButton::make(QRectF(15, Hview->frame().bottom() + 30, w - 30, 44), view(), QStringLiteral("保存"));
   sure->setOnTap([this](Button* b) { srueBtn(b); });
   surebtn = sure;
 

@@ -1,9 +1,11 @@
 #include "account/QZAlterloginpasswdViewController.h"
 
-#include "account/FormRows.h"
 #include "account/LoginGate.h"
 #include "account/LoginPassword.h"
 #include "account/Logout.h"
+#include "components/FormRows.h"
+#include "components/PasswordEye.h"
+#include "components/SubmitButton.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
 #include "core/SSWaitView.h"
@@ -13,14 +15,6 @@ using namespace lumo;
 
 namespace {
 constexpr double kRow = formrows::kRowHeight;
-
-Button* eyeButton(QRectF frame, QWidget* parent) {
-  auto* b = new Button(frame, parent);
-  b->setImageInsets(QMargins(5, 5, 5, 5));
-  b->setImage(images::named(QStringLiteral("hid")), Button::Normal);
-  b->setImage(images::named(QStringLiteral("show")), Button::Selected);
-  return b;
-}
 }  // namespace
 
 QZAlterloginpasswdViewController::QZAlterloginpasswdViewController(QObject* parent) : BaseViewController(parent) {
@@ -39,7 +33,6 @@ void QZAlterloginpasswdViewController::viewDidLoad() {
   formrows::divider(kRow, form);
 
   auto filter = [this](TextField* f) {
-    f->setSecureTextEntry(true);
     f->setKeyboardType(TextField::Keyboard::Ascii);
     f->setShouldChange([this, f](int s, int l, const QString& r) {
       return textField_shouldChangeCharactersInRange_replacementString(f, s, l, r);
@@ -48,21 +41,17 @@ void QZAlterloginpasswdViewController::viewDidLoad() {
   formrows::caption(QStringLiteral("原密码"), 0, form, 70);
   oldpassword = formrows::field(QRectF(90, 0, w - 90 - 44, kRow), form, QStringLiteral("请输入原登录密码"));
   filter(oldpassword);
-  oldbtn = eyeButton(QRectF(w - 42, 5, 34, 34), form);
+  oldbtn = PasswordEye::make(oldpassword, QRectF(w - 42, 5, 34, 34), form);
   oldbtn->setOnTap([this](Button* b) { oldbtn_(b); });
 
   formrows::caption(QStringLiteral("新密码"), kRow, form, 70);
   newpassword = formrows::field(QRectF(90, kRow, w - 90 - 44, kRow), form, QStringLiteral("6-16位数字、字母或下划线"));
   filter(newpassword);
-  newbtn = eyeButton(QRectF(w - 42, kRow + 5, 34, 34), form);
+  newbtn = PasswordEye::make(newpassword, QRectF(w - 42, kRow + 5, 34, 34), form);
   newbtn->setOnTap([this](Button* b) { newbtn_(b); });
 
-  auto* sure = new Button(QRectF(w / 2 - 131, form->frame().bottom() + 30, 262, 44), view());
-  sure->setBackgroundColor(themeRed());
-  sure->setCornerRadius(4);
-  sure->setTitle(QStringLiteral("确定"));
-  sure->setTitleColor(Qt::white);
-  sure->setTitleFont(fonts::system(17));
+  auto* sure =
+      SubmitButton::make(QRectF(w / 2 - 131, form->frame().bottom() + 30, 262, 44), view(), QStringLiteral("确定"));
   sure->setOnTap([this](Button* b) { this->sure(b); });
   surebtn = sure;
 }

@@ -1,10 +1,12 @@
 #include "account/QZLoginViewController.h"
 
-#include "account/FormRows.h"
 #include "account/LoginPassword.h"
 #include "account/LoginCompletion.h"
 #include "account/QZRestLogpasswdViewController.h"
 #include "account/VeryfyViewController.h"
+#include "components/FormRows.h"
+#include "components/PasswordEye.h"
+#include "components/SubmitButton.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
@@ -47,7 +49,6 @@ void QZLoginViewController::viewDidLoad() {
 
   formrows::caption(QStringLiteral("密码"), kRow, box, 60, kRow);
   auto* field = formrows::field(QRectF(80, kRow, w - 130, kRow), box, QStringLiteral("请输入登录密码"));
-  field->setSecureTextEntry(true);
   field->setKeyboardType(TextField::Keyboard::Ascii);
   field->setOnEditingChanged([this] { textFieldDidChange(); });
   field->setShouldChange([this](int s, int l, const QString& r) {
@@ -55,18 +56,12 @@ void QZLoginViewController::viewDidLoad() {
   });
   passwdField = field;
 
-  auto* eye = new Button(QRectF(w - 45, kRow + 8, 34, 34), box);
-  eye->setImageInsets(QMargins(5, 5, 5, 5));
-  eye->setImage(images::named(QStringLiteral("hid")), Button::Normal);
-  eye->setImage(images::named(QStringLiteral("show")), Button::Selected);
+  auto* eye = PasswordEye::make(field, QRectF(w - 45, kRow + 8, 34, 34), box);
   eye->setOnTap([this](Button* b) { sbtn_(b); });
   sbtn = eye;
 
-  auto* go = new Button(QRectF(15, box->frame().bottom() + 25, w - 30, 44), content);
-  go->setTitle(QStringLiteral("登录"));
-  go->setTitleColor(Qt::white);
-  go->setTitleFont(fonts::system(17));
-  go->setCornerRadius(4);
+  // Grey and disabled until a password is typed.
+  auto* go = SubmitButton::make(QRectF(15, box->frame().bottom() + 25, w - 30, 44), content, QStringLiteral("登录"));
   go->setBackgroundColor(disabledGrey());
   go->setEnabled(false);
   go->setOnTap([this](Button* b) { login(b); });

@@ -5,6 +5,7 @@
 #include "account/LoginGate.h"
 #include "account/QZPersonaldetailsViewController.h"
 #include "account/QZSetViewController.h"
+#include "components/SubmitButton.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/NoNetworkStrip.h"
@@ -210,11 +211,7 @@ void QZMineViewController::buildIdentityCheck() {
   close->setBorder(themeRed(), 1);
   close->setCornerRadius(4);
   close->setOnTap([this](Button*) { back(); });
-  auto* sure = new Button(QRectF(30 + half, 116, half, 40), box);
-  sure->setTitle(QStringLiteral("确定"));
-  sure->setTitleColor(Qt::white);
-  sure->setBackgroundColor(themeRed());
-  sure->setCornerRadius(4);
+  auto* sure = SubmitButton::make(QRectF(30 + half, 116, half, 40), box, QStringLiteral("确定"), 15);
   sure->setOnTap([this](Button*) { veritySrue(); });
   Mverityview = box;
   VerityView = overlay;

@@ -1,8 +1,8 @@
 #include "account/QZPersonaldetailsViewController.h"
 
-#include "account/FormRows.h"
 #include "account/QZTjadressViewController.h"
 #include "account/QZTjphoneViewController.h"
+#include "components/FormRows.h"
 
 using namespace lumo;
 

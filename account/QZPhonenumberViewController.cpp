@@ -1,7 +1,8 @@
 #include "account/QZPhonenumberViewController.h"
 
-#include "account/FormRows.h"
-#include "account/SmsCodeButton.h"
+#include "components/FormRows.h"
+#include "components/SmsCodeButton.h"
+#include "components/SubmitButton.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
 #include "platform/views/TextField.h"
@@ -46,12 +47,7 @@ void QZPhonenumberViewController::viewDidLoad() {
   sms = new SmsCodeButton(this, c, form, QRectF(w - 8 - 96, kRow + 7, 96, 30));
   verifyBtn = sms->button();
 
-  auto* sure = new Button(QRectF(15, form->frame().bottom() + 30, w - 30, 44), view());
-  sure->setBackgroundColor(themeRed());
-  sure->setCornerRadius(4);
-  sure->setTitle(QStringLiteral("确定"));
-  sure->setTitleColor(Qt::white);
-  sure->setTitleFont(fonts::system(17));
+  auto* sure = SubmitButton::make(QRectF(15, form->frame().bottom() + 30, w - 30, 44), view(), QStringLiteral("确定"));
   sure->setOnTap([this](Button* b) { srueBtn(b); });
   surebtn = sure;
 }

@@ -1,8 +1,10 @@
 #include "account/QZRegiserViewController.h"
 
-#include "account/FormRows.h"
 #include "account/LoginPassword.h"
-#include "account/SmsCodeButton.h"
+#include "components/FormRows.h"
+#include "components/PasswordEye.h"
+#include "components/SmsCodeButton.h"
+#include "components/SubmitButton.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
 #include "core/SSWaitView.h"
@@ -87,11 +89,7 @@ void QZRegiserViewController::viewDidLoad() {
   formrows::caption(QStringLiteral("登录密码"), 0, row3);
   passwordFeild = makeField(QRectF(95, 0, w - 95 - 50, kRow), row3, QStringLiteral("6-16位数字、字母或下划线"));
   passwordFeild->setKeyboardType(TextField::Keyboard::Ascii);
-  passwordFeild->setSecureTextEntry(true);
-  auto* hid = new Button(QRectF(w - 10 - 30, 7, 30, 30), row3);
-  hid->setImageInsets(QMargins(4, 4, 4, 4));
-  hid->setImage(images::named(QStringLiteral("hid")), Button::Normal);
-  hid->setImage(images::named(QStringLiteral("show")), Button::Selected);
+  auto* hid = PasswordEye::make(passwordFeild, QRectF(w - 10 - 30, 7, 30, 30), row3, 4);
   hid->setOnTap([this](Button*) { hidbtn(); });
   hidbtnButton = hid;
 
@@ -114,12 +112,7 @@ void QZRegiserViewController::viewDidLoad() {
   link->setOnTap([this](Button*) { zhucebtn(); });
   agreementLink = link;
 
-  auto* submit = new Button(QRectF(w / 2 - 131, 304, 262, 44), content);
-  submit->setCornerRadius(4);
-  submit->setBackgroundColor(themeRed());
-  submit->setTitle(QStringLiteral("注册"));
-  submit->setTitleColor(Qt::white);
-  submit->setTitleFont(fonts::system(17));
+  auto* submit = SubmitButton::make(QRectF(w / 2 - 131, 304, 262, 44), content, QStringLiteral("注册"));
   submit->setOnTap([this](Button*) { btn(); });
   btnButton = submit;
 }

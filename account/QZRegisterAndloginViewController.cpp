@@ -1,8 +1,9 @@
 #include "account/QZRegisterAndloginViewController.h"
 
-#include "account/FormRows.h"
 #include "account/QZLoginViewController.h"
 #include "account/QZRegiserViewController.h"
+#include "components/FormRows.h"
+#include "components/SubmitButton.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
@@ -43,11 +44,8 @@ void QZRegisterAndloginViewController::viewDidLoad() {
   });
   phoneFeild = field;
 
-  auto* next = new Button(QRectF(15, kBoxTop + kBoxHeight + 25, w - 30, 44), view());
-  next->setTitle(QStringLiteral("下一步"));
-  next->setTitleColor(Qt::white);
-  next->setTitleFont(fonts::system(17));
-  next->setCornerRadius(4);
+  // Grey and disabled until the number is complete.
+  auto* next = SubmitButton::make(QRectF(15, kBoxTop + kBoxHeight + 25, w - 30, 44), view(), QStringLiteral("下一步"));
   next->setBackgroundColor(disabledGrey());
   next->setEnabled(false);
   next->setOnTap([this](Button* b) { this->next(b); });

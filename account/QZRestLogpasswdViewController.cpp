@@ -1,8 +1,10 @@
 #include "account/QZRestLogpasswdViewController.h"
 
-#include "account/FormRows.h"
 #include "account/LoginPassword.h"
-#include "account/SmsCodeButton.h"
+#include "components/FormRows.h"
+#include "components/PasswordEye.h"
+#include "components/SmsCodeButton.h"
+#include "components/SubmitButton.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
 #include "core/SSWaitView.h"
@@ -54,23 +56,15 @@ void QZRestLogpasswdViewController::viewDidLoad() {
   formrows::caption(QStringLiteral("新密码"), 2 * kRow, form, 70);
   passwdFeild = formrows::field(QRectF(90, 2 * kRow, w - 90 - 44, kRow), form, QStringLiteral("6-16位数字、字母或下划线"));
   passwdFeild->setKeyboardType(TextField::Keyboard::Ascii);
-  passwdFeild->setSecureTextEntry(true);
   for (TextField* f : {verifyFeild.data(), passwdFeild.data()})
     f->setShouldChange([this, f](int s, int l, const QString& r) {
       return textField_shouldChangeCharactersInRange_replacementString(f, s, l, r);
     });
-  hidbtn = new Button(QRectF(w - 42, 2 * kRow + 5, 34, 34), form);
-  hidbtn->setImageInsets(QMargins(5, 5, 5, 5));
-  hidbtn->setImage(images::named(QStringLiteral("hid")), Button::Normal);
-  hidbtn->setImage(images::named(QStringLiteral("show")), Button::Selected);
+  hidbtn = PasswordEye::make(passwdFeild, QRectF(w - 42, 2 * kRow + 5, 34, 34), form);
   hidbtn->setOnTap([this](Button* b) { hidbtn_(b); });
 
-  auto* sure = new Button(QRectF(w / 2 - 131, form->frame().bottom() + 30, 262, 44), view());
-  sure->setBackgroundColor(themeRed());
-  sure->setCornerRadius(4);
-  sure->setTitle(QStringLiteral("确定"));
-  sure->setTitleColor(Qt::white);
-  sure->setTitleFont(fonts::system(17));
+  auto* sure =
+      SubmitButton::make(QRectF(w / 2 - 131, form->frame().bottom() + 30, 262, 44), view(), QStringLiteral("确定"));
   sure->setOnTap([this](Button* b) { this->sure(b); });
   surebtn = sure;
 }

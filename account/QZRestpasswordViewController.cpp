@@ -1,7 +1,9 @@
 #include "account/QZRestpasswordViewController.h"
 
-#include "account/FormRows.h"
-#include "account/SmsCodeButton.h"
+#include "components/FormRows.h"
+#include "components/PasswordEye.h"
+#include "components/SmsCodeButton.h"
+#include "components/SubmitButton.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
 #include "core/SSWaitView.h"
@@ -62,24 +64,17 @@ void QZRestpasswordViewController::viewDidLoad() {
   formrows::caption(QStringLiteral("交易密码"), 2 * kRow, form, 70);
   auto* pw = formrows::field(QRectF(90, 2 * kRow, w - 90 - 44, kRow), form, QStringLiteral("请输入6位数字交易密码"));
   pw->setKeyboardType(TextField::Keyboard::Number);
-  pw->setSecureTextEntry(true);
   pw->setShouldChange([this, pw](int s, int l, const QString& r) {
     return textField_shouldChangeCharactersInRange_replacementString(pw, s, l, r);
   });
   passwordField = pw;
 
-  auto* hid = new Button(QRectF(w - 10 - 30, 2 * kRow + 7, 30, 30), form);
-  hid->setImage(images::named(QStringLiteral("hid")), Button::Normal);
-  hid->setImage(images::named(QStringLiteral("show")), Button::Selected);
+  auto* hid = PasswordEye::make(passwordField, QRectF(w - 10 - 30, 2 * kRow + 7, 30, 30), form, 0);
   hid->setOnTap([this](Button*) { hidbtn(); });
   hidbtnButton = hid;
 
-  auto* sure = new Button(QRectF(w / 2 - 131, form->frame().bottom() + 30, 262, 44), view());
-  sure->setBackgroundColor(themeRed());
-  sure->setCornerRadius(4);
-  sure->setTitle(QStringLiteral("确定"));
-  sure->setTitleColor(Qt::white);
-  sure->setTitleFont(fonts::system(17));
+  auto* sure =
+      SubmitButton::make(QRectF(w / 2 - 131, form->frame().bottom() + 30, 262, 44), view(), QStringLiteral("确定"));
   sure->setOnTap([this](Button*) { srue(); });
   sureButton = sure;
 }

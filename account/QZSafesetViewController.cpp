@@ -1,10 +1,10 @@
 #include "account/QZSafesetViewController.h"
 
-#include "account/FormRows.h"
 #include "account/QZAlterloginpasswdViewController.h"
 #include "account/QZGesturePWViewController.h"
 #include "account/QZPasswordViewController.h"
 #include "account/QZRestpasswordViewController.h"
+#include "components/FormRows.h"
 #include "core/GloablConfig.h"
 #include "platform/views/Switch.h"
 

@@ -3,10 +3,11 @@
 #include <QRegularExpression>
 
 #include "account/AboutAnswer.h"
-#include "account/FormRows.h"
 #include "account/Logout.h"
 #include "account/QZAboutViewController.h"
 #include "account/QZSafesetViewController.h"
+#include "components/FormRows.h"
+#include "components/SubmitButton.h"
 #include "core/SSWaitView.h"
 #include "platform/kits/Dialer.h"
 
@@ -45,12 +46,8 @@ void QZSetViewController::viewDidLoad() {
   formrows::divider(kRow, menu);
   formrows::actionRow(QStringLiteral("关于我们"), kRow, menu, [this] { aboutbtn(); });
 
-  auto* quit = new Button(QRectF(15, menu->frame().bottom() + 30, w - 30, 44), view());
-  quit->setBackgroundColor(themeRed());
-  quit->setCornerRadius(4);
-  quit->setTitle(QStringLiteral("退出登录"));
-  quit->setTitleColor(Qt::white);
-  quit->setTitleFont(fonts::system(17));
+  auto* quit =
+      SubmitButton::make(QRectF(15, menu->frame().bottom() + 30, w - 30, 44), view(), QStringLiteral("退出登录"));
   quit->setOnTap([this](Button* b) { quitbtn(b); });
   quitButton = quit;
 

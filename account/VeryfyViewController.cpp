@@ -1,7 +1,8 @@
 #include "account/VeryfyViewController.h"
 
 #include "account/LoginCompletion.h"
-#include "account/SmsCodeButton.h"
+#include "components/SmsCodeButton.h"
+#include "components/SubmitButton.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
 #include "platform/views/TextField.h"
@@ -46,12 +47,7 @@ void VeryfyViewController::viewDidLoad() {
   field->setTextColor(rgb(51, 51, 51));
   phonetextFeild = field;
 
-  auto* go = new Button(QRectF(15, box->frame().bottom() + 25, w - 30, 44), view());
-  go->setTitle(QStringLiteral("确定"));
-  go->setTitleColor(Qt::white);
-  go->setTitleFont(fonts::system(17));
-  go->setCornerRadius(4);
-  go->setBackgroundColor(themeRed());
+  auto* go = SubmitButton::make(QRectF(15, box->frame().bottom() + 25, w - 30, 44), view(), QStringLiteral("确定"));
   go->setOnTap([this](Button* b) { verifyBtn_(b); });
   Verify = go;
 

@@ -1,6 +1,7 @@
 #include "bills/BankCardForm.h"
 
-#include "account/FormRows.h"
+#include "components/FormRows.h"
+#include "components/SubmitButton.h"
 #include "core/SSWaitView.h"
 #include "platform/views/TextField.h"
 
@@ -45,12 +46,7 @@ void BankCardFormViewController::buildCardForm() {
 }
 
 Button* BankCardFormViewController::mainButton(double y, const QString& title) {
-  auto* b = new Button(QRectF(15, y, screen::width() - 30, 44), view());
-  b->setTitle(title);
-  b->setTitleColor(Qt::white);
-  b->setTitleFont(fonts::system(17));
-  b->setCornerRadius(4);
-  b->setBackgroundColor(themeRed());
+  auto* b = SubmitButton::make(QRectF(15, y, screen::width() - 30, 44), view(), title);
   return b;
 }
 

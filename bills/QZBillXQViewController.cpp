@@ -3,6 +3,7 @@
 #include "bills/BillsViews.h"
 #include "bills/QZOnlinebackViewController.h"
 #include "bills/QZRecordbankViewController.h"
+#include "components/SubmitButton.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -141,12 +142,7 @@ void QZBillXQViewController::buildChoicePanel() {
   hint->setFont(fonts::system(13));
   hint->setTextColor(rgb(102, 102, 102));
   hint->setAlignment(Qt::AlignCenter);
-  auto* first = new Button(QRectF(25, 84, 210, 40), box);
-  first->setBackgroundColor(themeRed());
-  first->setTitle(QStringLiteral("在线还款结清"));
-  first->setTitleColor(Qt::white);
-  first->setTitleFont(fonts::system(15));
-  first->setCornerRadius(4);
+  auto* first = SubmitButton::make(QRectF(25, 84, 210, 40), box, QStringLiteral("在线还款结清"), 15);
   first->setOnTap([this](Button* b) { firstbtn(b); });
   firstbtnButton = first;
   auto* second = new Button(QRectF(25, 136, 210, 40), box);

@@ -1,6 +1,6 @@
 #include "bills/QZElsePayViewController.h"
 
-#include "account/FormRows.h"
+#include "components/FormRows.h"
 #include "core/Validators.h"
 #include "platform/views/TextField.h"
 

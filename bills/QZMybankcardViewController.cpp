@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "bills/QZZjbankCardViewController.h"
+#include "components/SubmitButton.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "core/StaticResources.h"
@@ -244,12 +245,8 @@ void QZMybankcardViewController::buildPanel() {
   cancel->setCornerRadius(4);
   cancel->setOnTap([this](Button* b) { quxiao(b); });
   quxiaoButton = cancel;
-  auto* confirm = new Button(QRectF(30 + (w - 45) / 2, kPanelBoxHeight - 56, (w - 45) / 2, 44), box);
-  confirm->setTitle(QStringLiteral("确定"));
-  confirm->setTitleColor(Qt::white);
-  confirm->setTitleFont(fonts::system(16));
-  confirm->setBackgroundColor(themeRed());
-  confirm->setCornerRadius(4);
+  auto* confirm = SubmitButton::make(QRectF(30 + (w - 45) / 2, kPanelBoxHeight - 56, (w - 45) / 2, 44), box,
+                                     QStringLiteral("确定"), 16);
   confirm->setOnTap([this](Button* b) { queding(b); });
   quedingButton = confirm;
 }

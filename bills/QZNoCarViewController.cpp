@@ -1,6 +1,7 @@
 #include "bills/QZNoCarViewController.h"
 
 #include "bills/BillsViews.h"
+#include "components/SubmitButton.h"
 #include "platform/views/Screen.h"
 
 using namespace lumo;
@@ -35,12 +36,7 @@ void QZNoCarViewController::viewDidLoad() {
   text->setAlignment(Qt::AlignCenter);
   text->setFont(fonts::system(15));
   text->setTextColor(rgb(102, 102, 102));
-  auto* button = new Button(QRectF(30, 300, w - 60, 44), view());
-  button->setTitle(QStringLiteral("如何绑定银行卡？"));
-  button->setTitleColor(Qt::white);
-  button->setTitleFont(fonts::system(16));
-  button->setBackgroundColor(themeRed());
-  button->setCornerRadius(4);
+  auto* button = SubmitButton::make(QRectF(30, 300, w - 60, 44), view(), QStringLiteral("如何绑定银行卡？"), 16);
   button->setOnTap([this](Button* b) { go(b); });
   goButton = button;
 }

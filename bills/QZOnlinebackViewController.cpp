@@ -8,6 +8,7 @@
 #include "bills/QZElsePayViewController.h"
 #include "bills/QZNewMybillViewController.h"
 #include "bills/RepaySheets.h"
+#include "components/SubmitButton.h"
 #include "loans/TradePasswordSheet.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Scheduler.h"
@@ -67,12 +68,8 @@ void QZOnlinebackViewController::viewDidLoad() {
   hint->setFont(fonts::system(12));
   hint->setTextColor(rgb(153, 153, 153));
 
-  auto* sure = new Button(QRectF(20, panel->frame().bottom() + 30, w - 40, 44), view());
-  sure->setBackgroundColor(themeRed());
-  sure->setCornerRadius(4);
-  sure->setTitle(QStringLiteral("确认还款"));
-  sure->setTitleColor(Qt::white);
-  sure->setTitleFont(fonts::system(17));
+  auto* sure =
+      SubmitButton::make(QRectF(20, panel->frame().bottom() + 30, w - 40, 44), view(), QStringLiteral("确认还款"));
   sure->setOnTap([this](Button* b) { surebtn_(b); });
   surebtn = sure;
 

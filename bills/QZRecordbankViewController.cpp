@@ -4,6 +4,8 @@
 #include "bills/QZBillXQViewController.h"
 #include "bills/QZZjbankCardViewController.h"
 #include "bills/RepaySheets.h"
+#include "components/FormRows.h"
+#include "components/SubmitButton.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "core/StaticResources.h"
@@ -51,9 +53,7 @@ void QZRecordbankViewController::viewDidLoad() {
   };
   row(0, QStringLiteral("扣款日期"), datelabel, datebtn, QString());
   datebtn->setFrame(QRectF(0, 0, w, 44));  // the whole row opens the picker
-  auto* arrow = new ImageView(QRectF(w - 23, 15, 8, 14), panel);
-  arrow->setImageNamed(QStringLiteral("jiantou"));
-  imageView = arrow;
+  imageView = formrows::arrow(0, panel);
   row(44, QStringLiteral("扣款金额"), moneylabel, dianBtn, QStringLiteral("明细"));
   moneylabel->setTextColor(themeRed());
   row(88, QStringLiteral("扣款银行卡"), bankCardlabel, GHbtn, QStringLiteral("更换"));
@@ -61,12 +61,8 @@ void QZRecordbankViewController::viewDidLoad() {
   dianBtn->setOnTap([this](Button* b) { dianBtn_(b); });
   GHbtn->setOnTap([this](Button* b) { GH(b); });
 
-  auto* sure = new Button(QRectF(20, panel->frame().bottom() + 30, w - 40, 44), view());
-  sure->setBackgroundColor(themeRed());
-  sure->setCornerRadius(4);
-  sure->setTitle(QStringLiteral("确认预约"));
-  sure->setTitleColor(Qt::white);
-  sure->setTitleFont(fonts::system(17));
+  auto* sure =
+      SubmitButton::make(QRectF(20, panel->frame().bottom() + 30, w - 40, 44), view(), QStringLiteral("确认预约"));
   sure->setOnTap([this](Button* b) { surebtn_(b); });
   surebtn = sure;
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "account/FormRows.h"
-#include "account/SmsCodeButton.h"
 #include "bills/QZMybankcardViewController.h"
 #include "bills/QZRecordbankViewController.h"
+#include "components/FormRows.h"
+#include "components/SmsCodeButton.h"
 #include "core/SSWaitView.h"
 #include "core/Validators.h"
 #include "platform/foundation/NotificationCenter.h"

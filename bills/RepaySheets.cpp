@@ -1,6 +1,7 @@
 #include "bills/RepaySheets.h"
 
 #include "bills/BillsViews.h"
+#include "components/SubmitButton.h"
 #include "core/BaseViewController.h"
 #include "core/SSWaitView.h"
 #include "platform/views/Animation.h"
@@ -204,11 +205,7 @@ FeeSheet::FeeSheet(BaseViewController* host, bool withDateLine) : QObject(host),
     line(dateLabel, 12);
     dateLabel->setTextColor(rgb(153, 153, 153));
   }
-  auto* back = new Button(QRectF(15, boxH - 44, bw - 30, 36), box);
-  back->setTitle(QStringLiteral("我知道了"));
-  back->setBackgroundColor(themeRed());
-  back->setTitleColor(Qt::white);
-  back->setCornerRadius(4);
+  auto* back = SubmitButton::make(QRectF(15, boxH - 44, bw - 30, 36), box, QStringLiteral("我知道了"), 15);
   back->setOnTap([this](Button*) { close(); });
   m_back = back;
   detailView = sheet;

@@ -40,16 +40,4 @@ Label* addNotice(QWidget* parent, const QRectF& frame, const QColor& color, cons
   return l;
 }
 
-Button* addMainButton(QWidget* parent, const QRectF& frame, const QString& title, std::function<void()> tap) {
-  auto* b = new Button(frame, parent);
-  b->setTitle(title);
-  b->setTitleColor(Qt::white);
-  b->setBackgroundColor(themeRed());
-  b->setCornerRadius(4);
-  b->setOnTap([tap = std::move(tap)](Button*) {
-    if (tap) tap();
-  });
-  return b;
-}
-
 }  // namespace applications

@@ -1,8 +1,7 @@
 #pragma once
-// The pieces the application details share: rows of caption and value, the
-// two-line notice under the bar and the red main button.
+// The pieces the application details share: rows of caption and value and
+// the two-line notice under the bar.
 #include <QPointer>
-#include <functional>
 
 #include "platform/views/View.h"
 
@@ -14,6 +13,4 @@ lumo::View* addRowPair(QWidget* parent, double y, const QString& caption1, QPoin
                        const QString& caption2, QPointer<lumo::Label>& value2);
 // A two-line 14-point text wrapped by character.
 lumo::Label* addNotice(QWidget* parent, const QRectF& frame, const QColor& color, const QString& text = QString());
-// The theme-red button with white title.
-lumo::Button* addMainButton(QWidget* parent, const QRectF& frame, const QString& title, std::function<void()> tap);
 }  // namespace applications

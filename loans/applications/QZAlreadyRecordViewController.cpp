@@ -1,5 +1,6 @@
 #include "loans/applications/QZAlreadyRecordViewController.h"
 
+#include "components/SubmitButton.h"
 #include "loans/applications/ApplicationDetailRows.h"
 #include "loans/applications/QZCancelreasonViewController.h"
 
@@ -22,7 +23,8 @@ void QZAlreadyRecordViewController::viewDidLoad() {
   refuselabel = addNotice(view(), notice, rgb(255, 0, 0), QStringLiteral("很抱歉，您的申请未通过审核，欢迎您再次申请"));
   refuselabel0 = addNotice(view(), notice, rgb(255, 0, 0),
                            QStringLiteral("很抱歉，您的Vurav申请未通过审核，欢迎您到合作门店再次申请"));
-  surebtn = addMainButton(view(), QRectF(15, H - 60, W - 30, 44), QStringLiteral("取消预约"), [this] { sure(); });
+  surebtn = SubmitButton::make(QRectF(15, H - 60, W - 30, 44), view(), QStringLiteral("取消预约"), 15);
+  surebtn->setOnTap([this](Button*) { sure(); });
 }
 
 void QZAlreadyRecordViewController::viewWillAppear(bool animated) {

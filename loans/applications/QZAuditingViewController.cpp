@@ -1,5 +1,6 @@
 #include "loans/applications/QZAuditingViewController.h"
 
+#include "components/SubmitButton.h"
 #include "loans/applications/ApplicationDetailRows.h"
 #include "platform/kits/Dialer.h"
 
@@ -17,12 +18,7 @@ void QZAuditingViewController::viewDidLoad() {
   addRowPair(view(), 120, QStringLiteral("预约区域"), regionlabel, QStringLiteral("预约日期"), datelabel);
   auto* second = addRowPair(view(), 218, QStringLiteral("业务员"), namelabel, QStringLiteral("联系电话"), phonelabel);
   phonelabel->setFrame(QRectF(115, 0, W - 175, 44));
-  auto* call = new Button(QRectF(W - 52, 52, 40, 28), second);
-  call->setTitle(QStringLiteral("拨打"));
-  call->setTitleFont(fonts::system(13));
-  call->setTitleColor(Qt::white);
-  call->setBackgroundColor(themeRed());
-  call->setCornerRadius(4);
+  auto* call = SubmitButton::make(QRectF(W - 52, 52, 40, 28), second, QStringLiteral("拨打"), 13);
   call->setOnTap([this](Button*) { phonebtn(); });
   callButton = call;
   auto* third = addRowPair(view(), 316, QStringLiteral("申请金额"), moneylabel, QStringLiteral("分期期数"), qilabel);

@@ -1,5 +1,6 @@
 #include "loans/applications/QZCancelreasonViewController.h"
 
+#include "components/SubmitButton.h"
 #include "core/SSWaitView.h"
 #include "loans/applications/ApplicationDetailRows.h"
 #include "loans/applications/QZMyapplyViewController.h"
@@ -65,8 +66,8 @@ void QZCancelreasonViewController::viewDidLoad() {
   placeholder->setText(QStringLiteral("请输入其他原因（选填）"));
   placeholder->setUserInteractionEnabled(false);
   label = placeholder;
-  surebtn = applications::addMainButton(white, QRectF(15, 370, W - 30, 44), QStringLiteral("确认取消"),
-                                        [this] { sure(); });
+  surebtn = SubmitButton::make(QRectF(15, 370, W - 30, 44), white, QStringLiteral("确认取消"), 15);
+  surebtn->setOnTap([this](Button*) { sure(); });
 
   btn1->setSelected(true);
   chosenReason = reasons.value(QStringLiteral("1"));

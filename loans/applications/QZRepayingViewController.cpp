@@ -1,5 +1,6 @@
 #include "loans/applications/QZRepayingViewController.h"
 
+#include "components/SubmitButton.h"
 #include "core/SSWaitView.h"
 #include "loans/applications/ApplicationDetailRows.h"
 #include "core/ScreenRoutes.h"
@@ -85,8 +86,8 @@ void QZRepayingViewController::viewDidLoad() {
     return c;
   });
 
-  auto* b = applications::addMainButton(view(), QRectF(15, H - 55, W - 30, 44), QStringLiteral("查看我的账单"),
-                                        [this] { btnPressed(); });
+  auto* b = SubmitButton::make(QRectF(15, H - 55, W - 30, 44), view(), QStringLiteral("查看我的账单"), 15);
+  b->setOnTap([this](Button*) { btnPressed(); });
   btn = b;
   if (listType == 1) {
     b->setBackgroundColor(rgb(200, 200, 200));

@@ -1,6 +1,8 @@
 #include "loans/booking/QZZaqorderViewController.h"
 
 #include "account/LoginGate.h"
+#include "components/FormRows.h"
+#include "components/SubmitButton.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
 #include "loans/booking/PartnerStoreMap.h"
@@ -60,10 +62,7 @@ Label* QZZaqorderViewController::formRow(double y, const QString& caption, Butto
   const double w = screen::width();
   auto* row = new View(QRectF(0, y, w, kRowHeight), view());
   row->setBackgroundColor(Qt::white);
-  auto* cap = new Label(QRectF(15, 0, 90, kRowHeight), row);
-  cap->setText(caption);
-  cap->setFont(fonts::system(15));
-  cap->setTextColor(rgb(51, 51, 51));
+  formrows::caption(caption, 0, row, 90, kRowHeight);
   auto* value = new Label(QRectF(105, 0, w - 140, kRowHeight), row);
   value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   value->setFont(fonts::system(15));
@@ -131,12 +130,8 @@ void QZZaqorderViewController::viewDidLoad() {
   timeButton = b;
   timeButton->setOnTap([this](Button*) { selectime(); });
 
-  auto* sure = new Button(QRectF(20, formTop + 2 * kRowHeight + 24, w - 40, 44), view());
-  sure->setBackgroundColor(themeRed());
-  sure->setCornerRadius(4);
-  sure->setTitle(QStringLiteral("确认预约"));
-  sure->setTitleColor(Qt::white);
-  sure->setTitleFont(fonts::system(17));
+  auto* sure =
+      SubmitButton::make(QRectF(20, formTop + 2 * kRowHeight + 24, w - 40, 44), view(), QStringLiteral("确认预约"));
   sure->setOnTap([this](Button*) { sureOrder(); });
   sureButton = sure;
 

@@ -1,6 +1,8 @@
 #include "loans/products/QZHcargoViewController.h"
 
 #include "account/LoginGate.h"
+#include "components/FormRows.h"
+#include "components/SubmitButton.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
@@ -27,14 +29,6 @@ constexpr double kTrialNextY = 335;
 
 const char* const kZeroLimitMessage = "      您的Zaq金贷额度为零     办理Vurav赚取您的专属额度吧";
 
-Label* rowCaption(const QString& text, double y, QWidget* parent) {
-  auto* l = new Label(QRectF(15, y, 80, kRow), parent);
-  l->setText(text);
-  l->setFont(fonts::system(15));
-  l->setTextColor(rgb(51, 51, 51));
-  return l;
-}
-
 Label* rowValue(double x, double y, double w, QWidget* parent, Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter) {
   auto* l = new Label(QRectF(x, y, w, kRow), parent);
   l->setFont(fonts::system(15));
@@ -50,7 +44,7 @@ void hairline(double y, QWidget* parent) {
 
 }  // namespace
 
-QZHcargoViewController::QZHcargoViewController(QObject* parent) : BaseViewController(parent) {
+QZHcargoViewController::QZHcargoViewController(QObject* parent) : TenorListScreen(QStringLiteral("B001"), parent) {
   setObjectName(QStringLiteral("QZHcargoViewController"));
 }
 
@@ -74,7 +68,7 @@ void QZHcargoViewController::viewDidLoad() {
   // Amount and tenor.
   mView = new View(QRectF(0, 40, w, 2 * kRow), page);
   mView->setBackgroundColor(Qt::white);
-  rowCaption(QStringLiteral("借款金额"), 0, mView);
+  formrows::caption(QStringLiteral("借款金额"), 0, mView, 80);
   auto* amount = new TextField(QRectF(95, 0, w - 180, kRow), mView);
   amount->setPlaceholderText(QStringLiteral("请输入借款金额"));
   amount->setFontPoints(15);
@@ -90,23 +84,22 @@ void QZHcargoViewController::viewDidLoad() {
   trialButton->setOnTap([this](Button* b) { trial(b); });
   trialbtn = trialButton;
   hairline(kRow, mView);
-  rowCaption(QStringLiteral("借款期数"), kRow, mView);
+  formrows::caption(QStringLiteral("借款期数"), kRow, mView, 80);
   qilabel = rowValue(95, kRow, w - 125, mView);
   qilabel->setText(QStringLiteral("请选择"));
-  auto* arrow = new ImageView(QRectF(w - 25, kRow + 15, 8, 14), mView);
-  arrow->setImageNamed(QStringLiteral("jiantou"));
+  formrows::arrow(kRow, mView, 17);
   auto* tenorButton = new Button(QRectF(95, kRow, w - 95, kRow), mView);
   tenorButton->setOnTap([this](Button* b) { clickfenqi(b); });
 
   // Where the money goes (online service only; the compact layout covers it).
   bankView = new View(QRectF(0, 128, w, kRow), page);
   bankView->setBackgroundColor(Qt::white);
-  rowCaption(QStringLiteral("收款方式"), 0, bankView);
+  formrows::caption(QStringLiteral("收款方式"), 0, bankView, 80);
   rowValue(95, 0, w - 110, bankView)->setText(QStringLiteral("放款至您的银行卡"));
 
   typeView = new View(QRectF(0, kTypeY, w, kRow), page);
   typeView->setBackgroundColor(Qt::white);
-  rowCaption(QStringLiteral("办理方式"), 0, typeView);
+  formrows::caption(QStringLiteral("办理方式"), 0, typeView, 80);
   methodLabel = rowValue(95, 0, w - 110, typeView);
 
   // The trial result.
@@ -137,12 +130,7 @@ void QZHcargoViewController::viewDidLoad() {
   Jlabel->setFont(fonts::system(12));
   Jlabel->setTextColor(rgb(102, 102, 102));
 
-  auto* go = new Button(QRectF(30, kNextY, w - 60, 44), page);
-  go->setTitle(QStringLiteral("下一步"));
-  go->setTitleColor(Qt::white);
-  go->setTitleFont(fonts::system(17));
-  go->setCornerRadius(4);
-  go->setBackgroundColor(themeRed());
+  auto* go = SubmitButton::make(QRectF(30, kNextY, w - 60, 44), page, QStringLiteral("下一步"));
   go->setBackgroundImage(imageWithColor(rgb(204, 204, 204)), Button::Disabled);
   go->setOnTap([this](Button* b) { next(b); });
   nextbtn = go;
@@ -286,25 +274,6 @@ void QZHcargoViewController::applyCompactLayout() {
 
 void QZHcargoViewController::request_ZaqChInto_Error(MyRequest*) { SSWaitView::removeWaitViewFrom(view()); }
 
-// ---------------------------------------------------------------- tenors
-
-void QZHcargoViewController::request_TenorList() {
-  SSWaitView::addWaitViewTo(view());
-  auto* r = newRequest(QStringLiteral("TenorList"), &QZHcargoViewController::request_TenorList_Completed,
-                       &QZHcargoViewController::request_TenorList_Error);
-  r->addPostValue_forKey(QStringLiteral("B001"), QStringLiteral("buz_type"));
-  r->startAsynchronous();
-}
-
-void QZHcargoViewController::request_TenorList_Completed(MyRequest* request) {
-  auto env = successfulAnswer(request);
-  if (!env) return;
-  Qiarray = env->body["tenors"].elements();
-  if (SelectQiView) SelectQiView->reload(Qiarray);
-}
-
-void QZHcargoViewController::request_TenorList_Error(MyRequest*) { SSWaitView::removeWaitViewFrom(view()); }
-
 // ---------------------------------------------------------------- tenor picker
 
 void QZHcargoViewController::clickfenqi(Button*) {
@@ -329,8 +298,6 @@ void QZHcargoViewController::sure(Button*) {
 void QZHcargoViewController::quxiao(Button*) {
   if (SelectQiView) SelectQiView->close();
 }
-
-int QZHcargoViewController::chosenRow() const { return TenorPicker::chosenRow(Qinumber, Qiarray.size()); }
 
 Money QZHcargoViewController::typedAmount() const {
   return amountinput::value(moneytextFeild ? moneytextFeild->text() : QString());

@@ -10,18 +10,16 @@
 // trial), `qiNnmber` the value last confirmed with the picker's confirm
 // button (handed to the booking).
 #include <QPointer>
-#include <memory>
 
-#include "core/BaseViewController.h"
+#include "loans/products/TenorListScreen.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Money.h"
 
 namespace lumo {
 class TextField;
 }
-class TenorPicker;
 
-class QZHcargoViewController : public BaseViewController {
+class QZHcargoViewController : public TenorListScreen {
   Q_OBJECT
  public:
   explicit QZHcargoViewController(QObject* parent = nullptr);
@@ -32,7 +30,6 @@ class QZHcargoViewController : public BaseViewController {
   QPointer<lumo::View> typeView;
   QPointer<lumo::TextField> moneytextFeild;
   QPointer<lumo::Label> qilabel;
-  std::unique_ptr<TenorPicker> SelectQiView;  // the tenor picker, kept while off the screen
   QPointer<lumo::View> trialview;
   QPointer<lumo::Label> Jlabel;
   QPointer<lumo::Button> Bbtn;
@@ -42,8 +39,6 @@ class QZHcargoViewController : public BaseViewController {
   QPointer<lumo::Button> trialbtn;
   QPointer<lumo::View> Hview, bankView, mView;
 
-  lumo::JsonValue::Elements Qiarray;
-  qint64 Qinumber = -1;
   QString qiNnmber;
 
   void trial(lumo::Button* sender = nullptr);
@@ -56,9 +51,6 @@ class QZHcargoViewController : public BaseViewController {
   void request_ZaqChInto();
   void request_ZaqChInto_Completed(MyRequest* request);
   void request_ZaqChInto_Error(MyRequest* request);
-  void request_TenorList();
-  void request_TenorList_Completed(MyRequest* request);
-  void request_TenorList_Error(MyRequest* request);
   void request_TenorCalculator();
   void request_TenorCalculator_Completed(MyRequest* request);
   void request_TenorCalculator_Error(MyRequest* request);
@@ -77,8 +69,6 @@ class QZHcargoViewController : public BaseViewController {
   // The amount typed, as money (an empty or unreadable amount reads 0).
   lumo::Money typedAmount() const;
   bool exceedsLimit() const;
-  // The chosen tenor row, or -1 when none (also for a row past a shorter list).
-  int chosenRow() const;
   QPointer<lumo::View> m_page;
   bool m_compact = false;
 };

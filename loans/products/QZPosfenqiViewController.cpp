@@ -1,5 +1,7 @@
 #include "loans/products/QZPosfenqiViewController.h"
 
+#include "components/FormRows.h"
+#include "components/SubmitButton.h"
 #include "core/AppDelegate.h"
 #include "core/SSWaitView.h"
 #include "loans/products/AmountInput.h"
@@ -14,9 +16,10 @@ namespace {
 
 constexpr double kRow = 44;
 
-Label* caption(const QString& text, QRectF frame, QWidget* parent) {
-  auto* l = new Label(frame, parent);
-  l->setText(text);
+// The unit "元" at the right end of an amount row at y.
+Label* unit(double y, QWidget* parent) {
+  auto* l = new Label(QRectF(screen::width() - 35, y, 20, kRow), parent);
+  l->setText(QStringLiteral("元"));
   l->setFont(fonts::system(15));
   l->setTextColor(rgb(51, 51, 51));
   return l;
@@ -45,7 +48,7 @@ std::optional<QString> rangeText(const JsonValue& low, const JsonValue& high) {
 
 }  // namespace
 
-QZPosfenqiViewController::QZPosfenqiViewController(QObject* parent) : BaseViewController(parent) {
+QZPosfenqiViewController::QZPosfenqiViewController(QObject* parent) : TenorListScreen(QStringLiteral("A001"), parent) {
   setObjectName(QStringLiteral("QZPosfenqiViewController"));
 }
 
@@ -62,41 +65,32 @@ void QZPosfenqiViewController::viewDidLoad() {
   // The entry: price, down payment, tenor.
   view1 = new View(QRectF(0, 79, w, 3 * kRow), view());
   view1->setBackgroundColor(Qt::white);
-  caption(QStringLiteral("商品金额"), QRectF(15, 0, 80, kRow), view1);
+  formrows::caption(QStringLiteral("商品金额"), 0, view1, 80);
   commfeild = amountField(QStringLiteral("请输入商品金额"), QRectF(100, 0, w - 140, kRow), view1);
-  caption(QStringLiteral("元"), QRectF(w - 35, 0, 20, kRow), view1);
+  unit(0, view1);
   hairline(kRow, view1);
-  caption(QStringLiteral("首付金额"), QRectF(15, kRow, 80, kRow), view1);
+  formrows::caption(QStringLiteral("首付金额"), kRow, view1, 80);
   paymentfeild = amountField(QStringLiteral("请输入首付金额"), QRectF(100, kRow, w - 140, kRow), view1);
-  caption(QStringLiteral("元"), QRectF(w - 35, kRow, 20, kRow), view1);
+  unit(kRow, view1);
   hairline(2 * kRow, view1);
-  caption(QStringLiteral("分期期数"), QRectF(15, 2 * kRow, 80, kRow), view1);
-  fenqilabel = new Label(QRectF(100, 2 * kRow, w - 130, kRow), view1);
+  formrows::caption(QStringLiteral("分期期数"), 2 * kRow, view1, 80);
+  fenqilabel = formrows::value(2 * kRow, view1, 30);
   fenqilabel->setText(QStringLiteral("请选择"));
-  fenqilabel->setFont(fonts::system(15));
-  fenqilabel->setTextColor(rgb(153, 153, 153));
-  fenqilabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  auto* arrow = new ImageView(QRectF(w - 25, 2 * kRow + 15, 8, 14), view1);
-  arrow->setImageNamed(QStringLiteral("jiantou"));
+  formrows::arrow(2 * kRow, view1, 17);
   auto* tenorButton = new Button(QRectF(100, 2 * kRow, w - 100, kRow), view1);
   tenorButton->setOnTap([this](Button* b) { selectfenqi(b); });
 
-  auto* go = new Button(QRectF(15, view1->frame().bottom() + 20, w - 30, 44), view());
-  go->setTitle(QStringLiteral("试算"));
-  go->setTitleColor(Qt::white);
-  go->setTitleFont(fonts::system(17));
-  go->setCornerRadius(4);
-  go->setBackgroundColor(themeRed());
+  auto* go = SubmitButton::make(QRectF(15, view1->frame().bottom() + 20, w - 30, 44), view(), QStringLiteral("试算"));
   go->setOnTap([this](Button* b) { shisuan(b); });
   shisuanButton = go;
 
   // The ranges.
   view2 = new View(QRectF(0, go->frame().bottom() + 20, w, 2 * kRow), view());
   view2->setBackgroundColor(Qt::white);
-  caption(QStringLiteral("首付金额(元)"), QRectF(15, 0, 110, kRow), view2);
+  formrows::caption(QStringLiteral("首付金额(元)"), 0, view2, 110);
   label1 = new Label(QRectF(125, 0, w - 140, kRow), view2);
   hairline(kRow, view2);
-  caption(QStringLiteral("月供金额(元)"), QRectF(15, kRow, 110, kRow), view2);
+  formrows::caption(QStringLiteral("月供金额(元)"), kRow, view2, 110);
   label3 = new Label(QRectF(125, kRow, w - 140, kRow), view2);
   for (Label* l : {label1.data(), label3.data()}) {
     l->setFont(fonts::system(15));
@@ -135,23 +129,6 @@ void QZPosfenqiViewController::getUserProfileSuccess(const QVariantMap&) {
   // The page keeps the network state it was set up with.
 }
 
-void QZPosfenqiViewController::request_TenorList() {
-  SSWaitView::addWaitViewTo(view());
-  auto* r = newRequest(QStringLiteral("TenorList"), &QZPosfenqiViewController::request_TenorList_Completed,
-                       &QZPosfenqiViewController::request_TenorList_Error);
-  r->addPostValue_forKey(QStringLiteral("A001"), QStringLiteral("buz_type"));
-  r->startAsynchronous();
-}
-
-void QZPosfenqiViewController::request_TenorList_Completed(MyRequest* request) {
-  auto env = successfulAnswer(request);
-  if (!env) return;
-  Qiarray = env->body["tenors"].elements();
-  if (SelectQiView) SelectQiView->reload(Qiarray);
-}
-
-void QZPosfenqiViewController::request_TenorList_Error(MyRequest*) { SSWaitView::removeWaitViewFrom(view()); }
-
 void QZPosfenqiViewController::selectfenqi(Button*) {
   bgBtnPressed();
   if (isNet) return toast(QStringLiteral("请连接网络"));
@@ -175,8 +152,6 @@ void QZPosfenqiViewController::sure(Button*) {
 void QZPosfenqiViewController::quxiao(Button*) {
   if (SelectQiView) SelectQiView->close();
 }
-
-int QZPosfenqiViewController::chosenRow() const { return TenorPicker::chosenRow(Qinumber, Qiarray.size()); }
 
 void QZPosfenqiViewController::shisuan(Button*) {
   bgBtnPressed();

@@ -1,8 +1,8 @@
 // The unfamiliar-device check: the code sent on arrival, DeviceVerify, and the
 // end of the login it completes.
-#include "account/SmsCodeButton.h"
 #include "account/QZGesturePWViewController.h"
 #include "account/VeryfyViewController.h"
+#include "components/SmsCodeButton.h"
 #include "core/ScreenFactory.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"

@@ -317,6 +317,13 @@ TEST_F(LoginTest, LoginChecksBeforeSending) {
   }
 }
 
+TEST_F(LoginTest, HiddenPasswordIsHiddenFromInputMethods) {
+  auto* vc = openLogin(kZhang);
+  const Qt::InputMethodHints hidden = Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
+  EXPECT_EQ(vc->passwdField->inputMethodHints() & hidden, hidden);
+  EXPECT_TRUE(vc->passwdField->inputMethodHints() & Qt::ImhPreferLatin);
+}
+
 TEST_F(LoginTest, ShowPasswordForgetAndBack) {
   auto* vc = openLogin(kZhang);
   type(vc->passwdField, sandbox::kPassword);

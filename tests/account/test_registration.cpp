@@ -7,7 +7,7 @@
 #include <QInputMethodEvent>
 
 #include "account/QZRegiserViewController.h"
-#include "account/SmsCodeButton.h"
+#include "components/SmsCodeButton.h"
 #include "core/HintView.h"
 #include "core/MyRequest.h"
 #include "core/QZWebViewController.h"

@@ -8,7 +8,7 @@
 #include "account/QZRestLogpasswdViewController.h"
 #include "account/QZSafesetViewController.h"
 #include "account/QZSetViewController.h"
-#include "account/SmsCodeButton.h"
+#include "components/SmsCodeButton.h"
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
 #include "loans/applications/QZMyapplyViewController.h"
@@ -120,6 +120,21 @@ TEST_F(SettingsTest, ChangeRefusesCharactersOutsideTheSet) {
   vc->newpassword->customerPaste("!!");
   EXPECT_EQ(vc->oldpassword->text(), "abc");
   EXPECT_EQ(vc->newpassword->text(), "xy_1");
+}
+
+// Input methods are told that a hidden password is hidden and sensitive (not
+// to be learnt or predicted), with the field's own keyboard kept; shown, it is
+// plain text again.
+TEST_F(SettingsTest, ChangePasswordFieldsAreHiddenFromInputMethods) {
+  auto* vc = pushOnMyAccount<QZAlterloginpasswdViewController>();
+  const Qt::InputMethodHints hidden = Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
+  for (auto [field, eye] : {std::pair{vc->oldpassword.data(), vc->oldbtn.data()},
+                            std::pair{vc->newpassword.data(), vc->newbtn.data()}}) {
+    EXPECT_EQ(field->inputMethodHints() & hidden, hidden);
+    EXPECT_TRUE(field->inputMethodHints() & Qt::ImhPreferLatin);
+    tap(eye);
+    EXPECT_EQ(field->inputMethodHints() & hidden, Qt::InputMethodHints());
+  }
 }
 
 TEST_F(SettingsTest, ChangeSuccessLogsOutAndShowsThePhoneEntry) {

@@ -1,6 +1,6 @@
 // The SMS code button: the request, the 90-second countdown on the one clock,
 // failures, and the rules that keep one request and one countdown per screen.
-#include "account/SmsCodeButton.h"
+#include "components/SmsCodeButton.h"
 #include "core/BaseViewController.h"
 #include "platform/network/Reachability.h"
 #include "sandbox/SandboxCustomers.h"

@@ -6,7 +6,7 @@
 
 #include "account/QZPasswordViewController.h"
 #include "account/QZRestpasswordViewController.h"
-#include "account/SmsCodeButton.h"
+#include "components/SmsCodeButton.h"
 #include "core/HintView.h"
 #include "core/ScreenFactory.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -49,7 +49,7 @@
 #include <ostream>
 #include <vector>
 
-#include "account/SmsCodeButton.h"
+#include "components/SmsCodeButton.h"
 #include "core/BaseViewController.h"
 #include "core/ScreenFactory.h"
 #include "platform/foundation/Scheduler.h"

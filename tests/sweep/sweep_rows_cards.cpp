@@ -1,11 +1,11 @@
 // Rows of the repayment, withholding and bank card screens.
-#include "account/SmsCodeButton.h"
 #include "bills/QZElsePayViewController.h"
 #include "bills/QZMybankcardViewController.h"
 #include "bills/QZOnlinebackViewController.h"
 #include "bills/QZRecordbankViewController.h"
 #include "bills/QZZjbankCardViewController.h"
 #include "bills/RepaySheets.h"
+#include "components/SmsCodeButton.h"
 #include "loans/PickerPanels.h"
 #include "loans/TradePasswordSheet.h"
 #include "platform/network/HttpClient.h"

@@ -43,13 +43,11 @@
 #include <QString>
 #include <functional>
 
+#include "core/MyRequest.h"
 #include "platform/foundation/Scheduler.h"
+#include "platform/views/View.h"
 
 class BaseViewController;
-class MyRequest;
-namespace lumo {
-class Button;
-}
 
 class SmsCodeButton : public QObject {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "account/FormRows.h"
+#include "components/FormRows.h"
 
 #include "platform/views/Screen.h"
 
@@ -44,10 +44,15 @@ Label* value(double y, QWidget* parent, double rightInset, double rowHeight) {
   return l;
 }
 
+ImageView* arrow(double y, QWidget* parent, double rightInset, double rowHeight) {
+  auto* a = new ImageView(QRectF(screen::width() - rightInset - 8, y + (rowHeight - 14) / 2, 8, 14), parent);
+  a->setImageNamed(QStringLiteral("jiantou"));
+  return a;
+}
+
 Button* actionRow(const QString& text, double y, QWidget* parent, std::function<void()> action, double rowHeight) {
   caption(text, y, parent, 150, rowHeight);
-  auto* arrow = new ImageView(QRectF(screen::width() - 23, y + (rowHeight - 14) / 2, 8, 14), parent);
-  arrow->setImageNamed(QStringLiteral("jiantou"));
+  arrow(y, parent, 15, rowHeight);
   auto* b = new Button(QRectF(0, y, screen::width(), rowHeight), parent);
   b->setOnTap([action = std::move(action)](Button*) {
     if (action) action();

@@ -1,7 +1,8 @@
-#include "account/SmsCodeButton.h"
+#include "components/SmsCodeButton.h"
 
 #include <QEvent>
 
+#include "components/SubmitButton.h"
 #include "core/BaseViewController.h"
 #include "core/MyRequest.h"
 #include "platform/views/View.h"
@@ -13,13 +14,9 @@ QColor SmsCodeButton::orange() { return rgb(243, 169, 81); }
 
 SmsCodeButton::SmsCodeButton(BaseViewController* owner, Config config, QWidget* parent, const QRectF& frame)
     : QObject(owner), m_owner(owner), m_config(std::move(config)) {
-  auto* b = new Button(frame, parent);
-  b->setBackgroundColor(m_config.colours == Colours::GreyAndOrange ? orange() : themeRed());
-  b->setCornerRadius(4);
-  b->setTitleFont(fonts::system(14));
-  b->setTitleColor(Qt::white, Button::Normal);
+  auto* b = SubmitButton::make(frame, parent, QString::fromUtf8(kIdleTitle), 14);
+  if (m_config.colours == Colours::GreyAndOrange) b->setBackgroundColor(orange());
   b->setTitleColor(rgb(255, 255, 255, 0.85), Button::Disabled);
-  b->setTitle(QString::fromUtf8(kIdleTitle));
   b->setOnTap([this](Button*) { tapped(); });
   verifyBtn = b;
   // A request cancelled because the screen went away is noticed when its view hides.
