@@ -1,8 +1,8 @@
 // The two entry lists and what their add buttons open.
-#include "account/QZAddressViewController.h"
-#include "account/QZPhonenumberViewController.h"
-#include "account/QZTjadressViewController.h"
-#include "account/QZTjphoneViewController.h"
+#include "account/profile/QZAddressViewController.h"
+#include "account/profile/QZPhonenumberViewController.h"
+#include "account/profile/QZTjadressViewController.h"
+#include "account/profile/QZTjphoneViewController.h"
 
 QZTjphoneViewController::QZTjphoneViewController(QObject* parent)
     : EntryListScreen({QStringLiteral("联系电话"), QStringLiteral("FindContactList"), QStringLiteral("mobile"),

@@ -1,6 +1,6 @@
 #include "account/LoginGate.h"
 
-#include "account/QZRegisterAndloginViewController.h"
+#include "account/login/QZRegisterAndloginViewController.h"
 #include "platform/views/Window.h"
 
 namespace login {

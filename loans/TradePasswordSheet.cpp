@@ -2,7 +2,7 @@
 
 #include <QtMath>
 
-#include "account/QZPasswordViewController.h"
+#include "account/passwords/QZPasswordViewController.h"
 #include "core/BaseViewController.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"

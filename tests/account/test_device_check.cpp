@@ -1,7 +1,7 @@
 // The unfamiliar-device check: the code sent on arrival, DeviceVerify, and the
 // end of the login it completes.
-#include "account/QZGesturePWViewController.h"
-#include "account/VeryfyViewController.h"
+#include "account/gesture/QZGesturePWViewController.h"
+#include "account/login/VeryfyViewController.h"
 #include "components/SmsCodeButton.h"
 #include "core/ScreenFactory.h"
 #include "sandbox/SandboxCustomers.h"

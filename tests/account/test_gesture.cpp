@@ -1,7 +1,7 @@
 // The gesture lock: strokes driven through real mouse events on the window,
 // verify and set modes, the store writes, skip, the switch, and the launch.
-#include "account/QZGesturePWViewController.h"
-#include "account/QZRegisterAndloginViewController.h"
+#include "account/gesture/QZGesturePWViewController.h"
+#include "account/login/QZRegisterAndloginViewController.h"
 #include "core/HintView.h"
 #include "core/ScreenFactory.h"
 #include "platform/foundation/Settings.h"

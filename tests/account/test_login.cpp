@@ -1,12 +1,12 @@
 // The phone-number entry, the password login, the login result, login gating
 // and the whole road against the sandbox.
 #include "account/LoginGate.h"
-#include "account/QZGesturePWViewController.h"
-#include "account/QZLoginViewController.h"
-#include "account/QZRegisterAndloginViewController.h"
-#include "account/QZRegiserViewController.h"
-#include "account/QZRestLogpasswdViewController.h"
-#include "account/VeryfyViewController.h"
+#include "account/gesture/QZGesturePWViewController.h"
+#include "account/login/QZLoginViewController.h"
+#include "account/login/QZRegisterAndloginViewController.h"
+#include "account/login/QZRegiserViewController.h"
+#include "account/passwords/QZRestLogpasswdViewController.h"
+#include "account/login/VeryfyViewController.h"
 #include "core/ScreenFactory.h"
 #include "platform/foundation/DiskCache.h"
 #include "platform/network/Reachability.h"

@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QDirIterator>
 
-#include "account/LoginCompletion.h"
-#include "account/QZMineViewController.h"
-#include "account/QZPersonaldetailsViewController.h"
-#include "account/QZRegisterAndloginViewController.h"
+#include "account/login/LoginCompletion.h"
+#include "account/profile/QZMineViewController.h"
+#include "account/profile/QZPersonaldetailsViewController.h"
+#include "account/login/QZRegisterAndloginViewController.h"
 #include "app/AppScreens.h"
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"

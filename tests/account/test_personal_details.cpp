@@ -1,10 +1,10 @@
 // The personal details, the contact-phone and address lists and the two add
 // screens, against the sandbox.
-#include "account/QZAddressViewController.h"
-#include "account/QZPersonaldetailsViewController.h"
-#include "account/QZPhonenumberViewController.h"
-#include "account/QZTjadressViewController.h"
-#include "account/QZTjphoneViewController.h"
+#include "account/profile/QZAddressViewController.h"
+#include "account/profile/QZPersonaldetailsViewController.h"
+#include "account/profile/QZPhonenumberViewController.h"
+#include "account/profile/QZTjadressViewController.h"
+#include "account/profile/QZTjphoneViewController.h"
 #include "core/PickerSheet.h"
 #include "platform/views/PickerView.h"
 #include "platform/views/TableView.h"

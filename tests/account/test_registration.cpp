@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 
-#include "account/QZRegiserViewController.h"
+#include "account/login/QZRegiserViewController.h"
 #include "components/SmsCodeButton.h"
 #include "core/HintView.h"
 #include "core/MyRequest.h"

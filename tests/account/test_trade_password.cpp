@@ -4,8 +4,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "account/QZPasswordViewController.h"
-#include "account/QZRestpasswordViewController.h"
+#include "account/passwords/QZPasswordViewController.h"
+#include "account/passwords/QZRestpasswordViewController.h"
 #include "components/SmsCodeButton.h"
 #include "core/HintView.h"
 #include "core/ScreenFactory.h"

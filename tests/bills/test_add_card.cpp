@@ -1,6 +1,6 @@
 // Adding a bank card: the check order with the Luhn check, the bank picker,
 // the SMS code variant, the binding and the return, the keyboard shift.
-#include "bills/QZZjbankCardViewController.h"
+#include "bills/cards/QZZjbankCardViewController.h"
 #include "components/SmsCodeButton.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/PickerView.h"

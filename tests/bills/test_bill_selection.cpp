@@ -1,7 +1,7 @@
 // The bill details' selection model: flag values, the plan-id order and exact sums.
 #include <gtest/gtest.h>
 
-#include "bills/BillSelection.h"
+#include "bills/statements/BillSelection.h"
 
 using namespace lumo;
 using Kind = BillSelection::Kind;

@@ -1,7 +1,7 @@
 // My bank cards and the no-card page.
-#include "bills/QZMybankcardViewController.h"
-#include "bills/QZNoCarViewController.h"
-#include "bills/QZZjbankCardViewController.h"
+#include "bills/cards/QZMybankcardViewController.h"
+#include "bills/cards/QZNoCarViewController.h"
+#include "bills/cards/QZZjbankCardViewController.h"
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
 #include "sandbox/SandboxCustomers.h"

@@ -1,5 +1,5 @@
 // Paying with a new card: the check order (bank first), the dictionary handed back, the return.
-#include "bills/QZElsePayViewController.h"
+#include "bills/repayment/QZElsePayViewController.h"
 #include "platform/views/PickerView.h"
 #include "platform/views/TextField.h"
 #include "tests/bills/BillsTest.h"

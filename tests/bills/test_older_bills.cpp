@@ -1,10 +1,10 @@
 // The older bills screen, the overdue list and the plan detail, against the
 // sandbox and with answers of the shapes the server gives.
-#include "bills/QZAllretrundetailsViewController.h"
-#include "bills/QZMybillViewController.h"
-#include "bills/QZOnlinebackViewController.h"
-#include "bills/QZOverfuseViewController.h"
-#include "bills/QZRecordbankViewController.h"
+#include "bills/statements/QZAllretrundetailsViewController.h"
+#include "bills/statements/QZMybillViewController.h"
+#include "bills/repayment/QZOnlinebackViewController.h"
+#include "bills/statements/QZOverfuseViewController.h"
+#include "bills/repayment/QZRecordbankViewController.h"
 #include "core/NoneRecord.h"
 #include "core/ScreenFactory.h"
 #include "platform/foundation/NotificationCenter.h"

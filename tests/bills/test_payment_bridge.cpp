@@ -1,6 +1,6 @@
 // The payment bridge and the stand-in payment kit: the message table, the
 // payment texts that never start the kit, and the kit's single report.
-#include "bills/LLPayment.h"
+#include "bills/repayment/LLPayment.h"
 #include "core/BaseViewController.h"
 #include "platform/kits/PaymentKit.h"
 #include "sandbox/SandboxCustomers.h"

@@ -2,10 +2,10 @@
 // the dated and plain entry requests, the default-card notice and the booking.
 #include <QDate>
 
-#include "bills/QZBillXQViewController.h"
-#include "bills/QZRecordbankViewController.h"
-#include "bills/QZZjbankCardViewController.h"
-#include "bills/RepaySheets.h"
+#include "bills/statements/QZBillXQViewController.h"
+#include "bills/repayment/QZRecordbankViewController.h"
+#include "bills/cards/QZZjbankCardViewController.h"
+#include "bills/repayment/RepaySheets.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "loans/PickerPanels.h"

@@ -1,6 +1,6 @@
 // The store booking: its four modes, the login gate, the area list, the
 // confirm checks in their order, the summary and the exact order per mode.
-#include "account/QZPasswordViewController.h"
+#include "account/passwords/QZPasswordViewController.h"
 #include "platform/views/Window.h"
 #include "tests/loans/BookingFixture.h"
 

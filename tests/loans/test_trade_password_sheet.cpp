@@ -5,8 +5,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "bills/QZOnlinebackViewController.h"
-#include "bills/QZRecordbankViewController.h"
+#include "bills/repayment/QZOnlinebackViewController.h"
+#include "bills/repayment/QZRecordbankViewController.h"
 #include "core/SSWaitView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/PaymentKit.h"

@@ -1,8 +1,8 @@
 // Rows of the bills screens.
-#include "bills/QZAllretrundetailsViewController.h"
-#include "bills/QZBillXQViewController.h"
-#include "bills/QZMybillViewController.h"
-#include "bills/QZNewMybillViewController.h"
+#include "bills/statements/QZAllretrundetailsViewController.h"
+#include "bills/statements/QZBillXQViewController.h"
+#include "bills/statements/QZMybillViewController.h"
+#include "bills/statements/QZNewMybillViewController.h"
 #include "platform/views/TableView.h"
 #include "tests/sweep/Sweep.h"
 

@@ -1,7 +1,7 @@
 // Tour scenes: registration and the trade-password screens.
-#include "account/QZPasswordViewController.h"
-#include "account/QZRegiserViewController.h"
-#include "account/QZRestpasswordViewController.h"
+#include "account/passwords/QZPasswordViewController.h"
+#include "account/login/QZRegiserViewController.h"
+#include "account/passwords/QZRestpasswordViewController.h"
 #include "core/ScreenFactory.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"

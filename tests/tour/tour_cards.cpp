@@ -1,6 +1,6 @@
 // Tour scenes of my bank cards and the no-card page.
-#include "bills/QZMybankcardViewController.h"
-#include "bills/QZNoCarViewController.h"
+#include "bills/cards/QZMybankcardViewController.h"
+#include "bills/cards/QZNoCarViewController.h"
 #include "core/ScreenFactory.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"

@@ -1,7 +1,7 @@
 // Tour scenes of the application core: guide pages, the tab bar, the web-page
 // screen (also as its entries open it), the base screen's dialogs, the toasts
 // and the empty-list panel.
-#include "account/QZMineViewController.h"
+#include "account/profile/QZMineViewController.h"
 #include "core/HintView.h"
 #include "core/NoneRecord.h"
 #include "core/QZWebViewController.h"

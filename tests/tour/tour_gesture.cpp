@@ -1,7 +1,7 @@
 // Tour scenes: the gesture lock in verify and set mode.
 #include <optional>
 
-#include "account/QZGesturePWViewController.h"
+#include "account/gesture/QZGesturePWViewController.h"
 #include "core/ScreenFactory.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"

@@ -1,8 +1,8 @@
 // Tour scenes: the phone-number entry, the password login and the device check.
 #include "account/LoginGate.h"
-#include "account/QZLoginViewController.h"
-#include "account/QZRegisterAndloginViewController.h"
-#include "account/VeryfyViewController.h"
+#include "account/login/QZLoginViewController.h"
+#include "account/login/QZRegisterAndloginViewController.h"
+#include "account/login/VeryfyViewController.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 

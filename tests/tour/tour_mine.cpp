@@ -1,5 +1,5 @@
 // Tour scenes: the my-account page.
-#include "account/QZMineViewController.h"
+#include "account/profile/QZMineViewController.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/network/Reachability.h"
 #include "sandbox/SandboxCustomers.h"

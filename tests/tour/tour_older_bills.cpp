@@ -1,7 +1,7 @@
 // Tour scenes: the older bills screen, the overdue list and the plan detail.
-#include "bills/QZAllretrundetailsViewController.h"
-#include "bills/QZMybillViewController.h"
-#include "bills/QZOverfuseViewController.h"
+#include "bills/statements/QZAllretrundetailsViewController.h"
+#include "bills/statements/QZMybillViewController.h"
+#include "bills/statements/QZOverfuseViewController.h"
 #include "platform/views/TableView.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"

@@ -1,9 +1,9 @@
 // Tour scenes: the online repayment (QZOnlinebackViewController) and the
 // withholding booking (QZRecordbankViewController).
-#include "bills/QZBillXQViewController.h"
-#include "bills/QZOnlinebackViewController.h"
-#include "bills/QZRecordbankViewController.h"
-#include "bills/RepaySheets.h"
+#include "bills/statements/QZBillXQViewController.h"
+#include "bills/repayment/QZOnlinebackViewController.h"
+#include "bills/repayment/QZRecordbankViewController.h"
+#include "bills/repayment/RepaySheets.h"
 #include "core/ScreenFactory.h"
 #include "loans/PickerPanels.h"
 #include "loans/TradePasswordSheet.h"

@@ -1,11 +1,11 @@
 // Tour scenes: the settings, safety settings and about screens, and the
 // login-password change and reset.
-#include "account/QZAboutViewController.h"
-#include "account/QZAlterloginpasswdViewController.h"
-#include "account/QZLoginViewController.h"
-#include "account/QZRestLogpasswdViewController.h"
-#include "account/QZSafesetViewController.h"
-#include "account/QZSetViewController.h"
+#include "account/settings/QZAboutViewController.h"
+#include "account/passwords/QZAlterloginpasswdViewController.h"
+#include "account/login/QZLoginViewController.h"
+#include "account/passwords/QZRestLogpasswdViewController.h"
+#include "account/settings/QZSafesetViewController.h"
+#include "account/settings/QZSetViewController.h"
 #include "platform/views/TextField.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"

@@ -1,0 +1,26 @@
+#include "account/settings/Logout.h"
+
+#include "core/AppDelegate.h"
+#include "core/GloablConfig.h"
+#include "platform/foundation/DiskCache.h"
+
+namespace logout {
+
+void forgetCustomer() {
+  lumo::DiskCache::instance().remove(QStringLiteral("message"));
+  lumo::DiskCache::instance().remove(QStringLiteral("mine"));
+  GloablConfig* config = GloablConfig::shared();
+  config->isLogin = false;
+  QVariantMap dic = config->getConfigDic();
+  dic.insert(QStringLiteral("isLogin"), QStringLiteral("0"));
+  config->saveConfigDic(dic);
+}
+
+void returnToTabBar(lumo::NavigationController* ownStack) {
+  AppDelegate* d = AppDelegate::shared();
+  if (d) d->returnToTabBar(AppDelegate::Transition::None);
+  if (ownStack) ownStack->popToRootViewControllerAnimated(true);
+  if (d) d->popEveryTabToRoot();
+}
+
+}  // namespace logout
