@@ -1,36 +1,37 @@
 #include "platform/Digest.h"
 
-#include <openssl/evp.h>
+// libcrypto's own MD5 and SHA routines, not its EVP interface: the first EVP
+// digest loads and indexes every algorithm of the default provider (a few
+// milliseconds and 2 MB of memory, paid at launch, where the first request is
+// signed). The routines are deprecated in OpenSSL 3 but kept by it; they hash
+// the same bytes to the same digest.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
+#include <openssl/sha.h>
 
 namespace lumo {
 
 namespace {
-QByteArray digest(const EVP_MD* md, const QByteArray& data) {
-  unsigned char out[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_Digest(data.constData(), static_cast<size_t>(data.size()), out, &len, md, nullptr);
-  return QByteArray(reinterpret_cast<const char*>(out), static_cast<int>(len));
-}
-
-// The algorithm looked up in the providers once. EVP_md5() and the like are
-// looked up again by every EVP_Digest call, and md5 signs every request.
-const EVP_MD* fetchedOnce(const char* name, const EVP_MD* fallback) {
-  const EVP_MD* md = EVP_MD_fetch(nullptr, name, nullptr);
-  return md ? md : fallback;
+template <typename Ctx, int Size>
+QByteArray digest(int (*init)(Ctx*), int (*update)(Ctx*, const void*, size_t), int (*final)(unsigned char*, Ctx*),
+                  const QByteArray& data) {
+  Ctx ctx;
+  unsigned char out[Size];
+  init(&ctx);
+  update(&ctx, data.constData(), static_cast<size_t>(data.size()));
+  final(out, &ctx);
+  return QByteArray(reinterpret_cast<const char*>(out), Size);
 }
 }  // namespace
 
 QByteArray md5(const QByteArray& data) {
-  static const EVP_MD* const md = fetchedOnce("MD5", EVP_md5());
-  return digest(md, data);
+  return digest<MD5_CTX, MD5_DIGEST_LENGTH>(MD5_Init, MD5_Update, MD5_Final, data);
 }
 QByteArray sha1(const QByteArray& data) {
-  static const EVP_MD* const md = fetchedOnce("SHA1", EVP_sha1());
-  return digest(md, data);
+  return digest<SHA_CTX, SHA_DIGEST_LENGTH>(SHA1_Init, SHA1_Update, SHA1_Final, data);
 }
 QByteArray sha256(const QByteArray& data) {
-  static const EVP_MD* const md = fetchedOnce("SHA256", EVP_sha256());
-  return digest(md, data);
+  return digest<SHA256_CTX, SHA256_DIGEST_LENGTH>(SHA256_Init, SHA256_Update, SHA256_Final, data);
 }
 
 QString md5Hex(const QByteArray& data) { return QString::fromLatin1(md5(data).toHex()); }
