@@ -1,13 +1,6 @@
 #include "platform/Digest.h"
 
-// libcrypto's own MD5 and SHA routines, not its EVP interface: the first EVP
-// digest loads and indexes every algorithm of the default provider (a few
-// milliseconds and 2 MB of memory, paid at launch, where the first request is
-// signed). The routines are deprecated in OpenSSL 3 but kept by it; they hash
-// the same bytes to the same digest.
-#define OPENSSL_SUPPRESS_DEPRECATED
-#include <openssl/md5.h>
-#include <openssl/sha.h>
+#include "platform/LibCrypto.h"
 
 namespace lumo {
 
@@ -25,13 +18,16 @@ QByteArray digest(int (*init)(Ctx*), int (*update)(Ctx*, const void*, size_t), i
 }  // namespace
 
 QByteArray md5(const QByteArray& data) {
-  return digest<MD5_CTX, MD5_DIGEST_LENGTH>(MD5_Init, MD5_Update, MD5_Final, data);
+  const auto& c = libcrypto::functions();
+  return digest<MD5_CTX, MD5_DIGEST_LENGTH>(c.MD5_Init, c.MD5_Update, c.MD5_Final, data);
 }
 QByteArray sha1(const QByteArray& data) {
-  return digest<SHA_CTX, SHA_DIGEST_LENGTH>(SHA1_Init, SHA1_Update, SHA1_Final, data);
+  const auto& c = libcrypto::functions();
+  return digest<SHA_CTX, SHA_DIGEST_LENGTH>(c.SHA1_Init, c.SHA1_Update, c.SHA1_Final, data);
 }
 QByteArray sha256(const QByteArray& data) {
-  return digest<SHA256_CTX, SHA256_DIGEST_LENGTH>(SHA256_Init, SHA256_Update, SHA256_Final, data);
+  const auto& c = libcrypto::functions();
+  return digest<SHA256_CTX, SHA256_DIGEST_LENGTH>(c.SHA256_Init, c.SHA256_Update, c.SHA256_Final, data);
 }
 
 QString md5Hex(const QByteArray& data) { return QString::fromLatin1(md5(data).toHex()); }
