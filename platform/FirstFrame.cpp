@@ -46,6 +46,9 @@ long residentKb() {
   return -1;
 }
 
+// Whether anyone waits for the first frame (the watcher is made then).
+bool g_watching = false;
+
 class FirstFrameWatcher : public QObject {
  public:
   static FirstFrameWatcher& instance() {
@@ -61,6 +64,7 @@ class FirstFrameWatcher : public QObject {
     m_anyRoot = anyRoot;
     m_start = launchStartNs();
   }
+  bool pending() const { return !m_firstSeen; }
   void after(std::function<void()> f) {
     if (m_firstSeen) QTimer::singleShot(0, qApp, std::move(f));
     else m_after.push_back(std::move(f));
@@ -106,9 +110,15 @@ class FirstFrameWatcher : public QObject {
 void quitAfterFirstFrameIfAsked() {
   const QByteArray v = qgetenv("LUMO_QUIT_AFTER_FIRST_FRAME");
   if (v.isEmpty()) return;
+  g_watching = true;
   FirstFrameWatcher::instance().measure(v == "any");
 }
 
-void afterFirstFrame(std::function<void()> f) { FirstFrameWatcher::instance().after(std::move(f)); }
+void afterFirstFrame(std::function<void()> f) {
+  g_watching = true;
+  FirstFrameWatcher::instance().after(std::move(f));
+}
+
+bool firstFramePending() { return g_watching && FirstFrameWatcher::instance().pending(); }
 
 }  // namespace lumo
