@@ -64,7 +64,7 @@ class FirstFrameWatcher : public QObject {
     m_anyRoot = anyRoot;
     m_start = launchStartNs();
   }
-  bool pending() const { return !m_firstSeen; }
+  bool pending() const { return !m_shown; }
   void after(std::function<void()> f) {
     if (m_firstSeen) QTimer::singleShot(0, qApp, std::move(f));
     else m_after.push_back(std::move(f));
@@ -87,6 +87,7 @@ class FirstFrameWatcher : public QObject {
         std::fflush(stdout);
       }
       if (first) {
+        m_shown = true;
         const auto after = std::move(m_after);
         m_after.clear();
         for (const auto& f : after) f();
@@ -101,6 +102,7 @@ class FirstFrameWatcher : public QObject {
   bool m_measure = false;
   bool m_anyRoot = false;
   bool m_firstSeen = false;
+  bool m_shown = false;  // the first frame is on the display
   bool m_reported = false;
   qint64 m_start = 0;
   std::vector<std::function<void()>> m_after;

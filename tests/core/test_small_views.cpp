@@ -93,7 +93,7 @@ TEST_F(SmallViewsTest, OverlayDrawsItsDimmingPictureOnlyOnceTheFirstFrameIsShown
   advance(50);
   EXPECT_TRUE(background(second)->imageName().isEmpty());
   window().repaint();
-  ASSERT_FALSE(firstFramePending());
+  ASSERT_TRUE(testwait::until([] { return !firstFramePending(); }, 5000));
   advance(20);
   EXPECT_LT(background(second)->alpha(), 1.0);
   EXPECT_EQ(background(second)->imageName(), "wait_view_bg_full");
