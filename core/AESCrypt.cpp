@@ -1,11 +1,10 @@
 #include "core/AESCrypt.h"
 
-#include <openssl/evp.h>
-
 #include <QStringDecoder>
 #include <memory>
 
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/LibCrypto.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ QByteArray ivBytes(const QString& iv) {
 }
 
 struct CtxFree {
-  void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+  void operator()(EVP_CIPHER_CTX* c) const { lumo::libcrypto::functions().EVP_CIPHER_CTX_free(c); }
 };
 using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 
@@ -26,23 +25,24 @@ using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 // deciphering: a wrong length or padding).
 bool run(bool encrypt, const QByteArray& in, const QString& password, const QString& iv,
          QByteArray* out) {
+  const auto& crypto = lumo::libcrypto::functions();
   const QByteArray key = lumo::sha256(password.toUtf8());
   const QByteArray ivb = ivBytes(iv);
-  Ctx ctx(EVP_CIPHER_CTX_new());
+  Ctx ctx(crypto.EVP_CIPHER_CTX_new());
   if (!ctx) return false;
   const auto* k = reinterpret_cast<const unsigned char*>(key.constData());
   const auto* v = reinterpret_cast<const unsigned char*>(ivb.constData());
-  if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, k, v, encrypt ? 1 : 0) != 1)
+  if (crypto.EVP_CipherInit_ex(ctx.get(), crypto.EVP_aes_256_cbc(), nullptr, k, v, encrypt ? 1 : 0) != 1)
     return false;
   QByteArray buf(in.size() + kBlock, Qt::Uninitialized);
   auto* o = reinterpret_cast<unsigned char*>(buf.data());
   int n = 0;
   int total = 0;
-  if (EVP_CipherUpdate(ctx.get(), o, &n, reinterpret_cast<const unsigned char*>(in.constData()),
+  if (crypto.EVP_CipherUpdate(ctx.get(), o, &n, reinterpret_cast<const unsigned char*>(in.constData()),
                        static_cast<int>(in.size())) != 1)
     return false;
   total = n;
-  if (EVP_CipherFinal_ex(ctx.get(), o + total, &n) != 1) return false;
+  if (crypto.EVP_CipherFinal_ex(ctx.get(), o + total, &n) != 1) return false;
   total += n;
   buf.resize(total);
   *out = buf;

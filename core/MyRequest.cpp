@@ -1,5 +1,6 @@
 #include "core/MyRequest.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 
 #include <algorithm>
@@ -72,7 +73,10 @@ void MyRequest::addCommonFields(bool forUpload) {
   add(QStringLiteral("pf"), QStringLiteral("apple"));
   add(QStringLiteral("pi"), !forUpload && m_isStatic ? QStringLiteral("1") : QStringLiteral("0"));
   add(QStringLiteral("ui"), known(config->userId));
-  addField(QStringLiteral("sign"), GloablConfig::md5(getSign()));
+  // The same MD5 as GloablConfig::md5, from Qt: the launch's first requests
+  // are signed before the first frame, which needs nothing else of libcrypto.
+  addField(QStringLiteral("sign"),
+           QString::fromLatin1(QCryptographicHash::hash(getSign().toUtf8(), QCryptographicHash::Md5).toHex()));
 }
 
 QString MyRequest::signText(const QMap<QString, QString>& fields) {

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "platform/views/FirstFrame.h"
 #include "platform/views/Screen.h"
 
 namespace {
@@ -91,7 +92,11 @@ void SSWaitView::fadeInBackground() {
     const double t = qMin(1.0, (lumo::Scheduler::instance().now() - start) / 300.0);
     const double e = 1 - (1 - t) * (1 - t);
     const double a = from + (1 - from) * e;
-    if (a > 0 && m_background->imageName().isEmpty()) m_background->setImageNamed(QStringLiteral("wait_view_bg_full"));
+    // Drawn at the frame after the window's first at the earliest (a
+    // screen-sized picture, the launch's home page starts with an overlay),
+    // and at the end of the fade at the latest.
+    if (a > 0 && m_background->imageName().isEmpty() && (t >= 1.0 || !lumo::firstFramePending()))
+      m_background->setImageNamed(QStringLiteral("wait_view_bg_full"));
     m_background->setAlpha(a);
     if (t < 1.0) return;
     lumo::Scheduler::instance().cancel(m_fadeTask);

@@ -1,36 +1,33 @@
 #include "platform/foundation/Digest.h"
 
-#include <openssl/evp.h>
+#include "platform/foundation/LibCrypto.h"
 
 namespace lumo {
 
 namespace {
-QByteArray digest(const EVP_MD* md, const QByteArray& data) {
-  unsigned char out[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_Digest(data.constData(), static_cast<size_t>(data.size()), out, &len, md, nullptr);
-  return QByteArray(reinterpret_cast<const char*>(out), static_cast<int>(len));
-}
-
-// The algorithm looked up in the providers once. EVP_md5() and the like are
-// looked up again by every EVP_Digest call, and md5 signs every request.
-const EVP_MD* fetchedOnce(const char* name, const EVP_MD* fallback) {
-  const EVP_MD* md = EVP_MD_fetch(nullptr, name, nullptr);
-  return md ? md : fallback;
+template <typename Ctx, int Size>
+QByteArray digest(int (*init)(Ctx*), int (*update)(Ctx*, const void*, size_t), int (*final)(unsigned char*, Ctx*),
+                  const QByteArray& data) {
+  Ctx ctx;
+  unsigned char out[Size];
+  init(&ctx);
+  update(&ctx, data.constData(), static_cast<size_t>(data.size()));
+  final(out, &ctx);
+  return QByteArray(reinterpret_cast<const char*>(out), Size);
 }
 }  // namespace
 
 QByteArray md5(const QByteArray& data) {
-  static const EVP_MD* const md = fetchedOnce("MD5", EVP_md5());
-  return digest(md, data);
+  const auto& c = libcrypto::functions();
+  return digest<MD5_CTX, MD5_DIGEST_LENGTH>(c.MD5_Init, c.MD5_Update, c.MD5_Final, data);
 }
 QByteArray sha1(const QByteArray& data) {
-  static const EVP_MD* const md = fetchedOnce("SHA1", EVP_sha1());
-  return digest(md, data);
+  const auto& c = libcrypto::functions();
+  return digest<SHA_CTX, SHA_DIGEST_LENGTH>(c.SHA1_Init, c.SHA1_Update, c.SHA1_Final, data);
 }
 QByteArray sha256(const QByteArray& data) {
-  static const EVP_MD* const md = fetchedOnce("SHA256", EVP_sha256());
-  return digest(md, data);
+  const auto& c = libcrypto::functions();
+  return digest<SHA256_CTX, SHA256_DIGEST_LENGTH>(c.SHA256_Init, c.SHA256_Update, c.SHA256_Final, data);
 }
 
 QString md5Hex(const QByteArray& data) { return QString::fromLatin1(md5(data).toHex()); }

@@ -1,5 +1,6 @@
 #pragma once
-// Message digests and Base64 on OpenSSL's libcrypto.
+// Message digests on OpenSSL's libcrypto (loaded with the first digest), and
+// Base64.
 #include <QByteArray>
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "platform/foundation/DiskCache.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
-#include "platform/foundation/Digest.h"
 #include "platform/foundation/Settings.h"
 
 namespace lumo {
@@ -17,7 +17,11 @@ DiskCache::DiskCache(const QString& folderName) : m_folderName(folderName) {}
 
 QString DiskCache::folder() const { return paths::caches() + QLatin1Char('/') + m_folderName + QLatin1Char('/'); }
 
-QString DiskCache::filePath(const QString& key) const { return folder() + sha1Hex(key.toUtf8()); }
+// The SHA-1 of the key names the file. Qt's own hash, not libcrypto's: the
+// launch reads its artwork through here and needs libcrypto for nothing else.
+QString DiskCache::filePath(const QString& key) const {
+  return folder() + QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
 
 bool DiskCache::setData(const QString& key, const QByteArray& bytes) {
   paths::ownerOnlyFolder(folder());

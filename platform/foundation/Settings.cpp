@@ -2,24 +2,52 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QHash>
 #include <QStandardPaths>
 
 namespace lumo {
 
+namespace {
+// Read at launch, before the first frame: scanned by hand rather than with a
+// regular expression (compiling one there costs more than the whole launch
+// spends on the settings).
+bool isAsciiSpace(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+// The ASCII digits starting at *at, stepped over; empty when there are none.
+QStringView digitsAt(QStringView text, qsizetype* at) {
+  const qsizetype from = *at;
+  while (*at < text.size() && isAsciiDigit(text[*at])) ++*at;
+  return text.sliced(from, *at - from);
+}
+}  // namespace
+
 ScreenProfile ScreenProfile::parse(const QString& text, bool* ok) {
-  static const QRegularExpression re(QStringLiteral("^\\s*(\\d+)x(\\d+)(?:@(\\d+))?\\s*$"));
-  const auto m = re.match(text);
+  // "<width>x<height>[@<scale>]", ASCII spaces around it.
+  const QStringView t(text);
+  qsizetype at = 0;
+  while (at < t.size() && isAsciiSpace(t[at])) ++at;
+  const QStringView width = digitsAt(t, &at);
+  const bool times = at < t.size() && t[at] == u'x';
+  if (times) ++at;
+  const QStringView height = digitsAt(t, &at);
+  QStringView scale;
+  bool scaleOk = true;
+  if (at < t.size() && t[at] == u'@') {
+    ++at;
+    scale = digitsAt(t, &at);
+    scaleOk = !scale.isEmpty();
+  }
+  while (at < t.size() && isAsciiSpace(t[at])) ++at;
+  const bool matched = !width.isEmpty() && times && !height.isEmpty() && scaleOk && at == t.size();
   ScreenProfile p;
-  if (!m.hasMatch() || m.captured(1).toInt() <= 0 || m.captured(2).toInt() <= 0) {
+  if (!matched || width.toInt() <= 0 || height.toInt() <= 0) {
     if (ok) *ok = false;
     return p;
   }
-  p.widthPoints = m.captured(1).toInt();
-  p.heightPoints = m.captured(2).toInt();
-  p.scale = m.captured(3).isEmpty() ? 2 : qMax(1, m.captured(3).toInt());
+  p.widthPoints = width.toInt();
+  p.heightPoints = height.toInt();
+  p.scale = scale.isEmpty() ? 2 : qMax(1, scale.toInt());
   if (ok) *ok = true;
   return p;
 }

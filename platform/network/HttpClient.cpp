@@ -1,6 +1,7 @@
 #include "platform/network/HttpClient.h"
 
 #include <QBasicTimer>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QLoggingCategory>
@@ -15,7 +16,10 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
+
+#include "platform/views/FirstFrame.h"
 
 namespace lumo {
 
@@ -26,6 +30,9 @@ namespace {
 std::atomic<double> g_timeoutScale{1.0};
 
 const QString kTimedOut = QStringLiteral("The request timed out");
+
+// How long a request started before the window's first frame waits for it.
+constexpr int kFirstFrameWaitMs = 1000;
 
 qint64 monotonicMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -393,6 +400,21 @@ void FormRequest::start() {
   m_sentBody = body();
   m_sentType = contentType();
   qCInfo(lcHttp).noquote() << "POST" << loggable(m_url);
+  if (firstFramePending()) {
+    // Posted once the window's first frame is shown (a second from now at the
+    // latest): drawing that frame needs none of the network stack (its code,
+    // its thread, the proxy lookup), and no answer arrives sooner than it.
+    QPointer<FormRequest> self(this);
+    auto posted = std::make_shared<bool>(false);
+    auto post = [self, posted] {
+      if (*posted || !self || self->m_cancelled || self->m_done) return;
+      *posted = true;
+      self->send(self->m_url);
+    };
+    afterFirstFrame(post);
+    QTimer::singleShot(kFirstFrameWaitMs, this, post);
+    return;
+  }
   send(m_url);
 }
 

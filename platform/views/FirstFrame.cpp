@@ -46,6 +46,9 @@ long residentKb() {
   return -1;
 }
 
+// Whether anyone waits for the first frame (the watcher is made then).
+bool g_watching = false;
+
 class FirstFrameWatcher : public QObject {
  public:
   static FirstFrameWatcher& instance() {
@@ -61,6 +64,7 @@ class FirstFrameWatcher : public QObject {
     m_anyRoot = anyRoot;
     m_start = launchStartNs();
   }
+  bool pending() const { return !m_shown; }
   void after(std::function<void()> f) {
     if (m_firstSeen) QTimer::singleShot(0, qApp, std::move(f));
     else m_after.push_back(std::move(f));
@@ -83,6 +87,7 @@ class FirstFrameWatcher : public QObject {
         std::fflush(stdout);
       }
       if (first) {
+        m_shown = true;
         const auto after = std::move(m_after);
         m_after.clear();
         for (const auto& f : after) f();
@@ -97,6 +102,7 @@ class FirstFrameWatcher : public QObject {
   bool m_measure = false;
   bool m_anyRoot = false;
   bool m_firstSeen = false;
+  bool m_shown = false;  // the first frame is on the display
   bool m_reported = false;
   qint64 m_start = 0;
   std::vector<std::function<void()>> m_after;
@@ -106,9 +112,15 @@ class FirstFrameWatcher : public QObject {
 void quitAfterFirstFrameIfAsked() {
   const QByteArray v = qgetenv("LUMO_QUIT_AFTER_FIRST_FRAME");
   if (v.isEmpty()) return;
+  g_watching = true;
   FirstFrameWatcher::instance().measure(v == "any");
 }
 
-void afterFirstFrame(std::function<void()> f) { FirstFrameWatcher::instance().after(std::move(f)); }
+void afterFirstFrame(std::function<void()> f) {
+  g_watching = true;
+  FirstFrameWatcher::instance().after(std::move(f));
+}
+
+bool firstFramePending() { return g_watching && FirstFrameWatcher::instance().pending(); }
 
 }  // namespace lumo

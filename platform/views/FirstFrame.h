@@ -17,5 +17,9 @@ void quitAfterFirstFrameIfAsked();
 // Runs f once, on a later turn of the event loop, after the window's first
 // painted frame (of any root). For work that must not delay that frame.
 void afterFirstFrame(std::function<void()> f);
+// Whether that frame is still to come for someone waiting for it (the
+// program waits from its start; test programs usually do not wait). Work a
+// view can do later leaves it to the frame after.
+bool firstFramePending();
 
 }  // namespace lumo

@@ -6,7 +6,9 @@
 #include "core/SSWaitView.h"
 #include "core/StaticResources.h"
 #include "core/ScreenFactory.h"
+#include "platform/views/FirstFrame.h"
 #include "platform/views/PickerView.h"
+#include "tests/common/EventWait.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
@@ -67,6 +69,34 @@ TEST_F(SmallViewsTest, OverlayIsReusedAndKeepsOneSpin) {
   EXPECT_LT(bg->alpha(), 1.0);
   advance(200);
   EXPECT_DOUBLE_EQ(bg->alpha(), 1.0);  // faded in
+}
+
+TEST_F(SmallViewsTest, OverlayDrawsItsDimmingPictureOnlyOnceTheFirstFrameIsShownOrItsFadeEnds) {
+  // The window's own first paint is over before anyone waits for the first frame.
+  testwait::during(50);
+  afterFirstFrame([] {});
+  ASSERT_TRUE(firstFramePending());
+  auto background = [](SSWaitView* w) { return qobject_cast<ImageView*>(View::viewWithTag(w, 1001)); };
+  // Overlays on views off the window: nothing of theirs paints the window.
+  View a, b;
+  a.setFrame(QRectF(0, 0, 320, 568));
+  b.setFrame(QRectF(0, 0, 320, 568));
+  SSWaitView* first = SSWaitView::addWaitViewTo(&a);
+  advance(100);
+  EXPECT_GT(background(first)->alpha(), 0.0);
+  EXPECT_TRUE(background(first)->imageName().isEmpty());
+  advance(250);  // the fade is over: the picture is there, frame or not
+  EXPECT_TRUE(firstFramePending());
+  EXPECT_EQ(background(first)->imageName(), "wait_view_bg_full");
+
+  SSWaitView* second = SSWaitView::addWaitViewTo(&b);
+  advance(50);
+  EXPECT_TRUE(background(second)->imageName().isEmpty());
+  window().repaint();
+  ASSERT_TRUE(testwait::until([] { return !firstFramePending(); }, 5000));
+  advance(20);
+  EXPECT_LT(background(second)->alpha(), 1.0);
+  EXPECT_EQ(background(second)->imageName(), "wait_view_bg_full");
 }
 
 TEST_F(SmallViewsTest, RemovingWhereThereIsNoOverlayDoesNothing) {

@@ -9,7 +9,9 @@
 
 #include <memory>
 
+#include "platform/views/FirstFrame.h"
 #include "platform/network/HttpClient.h"
+#include "platform/views/Window.h"
 #include "tests/platform/local_responder.h"
 
 using namespace lumo;
@@ -573,4 +575,52 @@ TEST_F(HttpClientTest, ARequestRightAfterACancelledOneGetsThrough) {
     spin();
     EXPECT_FALSE(busyOut.any());
   }
+}
+
+TEST_F(HttpClientTest, RequestsStartedBeforeTheFirstFrameArePostedOnceWhenItIsShownOrASecondLater) {
+  LocalResponder server([](const ReceivedRequest& r) { return Answer::ok(r.body); });
+  afterFirstFrame([] {});  // the program waits for its first frame from its start
+  ASSERT_TRUE(firstFramePending());
+  // No frame comes: posted a second later all the same.
+  FormRequest late(QUrl(server.url("/late")));
+  late.addField("n", "1");
+  Outcome lateOut;
+  lateOut.attach(&late);
+  QElapsedTimer clock;
+  clock.start();
+  late.start();
+  ASSERT_TRUE(waitUntil([&] { return lateOut.any(); }));
+  EXPECT_GE(clock.elapsed(), 900);
+  EXPECT_EQ(lateOut.finished, 1);
+  ASSERT_TRUE(firstFramePending());
+
+  // Posted with the first frame, each body once; a request cancelled before it, never.
+  FormRequest early(QUrl(server.url("/early")));
+  early.addField("n", "2");
+  Outcome earlyOut, cancelledOut;
+  earlyOut.attach(&early);
+  early.start();
+  FormRequest cancelled(QUrl(server.url("/cancelled")));
+  cancelledOut.attach(&cancelled);
+  cancelled.start();
+  cancelled.cancel();
+  spin();
+  EXPECT_EQ(server.requests().size(), 1);
+  EXPECT_FALSE(earlyOut.any());
+  Window::instance().show();
+  ASSERT_TRUE(waitUntil([&] { return !firstFramePending(); }));
+  ASSERT_TRUE(waitUntil([&] { return earlyOut.any(); }));
+  EXPECT_LT(clock.elapsed(), 1900);
+  spin();
+  EXPECT_EQ(earlyOut.finished, 1);
+  EXPECT_EQ(early.responseData(), "n=2");
+  EXPECT_FALSE(cancelledOut.any());
+  ASSERT_EQ(server.requests().size(), 2);
+  EXPECT_EQ(server.requests()[1].path, "/early");
+  // Past the first frame a request goes at once.
+  FormRequest after(QUrl(server.url("/after")));
+  Outcome afterOut;
+  ASSERT_TRUE(startAndWait(after, afterOut));
+  EXPECT_EQ(afterOut.finished, 1);
+  Window::reset();
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/foundation/Digest.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Money.h"
 #include "platform/foundation/Settings.h"
@@ -161,4 +162,60 @@ TEST(Settings, ValuesAreReadAsTheirWholeText) {
   EXPECT_EQ(s.deviceModel(), "iPad5,3");
   qunsetenv("LUMO_DEVICE_MODEL");
   Settings::instance().reload();
+}
+
+TEST(Settings, ScreenProfileTexts) {
+  struct Case {
+    QString text;
+    bool ok;
+    int width, height, scale;
+  } cases[] = {
+      {"320x568@2", true, 320, 568, 2},
+      {"375x667@3", true, 375, 667, 3},
+      {" \t320x480 ", true, 320, 480, 2},  // no scale: 2
+      {"320x480@0", true, 320, 480, 1},    // a scale below 1 is 1
+      {"0320x0480@01", true, 320, 480, 1},
+      {"0x480", false, 0, 0, 0},
+      {"320x", false, 0, 0, 0},
+      {"320x480@", false, 0, 0, 0},
+      {"320X480", false, 0, 0, 0},
+      {"320 x 480", false, 0, 0, 0},
+      {"320x480@2x", false, 0, 0, 0},
+      {"-320x480", false, 0, 0, 0},
+      {"99999999999x480", false, 0, 0, 0},           // past an int
+      {"320x480@99999999999", true, 320, 480, 1},   // a scale past an int is 1
+      {QString::fromUtf8("\u00a0320x480"), false, 0, 0, 0},  // spaces are ASCII ones
+      {QString::fromUtf8("３２０x480"), false, 0, 0, 0},        // digits too
+      {"", false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    bool ok = !c.ok;
+    const ScreenProfile p = ScreenProfile::parse(c.text, &ok);
+    EXPECT_EQ(ok, c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(p.widthPoints, c.width);
+    EXPECT_EQ(p.heightPoints, c.height);
+    EXPECT_EQ(p.scale, c.scale);
+  }
+}
+
+TEST(Digest, KnownDigests) {
+  struct Case {
+    QByteArray data;
+    const char *md5, *sha1, *sha256;
+  } cases[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e", "da39a3ee5e6b4b0d3255bfef95601890afd80709",
+       "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72", "a9993e364706816aba3e25717850c26c9cd0d89d",
+       "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {QByteArray(1000000, 'a'), "7707d6ae4e027c70eea2a935c2296f21", "34aa973cd4c4daa4f61eeb2bdbad27316534016f",
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data.left(8).toStdString());
+    EXPECT_EQ(md5Hex(c.data), QLatin1String(c.md5));
+    EXPECT_EQ(sha1Hex(c.data), QLatin1String(c.sha1));
+    EXPECT_EQ(QString::fromLatin1(sha256(c.data).toHex()), QLatin1String(c.sha256));
+  }
 }
