@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "account/FormRows.h"
-#include "core/PickerSheet.h"
+#include "components/PickerSheet.h"
 #include "core/SSWaitView.h"
 #include "platform/foundation/Log.h"
 #include "platform/views/PickerView.h"

@@ -7,7 +7,7 @@
 #include "bills/QZElsePayViewController.h"
 #include "bills/RepaySheets.h"
 #include "core/ScreenFactory.h"
-#include "loans/TradePasswordSheet.h"
+#include "components/TradePasswordSheet.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/views/Screen.h"

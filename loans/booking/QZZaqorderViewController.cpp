@@ -5,8 +5,8 @@
 #include "core/SSWaitView.h"
 #include "loans/booking/PartnerStoreMap.h"
 #include "loans/applications/QZMyapplyViewController.h"
-#include "loans/PickerPanels.h"
-#include "loans/TradePasswordSheet.h"
+#include "components/PickerPanels.h"
+#include "components/TradePasswordSheet.h"
 #include "platform/foundation/Scheduler.h"
 
 using namespace lumo;

@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "core/PickerSheet.h"
+#include "components/PickerSheet.h"
 #include "platform/foundation/Json.h"
 
 class TenorPicker : public PickerSheet {

@@ -5,7 +5,7 @@
 #include "account/QZPhonenumberViewController.h"
 #include "account/QZTjadressViewController.h"
 #include "account/QZTjphoneViewController.h"
-#include "core/PickerSheet.h"
+#include "components/PickerSheet.h"
 #include "platform/views/PickerView.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TextField.h"

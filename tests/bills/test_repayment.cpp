@@ -7,7 +7,7 @@
 #include "bills/QZOnlinebackViewController.h"
 #include "bills/QZRecordbankViewController.h"
 #include "bills/RepaySheets.h"
-#include "loans/TradePasswordSheet.h"
+#include "components/TradePasswordSheet.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/PaymentKit.h"
 #include "platform/views/Screen.h"

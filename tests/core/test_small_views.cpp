@@ -1,7 +1,7 @@
 // The waiting overlay, the toast, the empty-list panel and the picker sheet.
 #include "core/HintView.h"
 #include "core/NoneRecord.h"
-#include "core/PickerSheet.h"
+#include "components/PickerSheet.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "core/StaticResources.h"

@@ -15,7 +15,7 @@
 #include "account/QZTjadressViewController.h"
 #include "account/QZTjphoneViewController.h"
 #include "account/VeryfyViewController.h"
-#include "core/PickerSheet.h"
+#include "components/PickerSheet.h"
 #include "core/QZWebViewController.h"
 #include "core/StaticResources.h"
 #include "platform/views/ActionSheet.h"

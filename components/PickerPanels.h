@@ -16,8 +16,8 @@
 #include <QPointer>
 #include <functional>
 
-#include "loans/AreaPickerModel.h"
-#include "loans/DatePickerModel.h"
+#include "components/AreaPickerModel.h"
+#include "components/DatePickerModel.h"
 #include "platform/views/View.h"
 
 namespace lumo {

@@ -1,4 +1,4 @@
-#include "core/PickerSheet.h"
+#include "components/PickerSheet.h"
 
 #include "platform/views/PickerView.h"
 #include "platform/views/Screen.h"

@@ -1,4 +1,4 @@
-#include "loans/PickerPanels.h"
+#include "components/PickerPanels.h"
 
 #include "platform/views/PickerView.h"
 #include "platform/foundation/Scheduler.h"
