@@ -1,11 +1,11 @@
 #include "account/QZAlterloginpasswdViewController.h"
 
 #include "account/FormRows.h"
-#include "account/LoginGate.h"
 #include "account/LoginPassword.h"
 #include "account/Logout.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
+#include "core/LoginGate.h"
 #include "core/SSWaitView.h"
 #include "platform/views/TextField.h"
 

@@ -2,11 +2,11 @@
 
 #include <QFile>
 
-#include "account/LoginGate.h"
 #include "account/QZPersonaldetailsViewController.h"
 #include "account/QZSetViewController.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
+#include "core/LoginGate.h"
 #include "core/NoNetworkStrip.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"

@@ -1,7 +1,7 @@
 #include "loans/booking/QZZaqorderViewController.h"
 
-#include "account/LoginGate.h"
 #include "core/GloablConfig.h"
+#include "core/LoginGate.h"
 #include "core/SSWaitView.h"
 #include "loans/booking/PartnerStoreMap.h"
 #include "loans/applications/QZMyapplyViewController.h"

@@ -1,8 +1,8 @@
 #include "loans/products/QZHcargoViewController.h"
 
-#include "account/LoginGate.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
+#include "core/LoginGate.h"
 #include "core/SSWaitView.h"
 #include "loans/products/AmountInput.h"
 #include "loans/booking/QZZaqorderViewController.h"
