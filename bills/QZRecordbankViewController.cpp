@@ -7,7 +7,7 @@
 #include "core/SSWaitView.h"
 #include "core/ScreenFactory.h"
 #include "core/StaticResources.h"
-#include "components/PickerPanels.h"
+#include "components/DatePickerPanel.h"
 #include "components/TradePasswordSheet.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/Screen.h"

@@ -5,7 +5,8 @@
 #include "core/SSWaitView.h"
 #include "loans/booking/PartnerStoreMap.h"
 #include "loans/applications/QZMyapplyViewController.h"
-#include "components/PickerPanels.h"
+#include "components/AreaPickerPanel.h"
+#include "components/DatePickerPanel.h"
 #include "components/TradePasswordSheet.h"
 #include "platform/foundation/Scheduler.h"
 

@@ -160,7 +160,7 @@ void QZHcargoViewController::viewDidLoad() {
   addBgBtnTo(Hview);
   addBgBtnTo(bankView);
   addBgBtnTo(mView);
-  SelectQiView = std::make_unique<TenorPicker>();
+  SelectQiView = new TenorPicker(view());
   SelectQiView->onSettle = [this](int row) { Qinumber = row; };
   SelectQiView->onConfirm = [this] { sure(); };
   SelectQiView->onCancel = [this] { quxiao(); };
@@ -311,7 +311,7 @@ void QZHcargoViewController::clickfenqi(Button*) {
   bgBtnPressed();
   if (!SelectQiView) return;
   SelectQiView->showChosen(chosenRow());
-  SelectQiView->open(view());
+  SelectQiView->open();
 }
 
 void QZHcargoViewController::sure(Button*) {

@@ -10,7 +10,6 @@
 // trial), `qiNnmber` the value last confirmed with the picker's confirm
 // button (handed to the booking).
 #include <QPointer>
-#include <memory>
 
 #include "core/BaseViewController.h"
 #include "platform/foundation/Json.h"
@@ -32,7 +31,7 @@ class QZHcargoViewController : public BaseViewController {
   QPointer<lumo::View> typeView;
   QPointer<lumo::TextField> moneytextFeild;
   QPointer<lumo::Label> qilabel;
-  std::unique_ptr<TenorPicker> SelectQiView;  // the tenor picker, kept while off the screen
+  QPointer<TenorPicker> SelectQiView;  // the tenor picker, kept while closed
   QPointer<lumo::View> trialview;
   QPointer<lumo::Label> Jlabel;
   QPointer<lumo::Button> Bbtn;

@@ -6,7 +6,6 @@
 // `isNet` is taken once, when the page is set up: a page opened without
 // network refuses to open its tenor picker for as long as it stays open.
 #include <QPointer>
-#include <memory>
 
 #include "core/BaseViewController.h"
 #include "platform/foundation/Json.h"
@@ -25,7 +24,7 @@ class QZPosfenqiViewController : public BaseViewController {
   QPointer<lumo::TextField> commfeild;     // price of the goods
   QPointer<lumo::TextField> paymentfeild;  // down payment
   QPointer<lumo::Label> fenqilabel;
-  std::unique_ptr<TenorPicker> SelectQiView;
+  QPointer<TenorPicker> SelectQiView;
   QPointer<lumo::Button> shisuanButton;
   QPointer<lumo::Label> label1;  // first-payment range
   QPointer<lumo::Label> label3;  // monthly-payment range

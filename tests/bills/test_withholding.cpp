@@ -8,7 +8,7 @@
 #include "bills/RepaySheets.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
-#include "components/PickerPanels.h"
+#include "components/DatePickerPanel.h"
 #include "components/TradePasswordSheet.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/Screen.h"

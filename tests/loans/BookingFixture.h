@@ -5,7 +5,8 @@
 #include <QTest>
 
 #include "core/ScreenFactory.h"
-#include "components/PickerPanels.h"
+#include "components/AreaPickerPanel.h"
+#include "components/DatePickerPanel.h"
 #include "loans/booking/QZZaqorderViewController.h"
 #include "components/TradePasswordSheet.h"
 #include "platform/views/PickerView.h"

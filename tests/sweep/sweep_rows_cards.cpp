@@ -6,7 +6,7 @@
 #include "bills/QZRecordbankViewController.h"
 #include "bills/QZZjbankCardViewController.h"
 #include "bills/RepaySheets.h"
-#include "components/PickerPanels.h"
+#include "components/DatePickerPanel.h"
 #include "components/TradePasswordSheet.h"
 #include "platform/network/HttpClient.h"
 #include "platform/kits/PaymentKit.h"

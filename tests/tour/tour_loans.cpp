@@ -2,7 +2,8 @@
 // the trade-password sheet through its states, and the home page.
 #include "core/ScreenFactory.h"
 #include "core/AppDelegate.h"
-#include "components/PickerPanels.h"
+#include "components/AreaPickerPanel.h"
+#include "components/DatePickerPanel.h"
 #include "loans/home/QZHomepageViewController.h"
 #include "loans/booking/QZZaqorderViewController.h"
 #include "components/TradePasswordSheet.h"

@@ -5,7 +5,7 @@
 #include "bills/QZRecordbankViewController.h"
 #include "bills/RepaySheets.h"
 #include "core/ScreenFactory.h"
-#include "components/PickerPanels.h"
+#include "components/DatePickerPanel.h"
 #include "components/TradePasswordSheet.h"
 #include "platform/kits/PaymentKit.h"
 #include "platform/views/TableView.h"
