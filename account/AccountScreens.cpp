@@ -23,6 +23,11 @@
 #include "core/ScreenRoutes.h"
 
 void registerAccountScreens() {
+  routes::fill<routes::LoginEntry>([](const routes::LoginEntry&) {
+    auto* entry = new QZRegisterAndloginViewController;
+    entry->isGuesture = false;
+    return entry;
+  });
   routes::fill<routes::TradePasswordReset>(
       [](const routes::TradePasswordReset&) { return new QZRestpasswordViewController; });
   routes::fill<routes::TradePasswordSetting>([](const routes::TradePasswordSetting& to) {

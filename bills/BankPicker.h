@@ -1,7 +1,7 @@
 #pragma once
-// The bank picker of the add-card and new-card screens: an overlay over the
-// screen's view (black at alpha 0.3) holding a one-column wheel of bank names
-// with a cancel and a confirm button.
+// The bank picker of the add-card and new-card screens: the picker sheet with
+// one column of bank names and the title "选择开户行" between its buttons,
+// which stand at the very ends of the bar.
 //
 //   bankPicker = new BankPicker(this);               // owned by the screen
 //   bankPicker->setBanks(answer["banklist"].elements());
@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <functional>
 
+#include "components/PickerSheet.h"
 #include "platform/foundation/Json.h"
 #include "platform/views/PickerView.h"
 
@@ -26,8 +27,8 @@ class BaseViewController;
 class BankPicker : public QObject {
   Q_OBJECT
  public:
+  // Built in the owner's viewDidLoad: the sheet is a child of its view.
   explicit BankPicker(BaseViewController* owner);
-  ~BankPicker() override;
 
   void setBanks(const lumo::JsonValue::Elements& banks);
   const lumo::JsonValue::Elements& banks() const { return bankArray; }
@@ -44,15 +45,13 @@ class BankPicker : public QObject {
   QString chosenName() const { return chosenBank()["name"].toText(); }
   std::function<void()> onConfirm;
 
-  lumo::View* bankSelctView() const { return m_overlay; }
-  lumo::PickerView* bankPicker() const { return m_picker; }
-  lumo::Button* cancelButton() const { return m_cancel; }
-  lumo::Button* confirmButton() const { return m_confirm; }
+  PickerSheet* bankSelctView() const { return m_sheet; }
+  lumo::PickerView* bankPicker() const { return m_sheet ? m_sheet->picker : nullptr; }
+  lumo::Button* cancelButton() const { return m_sheet ? m_sheet->cancelButton : nullptr; }
+  lumo::Button* confirmButton() const { return m_sheet ? m_sheet->sureButton : nullptr; }
 
  private:
   QPointer<BaseViewController> m_owner;
   lumo::JsonValue::Elements bankArray;
-  QPointer<lumo::View> m_overlay;  // kept while off the screen
-  QPointer<lumo::PickerView> m_picker;
-  QPointer<lumo::Button> m_cancel, m_confirm;
+  QPointer<PickerSheet> m_sheet;
 };

@@ -29,11 +29,10 @@ inline const QString kNarrowYuan = QStringLiteral("¥");   // U+00A5
 lumo::Label* taggedLabel(QWidget* parent, const QRectF& frame, int tag, double points, const QColor& colour,
                          Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
-// The one-button notice in the form of the base screen's question dialog: a
-// clear full-screen view over the screen's view (kept as the screen's
-// `myAlertView`), a black layer at alpha 0.3 and a white 260x140 box at y 220
-// with up to three lines of 14-point dark-grey text and one theme-red button
-// (default "知道了"), which removes the notice and then runs `onButton`.
+// The one-button notice: the base screen's question dialog (core/QuestionDialog.h)
+// with one theme-red button (default "知道了") over the screen's view, kept
+// as the screen's `myAlertView`; the button removes the notice and then runs
+// `onButton`.
 lumo::View* showOneButtonNotice(BaseViewController* screen, const QString& text, std::function<void()> onButton = {},
                                 const QString& buttonTitle = QStringLiteral("知道了"));
 

@@ -4,6 +4,7 @@
 #include <QTextEdit>
 
 #include "core/GloablConfig.h"
+#include "core/QuestionDialog.h"
 #include "core/SSWaitView.h"
 #include "platform/views/AlertView.h"
 #include "platform/network/ImageLoader.h"
@@ -185,35 +186,9 @@ void BaseViewController::showAlertView_left_right(const QString& message, const 
                                                   const QString& right) {
   if (myAlertView) myAlertView->removeFromSuperview();
   myAlertView = nullptr;
-  auto* overlay = new View(QRectF(0, 0, screen::width(), screen::height()), view());
-  overlay->setUserInteractionEnabled(true);
-  overlay->raise();
-  auto* dim = new View(QRectF(0, 0, overlay->width(), overlay->height()), overlay);
-  dim->setBackgroundColor(rgb(0, 0, 0, 0.3));
-  auto* box = new View(QRectF(overlay->width() / 2.0 - 130, 220, 260, 140), overlay);
-  box->setBackgroundColor(Qt::white);
-  box->setCornerRadius(5);
-  auto* label = new Label(QRectF(20, 20, 220, 40), box);
-  label->setFont(fonts::system(14));
-  label->setTextColor(rgb(85, 85, 85));  // the phone's dark grey
-  label->setAlignment(Qt::AlignCenter);
-  label->setNumberOfLines(3);
-  label->setWrapByCharacter(true);
-  label->setText(message);
-  auto* l = new Button(QRectF(30, 80, 90, 30), box);
-  l->setTitle(left);
-  l->setTitleColor(themeRed());
-  l->setBorder(themeRed(), 1);
-  l->setTitleFont(fonts::system(14));
-  l->setOnTap([this](Button*) { alertLeftBtnPressed(); });
-  auto* r = new Button(QRectF(140, 80, 90, 30), box);
-  r->setTitle(right);
-  r->setBackgroundColor(themeRed());
-  r->setTitleColor(Qt::white);
-  r->setBorder(themeRed(), 1);
-  r->setTitleFont(fonts::system(14));
-  r->setOnTap([this](Button*) { alertRightBtnPressed(); });
-  myAlertView = overlay;
+  myAlertView = new QuestionDialog(view(), message,
+                                   {{left, QuestionDialog::Outlined, [this] { alertLeftBtnPressed(); }},
+                                    {right, QuestionDialog::Filled, [this] { alertRightBtnPressed(); }}});
 }
 
 void BaseViewController::alertLeftBtnPressed() {

@@ -25,6 +25,7 @@ QString nameOf(Route route) {
     case Route::BankCards: return QStringLiteral("BankCards");
     case Route::TradePasswordReset: return QStringLiteral("TradePasswordReset");
     case Route::TradePasswordSetting: return QStringLiteral("TradePasswordSetting");
+    case Route::LoginEntry: return QStringLiteral("LoginEntry");
   }
   return QStringLiteral("route %1").arg(int(route));
 }

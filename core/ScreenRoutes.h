@@ -17,9 +17,9 @@ class BaseViewController;
 
 namespace routes {
 
-enum class Route { BillsList, MyApplications, BankCards, TradePasswordReset, TradePasswordSetting };
-inline constexpr Route kRoutes[] = {Route::BillsList, Route::MyApplications, Route::BankCards,
-                                    Route::TradePasswordReset, Route::TradePasswordSetting};
+enum class Route { BillsList, MyApplications, BankCards, TradePasswordReset, TradePasswordSetting, LoginEntry };
+inline constexpr Route kRoutes[] = {Route::BillsList,          Route::MyApplications,       Route::BankCards,
+                                    Route::TradePasswordReset, Route::TradePasswordSetting, Route::LoginEntry};
 
 // The bills list (the bills feature).
 struct BillsList {
@@ -42,6 +42,12 @@ struct TradePasswordReset {
 struct TradePasswordSetting {
   static constexpr Route route = Route::TradePasswordSetting;
   QString fromWhere;
+};
+// The phone-number entry (the account feature), as the login gate opens it:
+// not from the gesture screen. Shown through login::showLoginEntry
+// (core/LoginGate.h), which makes it the root of a new stack.
+struct LoginEntry {
+  static constexpr Route route = Route::LoginEntry;
 };
 
 // The name of a route in reports ("BankCards").

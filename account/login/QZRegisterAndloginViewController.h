@@ -2,7 +2,7 @@
 // The phone-number entry: the customer types a mobile number and the server
 // (`AccessIn`) says whether it belongs to a customer: a known number leads to
 // the password login, a new one to registration. Login gating shows this
-// screen as the root of a new navigation stack (account/LoginGate.h); the
+// screen as the root of a new navigation stack (core/LoginGate.h); the
 // gesture screen pushes it on its own stack.
 #include <QPointer>
 

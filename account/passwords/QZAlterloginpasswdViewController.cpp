@@ -1,13 +1,14 @@
 #include "account/passwords/QZAlterloginpasswdViewController.h"
 
-#include "account/LoginGate.h"
 #include "account/login/LoginPassword.h"
 #include "account/settings/Logout.h"
 #include "components/FormRows.h"
 #include "components/PasswordEye.h"
 #include "components/SubmitButton.h"
+#include "core/LoginGate.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
+#include "core/LoginGate.h"
 #include "core/SSWaitView.h"
 #include "platform/views/TextField.h"
 

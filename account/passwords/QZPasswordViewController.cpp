@@ -1,13 +1,12 @@
 #include "account/passwords/QZPasswordViewController.h"
 
-#include <QPainter>
 
+#include "components/TradePasswordSheet.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
 #include "core/SSWaitView.h"
 #include "core/ScreenFactory.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Settings.h"
 #include "platform/views/TextField.h"
 
 using namespace lumo;
@@ -26,21 +25,6 @@ QString QZPasswordViewController::openerClassFor(const QString& from) {
   if (from == QLatin1String("2")) return QStringLiteral("QZRecordbankViewController");
   if (from == QLatin1String("3")) return QStringLiteral("QZSafesetViewController");
   return QString();
-}
-
-QPixmap QZPasswordViewController::dotPicture() {
-  const int scale = Settings::instance().screen().scale;
-  QPixmap pm(QSize(int(kDot * scale), int(kDot * scale)));
-  pm.fill(Qt::transparent);
-  {
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(rgb(51, 51, 51));
-    p.drawEllipse(QRectF(0, 0, kDot * scale, kDot * scale));
-  }
-  pm.setDevicePixelRatio(scale);
-  return pm;
 }
 
 void QZPasswordViewController::viewDidLoad() {
@@ -76,7 +60,7 @@ void QZPasswordViewController::viewDidLoad() {
     auto* line = new View(QRectF(i * kCell, 0, 1, kCell), box);
     line->setBackgroundColor(rgb(220, 220, 220));
   }
-  const QPixmap dot = dotPicture();
+  const QPixmap dot = TradePasswordSheet::dotPicture();
   QList<QPointer<ImageView>*> cells = {&image1, &iamge2, &image3, &iamge4, &iamge5, &iamge6};
   for (int i = 0; i < kLength; ++i) {
     auto* iv = new ImageView(QRectF(i * kCell + (kCell - kDot) / 2, (kCell - kDot) / 2, kDot, kDot), box);

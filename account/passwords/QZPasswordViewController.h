@@ -62,9 +62,6 @@ class QZPasswordViewController : public BaseViewController {
   void request_BuyPasswordSet_Completed(MyRequest* request);
   void request_BuyPasswordSet_Error(MyRequest* request);
 
-  // The round dot drawn in each filled cell.
-  static QPixmap dotPicture();
-
  protected:
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;

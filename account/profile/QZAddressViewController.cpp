@@ -3,8 +3,8 @@
 #include <QFile>
 
 #include "components/FormRows.h"
+#include "components/PickerSheet.h"
 #include "components/SubmitButton.h"
-#include "core/PickerSheet.h"
 #include "core/SSWaitView.h"
 #include "platform/foundation/Log.h"
 #include "platform/views/PickerView.h"
@@ -64,7 +64,7 @@ void QZAddressViewController::viewDidLoad() {
   surebtn = sure;
 
   // The picker.
-  CityView = std::make_unique<PickerSheet>(3);
+  CityView = new PickerSheet(view(), {.columns = 3});
   Picker = CityView->picker;
   Picker->setNumberOfRows([this](int c) { return int(column(c).size()); });
   Picker->setTitleForRow([this](int row, int c) {
@@ -109,7 +109,7 @@ void QZAddressViewController::columnSettled(int c, int row) {
 
 void QZAddressViewController::selctbtn(Button*) {
   bgBtnPressed();
-  if (CityView) CityView->open(view());
+  if (CityView) CityView->open();
 }
 
 void QZAddressViewController::quding(Button*) {

@@ -9,7 +9,6 @@
 // its right go back to their first row; a confirm with an empty column is
 // refused ("请选择城市").
 #include <QPointer>
-#include <memory>
 
 #include "core/BaseViewController.h"
 #include "platform/foundation/Json.h"
@@ -36,7 +35,7 @@ class QZAddressViewController : public BaseViewController {
   QPointer<lumo::Label> selctLabel;
   QPointer<lumo::View> Hview;
   QPointer<lumo::Button> surebtn;
-  std::unique_ptr<PickerSheet> CityView;
+  QPointer<PickerSheet> CityView;
   lumo::PickerView* Picker = nullptr;
 
   // Reads the region tree.

@@ -2,12 +2,13 @@
 
 #include <QFile>
 
-#include "account/LoginGate.h"
 #include "account/profile/QZPersonaldetailsViewController.h"
 #include "account/settings/QZSetViewController.h"
 #include "components/SubmitButton.h"
+#include "core/LoginGate.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
+#include "core/LoginGate.h"
 #include "core/NoNetworkStrip.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"

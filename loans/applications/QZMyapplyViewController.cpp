@@ -78,19 +78,15 @@ void QZMyapplyViewController::viewDidLoad() {
   t->setOnDidSelect([this](IndexPath ip) { didSelectRow(ip); });
 
   // setupRefresh
-  header = PullToRefresh::addHeader(t, [this] { headerRereshing(); });
-  header->setTitle(QStringLiteral("下拉可以刷新了"), PullToRefresh::State::Idle);
-  header->setTitle(QStringLiteral("松开马上刷新了"), PullToRefresh::State::Pulling);
-  header->setTitle(QStringLiteral("正在努力刷新中"), PullToRefresh::State::Refreshing);
-  footer = PullToRefresh::addFooter(t, [this] { footerRereshing(); });
-  footer->setTitle(QStringLiteral("上拉可以加载更多数据了"), PullToRefresh::State::Idle);
-  footer->setTitle(QStringLiteral("松开马上加载更多数据了"), PullToRefresh::State::Pulling);
-  footer->setTitle(QStringLiteral("正在努力加载中"), PullToRefresh::State::Refreshing);
-  footer->setHidden(true);
+  pager = new Pager(t, {.refreshingText = QStringLiteral("正在努力刷新中"),
+                        .loadingText = QStringLiteral("正在努力加载中"),
+                        .endRowAtStart = true,
+                        .load = [this] { request_MeApply(); }});
+  header = pager->header;
+  footer = pager->footer;
 
   buildFilterPanel();
   listType = 0;
-  pagenow = 1;
   t->reloadData();
 }
 
@@ -210,7 +206,7 @@ void QZMyapplyViewController::click(Button* sender) {
   const int index = sender ? sender->tag() - 1000 : -1;
   const applications::Filter fl = applications::filter(index);
   if (fl.name.isEmpty()) return;
-  pagenow = 1;
+  pager->page = 1;
   listType = index;
   request_MeApply();
   packup();
@@ -221,29 +217,15 @@ void QZMyapplyViewController::click(Button* sender) {
 void QZMyapplyViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   // Every appearance starts again at the first page, which replaces the rows.
-  pagenow = 1;
+  if (pager) pager->page = 1;
   request_MeApply();
 }
 
-void QZMyapplyViewController::headerRereshing() {
-  pagenow = 1;
-  if (footer) footer->setHidden(false);
-  request_MeApply();
-}
+void QZMyapplyViewController::headerRereshing() { pager->pullDown(); }
 
-void QZMyapplyViewController::footerRereshing() {
-  if (pagenow < maxpage) {
-    ++pagenow;
-    request_MeApply();
-  } else {
-    if (footer) footer->setHidden(true);
-    if (tableView) tableView->reloadData();
-  }
-}
+void QZMyapplyViewController::footerRereshing() { pager->pullUp(); }
 
-int QZMyapplyViewController::numberOfRows() const {
-  return int(fakeData.size()) + ((footer && footer->isHidden()) ? 1 : 0);
-}
+int QZMyapplyViewController::numberOfRows() const { return pager ? pager->rowCount(int(fakeData.size())) : 0; }
 
 bool QZMyapplyViewController::isFinishedRow(int row) const { return row >= fakeData.size(); }
 
@@ -257,23 +239,19 @@ void QZMyapplyViewController::request_MeApply() {
                             &QZMyapplyViewController::request_MeApply_Error);
   const applications::Filter fl = applications::filter(listType);
   if (!fl.code.isEmpty()) r->addPostValue_forKey(fl.code, QStringLiteral("status"));
-  r->addPostValue_forKey(QString::number(pagenow), QStringLiteral("page"));
+  r->addPostValue_forKey(QString::number(pager ? pager->page : 1), QStringLiteral("page"));
   r->startAsynchronous();
 }
 
 void QZMyapplyViewController::request_MeApply_Completed(MyRequest* request) {
   // Whatever the answer, the pull is over: the controls can be pulled again.
-  if (header) header->endRefreshing();
-  if (footer) footer->endRefreshing();
   auto env = successfulAnswer(request);
   if (!env) {
     // A page that did not come is asked for again by the next pull-up.
-    const int page = request->mydic().value(QStringLiteral("page")).toInt();
-    if (page > 1 && page == pagenow) pagenow = page - 1;
+    pager->pageFailed(request);
     return;
   }
-  maxpage = int(integerOfText(env->body["totalPages"].toText()));
-  if (pagenow == 1) fakeData.clear();
+  if (pager->tookPage(int(integerOfText(env->body["totalPages"].toText())))) fakeData.clear();
   QSet<QString> shown;
   for (const JsonValue& r : fakeData) shown.insert(r["order_id"].toText());
   for (const JsonValue& item : env->body["items"].elements()) {
@@ -320,8 +298,7 @@ void QZMyapplyViewController::MakenoneView() {
 }
 
 void QZMyapplyViewController::request_MeApply_Error(MyRequest*) {
-  if (header) header->endRefreshing();
-  if (footer) footer->endRefreshing();
+  pager->endRefreshing();
   SSWaitView::removeWaitViewFrom(view());
   // The panel's tap asks for the same page again.
   showRequestErrIn_retry(view(), [this] { request_MeApply(); });

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 
+#include "components/Pager.h"
 #include "core/BaseViewController.h"
 #include "platform/foundation/Json.h"
 #include "platform/views/PullToRefresh.h"
@@ -16,8 +17,8 @@ class QZMyapplyViewController : public BaseViewController {
   QZMyapplyViewController();
 
   int listType = 0;
-  int pagenow = 1;
-  int maxpage = 0;
+  // The current page (`pagenow`) and the page count of the last answer (`maxpage`).
+  QPointer<Pager> pager;
   // The rows shown.
   QList<lumo::JsonValue> fakeData;
   QPointer<lumo::View> noneView;
@@ -26,6 +27,7 @@ class QZMyapplyViewController : public BaseViewController {
   QPointer<lumo::View> TishiView;
   QPointer<lumo::TableView> tableView;
   QPointer<lumo::Label> mlabel, blabel;
+  // The pager's pull controls.
   QPointer<lumo::PullToRefresh> header, footer;
 
   void btn();

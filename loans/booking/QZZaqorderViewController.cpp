@@ -1,14 +1,16 @@
 #include "loans/booking/QZZaqorderViewController.h"
 
-#include "account/LoginGate.h"
 #include "components/FormRows.h"
 #include "components/SubmitButton.h"
+#include "core/LoginGate.h"
 #include "core/GloablConfig.h"
+#include "core/LoginGate.h"
 #include "core/SSWaitView.h"
 #include "loans/booking/PartnerStoreMap.h"
 #include "loans/applications/QZMyapplyViewController.h"
-#include "loans/PickerPanels.h"
-#include "loans/TradePasswordSheet.h"
+#include "components/AreaPickerPanel.h"
+#include "components/DatePickerPanel.h"
+#include "components/TradePasswordSheet.h"
 #include "platform/foundation/Scheduler.h"
 
 using namespace lumo;

@@ -16,8 +16,8 @@
 #include <QString>
 
 #include "core/BaseViewController.h"
-#include "loans/AreaPickerModel.h"
-#include "loans/DatePickerModel.h"
+#include "components/AreaPickerModel.h"
+#include "components/DatePickerModel.h"
 
 class AreaPickerPanel;
 class PartnerStoreMap;

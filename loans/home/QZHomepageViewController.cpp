@@ -2,9 +2,9 @@
 
 #include <QImage>
 
-#include "account/LoginGate.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
+#include "core/LoginGate.h"
 #include "core/NoNetworkStrip.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"

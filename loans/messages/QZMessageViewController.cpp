@@ -74,8 +74,6 @@ void QZMessageViewController::viewDidLoad() {
   GgsetupRefresh();
   initSelectbtn();
   typeNum = 1;
-  personal.page = 1;
-  notices.page = 1;
   request_MessageCenter();
   request_ActivityNotice();
 }
@@ -243,27 +241,18 @@ void QZMessageViewController::buildNoticePage(const QRectF& frame) {
   });
 }
 
-namespace {
-void giveTexts(PullToRefresh* header, PullToRefresh* footer) {
-  header->setTitle(QStringLiteral("下拉可以刷新了"), PullToRefresh::State::Idle);
-  header->setTitle(QStringLiteral("松开马上刷新了"), PullToRefresh::State::Pulling);
-  header->setTitle(QStringLiteral("正在刷新中..."), PullToRefresh::State::Refreshing);
-  footer->setTitle(QStringLiteral("上拉可以加载更多数据了"), PullToRefresh::State::Idle);
-  footer->setTitle(QStringLiteral("松开马上加载更多数据了"), PullToRefresh::State::Pulling);
-  footer->setTitle(QStringLiteral("正在加载中..."), PullToRefresh::State::Refreshing);
+void QZMessageViewController::setupPager(MessageList& list, void (QZMessageViewController::*request)()) {
+  list.pager = new Pager(list.table, {.refreshingText = QStringLiteral("正在刷新中..."),
+                                      .loadingText = QStringLiteral("正在加载中..."),
+                                      .load = [this, request] { (this->*request)(); }});
+  list.header = list.pager->header;
+  list.footer = list.pager->footer;
 }
-}  // namespace
 
-void QZMessageViewController::setupRefresh() {
-  personal.header = PullToRefresh::addHeader(tableView, [this] { headerRereshing(); });
-  personal.footer = PullToRefresh::addFooter(tableView, [this] { footerRereshing(); });
-  giveTexts(personal.header, personal.footer);
-}
+void QZMessageViewController::setupRefresh() { setupPager(personal, &QZMessageViewController::request_MessageCenter); }
 
 void QZMessageViewController::GgsetupRefresh() {
-  notices.header = PullToRefresh::addHeader(ggtableView, [this] { ggheaderRereshing(); });
-  notices.footer = PullToRefresh::addFooter(ggtableView, [this] { ggfooterRereshing(); });
-  giveTexts(notices.header, notices.footer);
+  setupPager(notices, &QZMessageViewController::request_ActivityNotice);
 }
 
 void QZMessageViewController::initSelectbtn() {
@@ -358,52 +347,18 @@ void QZMessageViewController::btnclick(Button* sender) {
   tishiView->hide();
   typeNum = k + 1;
   // Another filter is another list: it starts again at its first page.
-  personal.page = 1;
-  if (personal.footer) personal.footer->show();
-  request_MessageCenter();
+  personal.pager->pullDown();
 }
 
 // ---------------------------------------------------------------- paging
 
-void QZMessageViewController::pullDown(MessageList& list, void (QZMessageViewController::*request)()) {
-  list.page = 1;
-  if (list.footer) list.footer->show();
-  (this->*request)();
-}
-
-void QZMessageViewController::pullUp(MessageList& list, void (QZMessageViewController::*request)()) {
-  if (list.page < list.maxPage) {
-    ++list.page;
-    (this->*request)();
-    return;
-  }
-  if (list.footer) list.footer->hide();
-  list.table->reloadData();
-}
-
-void QZMessageViewController::headerRereshing() { pullDown(personal, &QZMessageViewController::request_MessageCenter); }
-void QZMessageViewController::footerRereshing() { pullUp(personal, &QZMessageViewController::request_MessageCenter); }
-void QZMessageViewController::ggheaderRereshing() {
-  pullDown(notices, &QZMessageViewController::request_ActivityNotice);
-}
-void QZMessageViewController::ggfooterRereshing() {
-  pullUp(notices, &QZMessageViewController::request_ActivityNotice);
-}
+void QZMessageViewController::headerRereshing() { personal.pager->pullDown(); }
+void QZMessageViewController::footerRereshing() { personal.pager->pullUp(); }
+void QZMessageViewController::ggheaderRereshing() { notices.pager->pullDown(); }
+void QZMessageViewController::ggfooterRereshing() { notices.pager->pullUp(); }
 
 int QZMessageViewController::rowCount(const MessageList& list) const {
-  const bool finished = list.footer && list.footer->isHidden();
-  return int(list.rows.size()) + (finished ? 1 : 0);
-}
-
-void QZMessageViewController::endRefreshing(MessageList& list) {
-  if (list.header) list.header->endRefreshing();
-  if (list.footer) list.footer->endRefreshing();
-}
-
-void QZMessageViewController::pageFailed(MessageList& list, MyRequest* request) {
-  endRefreshing(list);
-  const int page = request->mydic().value(QStringLiteral("page")).toInt();
-  if (page > 1 && page == list.page) list.page = page - 1;
+  return list.pager ? list.pager->rowCount(int(list.rows.size())) : int(list.rows.size());
 }
 
 void QZMessageViewController::showEmpty(MessageList& list) {
@@ -434,9 +389,7 @@ void QZMessageViewController::showRowsOrEmpty(MessageList& list) {
 }
 
 void QZMessageViewController::takeAnswer(MessageList& list, const JsonValue& body) {
-  list.maxPage = body[QStringLiteral("lastPage")].toInt();
-  endRefreshing(list);
-  if (list.page == 1) list.rows.clear();
+  if (list.pager->tookPage(body[QStringLiteral("lastPage")].toInt())) list.rows.clear();
   list.rows.append(recordsOf(body[QStringLiteral("items")],
                              &list == &personal ? QStringLiteral("status") : QStringLiteral("is_read")));
   showRowsOrEmpty(list);
@@ -448,18 +401,18 @@ void QZMessageViewController::request_MessageCenter() {
   MyRequest* r = newRequest(QStringLiteral("MessageCenter"), &QZMessageViewController::request_MessageCenter_Completed,
                             &QZMessageViewController::request_MessageCenter_Error);
   r->addPostValue_forKey(filters().value(typeNum - 1).msgType, QStringLiteral("msg_type"));
-  r->addPostValue_forKey(QString::number(personal.page), QStringLiteral("page"));
+  r->addPostValue_forKey(QString::number(pagenow()), QStringLiteral("page"));
   r->startAsynchronous();
 }
 
 void QZMessageViewController::request_MessageCenter_Completed(MyRequest* request) {
   const auto env = Envelope::read(request);
   if (!env) {
-    pageFailed(personal, request);
+    personal.pager->pageFailed(request);
     return;
   }
   if (!env->ok()) {
-    pageFailed(personal, request);
+    personal.pager->pageFailed(request);
     showServerMessage(env->message);
     return;
   }
@@ -474,21 +427,21 @@ void QZMessageViewController::request_ActivityNotice() {
   MyRequest* r = newRequest(QStringLiteral("ActivityNotice"), &QZMessageViewController::request_ActivityNotice_Completed,
                             &QZMessageViewController::request_ActivityNotice_Error);
   r->addPostValue_forKey(QStringLiteral(""), QStringLiteral("msg_type"));
-  r->addPostValue_forKey(QString::number(notices.page), QStringLiteral("page"));
+  r->addPostValue_forKey(QString::number(ggpagenow()), QStringLiteral("page"));
   r->startAsynchronous();
 }
 
 void QZMessageViewController::request_ActivityNotice_Completed(MyRequest* request) {
   const auto env = Envelope::read(request);
   if (!env) {
-    pageFailed(notices, request);
+    notices.pager->pageFailed(request);
     return;
   }
   // Only a good list is kept for the days without network.
   if (env->ok()) DiskCache::instance().setData(kNoticeCache, request->responseData());
   hidenGrayView1();
   if (!env->ok()) {
-    pageFailed(notices, request);
+    notices.pager->pageFailed(request);
     showServerMessage(env->message);
     return;
   }
@@ -499,12 +452,12 @@ void QZMessageViewController::request_ActivityNotice_Error(MyRequest*) { huancun
 
 void QZMessageViewController::takeCached(MessageList& list, const QByteArray& bytes) {
   const auto cached = bytes.isEmpty() ? std::nullopt : JsonValue::parse(bytes);
-  endRefreshing(list);
+  list.pager->endRefreshing();
   if (!cached) {
     showEmpty(list);
     return;
   }
-  list.maxPage = 1;
+  list.pager->pageCount = 1;
   // The cached page replaces the rows of either list.
   list.rows = recordsOf((*cached)[QStringLiteral("items")],
                         &list == &personal ? QStringLiteral("status") : QStringLiteral("is_read"));

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "components/Pager.h"
 #include "core/BaseViewController.h"
 #include "platform/foundation/Json.h"
 #include "platform/views/PullToRefresh.h"
@@ -36,13 +37,12 @@ class QZMessageViewController : public BaseViewController {
 
   // The state of one list.
   struct MessageList {
-    int page = 1;     // current page
-    int maxPage = 0;  // page count of the last answer
+    QPointer<Pager> pager;  // current page, page count of the last answer, the pulls
     QList<MessageRecord> rows;
     bool markedAllRead = false;  // marked all read during this visit
     QPointer<lumo::View> pageView;  // view1 or view2
     QPointer<lumo::TableView> table;
-    QPointer<lumo::PullToRefresh> header, footer;
+    QPointer<lumo::PullToRefresh> header, footer;  // the pager's
     QPointer<lumo::View> strip;     // unread strip
     QPointer<lumo::Label> count;    // its count label
     QPointer<NoneRecord> empty;     // the "暂无内容" panel while shown
@@ -55,10 +55,10 @@ class QZMessageViewController : public BaseViewController {
   MessageList personal, notices;
 
   // Names of the screen's state as the rest of the program knows them.
-  int pagenow() const { return personal.page; }
-  int maxpage() const { return personal.maxPage; }
-  int ggpagenow() const { return notices.page; }
-  int ggmaxpage() const { return notices.maxPage; }
+  int pagenow() const { return personal.pager ? personal.pager->page : 1; }
+  int maxpage() const { return personal.pager ? personal.pager->pageCount : 0; }
+  int ggpagenow() const { return notices.pager ? notices.pager->page : 1; }
+  int ggmaxpage() const { return notices.pager ? notices.pager->pageCount : 0; }
   const QList<MessageRecord>& datarry() const { return personal.rows; }
   const QList<MessageRecord>& Ggdatarry() const { return notices.rows; }
   bool isRead() const { return personal.markedAllRead; }
@@ -127,16 +127,11 @@ class QZMessageViewController : public BaseViewController {
   void showCounters();
 
   // The paging of a list.
-  void pullDown(MessageList& list, void (QZMessageViewController::*request)());
-  void pullUp(MessageList& list, void (QZMessageViewController::*request)());
+  void setupPager(MessageList& list, void (QZMessageViewController::*request)());
   // Takes a successful answer's page into the list.
   void takeAnswer(MessageList& list, const lumo::JsonValue& body);
   // Takes cached records; nothing cached shows the empty panel.
   void takeCached(MessageList& list, const QByteArray& bytes);
-  void endRefreshing(MessageList& list);
-  // A failed answer: the pull ends, and a page that did not come is asked
-  // for again by the next pull-up.
-  void pageFailed(MessageList& list, MyRequest* request);
   void showRowsOrEmpty(MessageList& list);
   void showEmpty(MessageList& list);
   // Hides the strip and gives its room to the table, once.

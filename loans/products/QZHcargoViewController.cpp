@@ -1,10 +1,11 @@
 #include "loans/products/QZHcargoViewController.h"
 
-#include "account/LoginGate.h"
 #include "components/FormRows.h"
 #include "components/SubmitButton.h"
+#include "core/LoginGate.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
+#include "core/LoginGate.h"
 #include "core/SSWaitView.h"
 #include "loans/products/AmountInput.h"
 #include "loans/booking/QZZaqorderViewController.h"
@@ -148,7 +149,7 @@ void QZHcargoViewController::viewDidLoad() {
   addBgBtnTo(Hview);
   addBgBtnTo(bankView);
   addBgBtnTo(mView);
-  SelectQiView = std::make_unique<TenorPicker>();
+  SelectQiView = new TenorPicker(view());
   SelectQiView->onSettle = [this](int row) { Qinumber = row; };
   SelectQiView->onConfirm = [this] { sure(); };
   SelectQiView->onCancel = [this] { quxiao(); };
@@ -280,7 +281,7 @@ void QZHcargoViewController::clickfenqi(Button*) {
   bgBtnPressed();
   if (!SelectQiView) return;
   SelectQiView->showChosen(chosenRow());
-  SelectQiView->open(view());
+  SelectQiView->open();
 }
 
 void QZHcargoViewController::sure(Button*) {

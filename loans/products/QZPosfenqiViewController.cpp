@@ -107,7 +107,7 @@ void QZPosfenqiViewController::viewDidLoad() {
   addBgBtnTo(view());
   addBgBtnTo(view1);
   addBgBtnTo(view2);
-  SelectQiView = std::make_unique<TenorPicker>();
+  SelectQiView = new TenorPicker(view());
   SelectQiView->onSettle = [this](int row) { Qinumber = row; };
   SelectQiView->onConfirm = [this] { sure(); };
   SelectQiView->onCancel = [this] { quxiao(); };
@@ -134,7 +134,7 @@ void QZPosfenqiViewController::selectfenqi(Button*) {
   if (isNet) return toast(QStringLiteral("请连接网络"));
   if (!SelectQiView) return;
   SelectQiView->showChosen(chosenRow());
-  SelectQiView->open(view());
+  SelectQiView->open();
 }
 
 void QZPosfenqiViewController::sure(Button*) {

@@ -8,7 +8,7 @@
 //
 //   QZPosfenqiViewController::QZPosfenqiViewController(QObject* parent)
 //       : TenorListScreen(QStringLiteral("A001"), parent) {}     // "B001" the cash loan
-//   // viewDidLoad: SelectQiView = std::make_unique<TenorPicker>(); ...; request_TenorList();
+//   // viewDidLoad: SelectQiView = new TenorPicker(view()); ...; request_TenorList();
 //
 // Rules:
 //   - the request shows the waiting overlay; its failure only removes it;
@@ -18,7 +18,7 @@
 //     message and keeps the tenors there were;
 //   - `Qinumber` is the row the page last chose; chosenRow() is -1 when none
 //     is chosen or the row is past the tenors there are.
-#include <memory>
+#include <QPointer>
 
 #include "core/BaseViewController.h"
 #include "platform/foundation/Json.h"
@@ -30,7 +30,7 @@ class TenorListScreen : public BaseViewController {
  public:
   ~TenorListScreen() override;
 
-  std::unique_ptr<TenorPicker> SelectQiView;  // the tenor picker, kept while off the screen
+  QPointer<TenorPicker> SelectQiView;  // the tenor picker, a hidden child of the view while closed
   lumo::JsonValue::Elements Qiarray;
   qint64 Qinumber = -1;
 

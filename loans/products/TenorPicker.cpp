@@ -2,7 +2,7 @@
 
 #include "platform/views/PickerView.h"
 
-TenorPicker::TenorPicker() : PickerSheet(1) {
+TenorPicker::TenorPicker(QWidget* host) : PickerSheet(host, {.columns = 1}) {
   myPickerview = picker;
   myPickerview->setNumberOfRows([this](int) { return int(m_names.size()); });
   myPickerview->setTitleForRow([this](int row, int) { return m_names.value(row); });

@@ -2,24 +2,24 @@
 // The tenor picker of the cash-loan page and the instalment calculator: a
 // picker sheet with one column of tenor names.
 //
-//   SelectQiView = std::make_unique<TenorPicker>();
+//   SelectQiView = new TenorPicker(view());          // a child of the screen's view
 //   SelectQiView->onSettle = [this](int row) { Qinumber = row; };   // the customer's moves only
 //   SelectQiView->onConfirm = [this] { sure(); };
 //   SelectQiView->onCancel = [this] { quxiao(); };
 //   SelectQiView->reload(Qiarray); // the tenors' names; the wheel keeps its row, clamped
 //   SelectQiView->showChosen(TenorPicker::chosenRow(Qinumber, Qiarray.size()));
-//   SelectQiView->open(view());
+//   SelectQiView->open();
 //   // on confirm: Qinumber = TenorPicker::confirmedRow(Qinumber, Qiarray.size())
 #include <QStringList>
 #include <functional>
 
-#include "core/PickerSheet.h"
+#include "components/PickerSheet.h"
 #include "platform/foundation/Json.h"
 
 class TenorPicker : public PickerSheet {
   Q_OBJECT
  public:
-  TenorPicker();
+  explicit TenorPicker(QWidget* host);
 
   // The wheel, by the name the screens know it.
   lumo::PickerView* myPickerview = nullptr;

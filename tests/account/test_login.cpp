@@ -1,12 +1,12 @@
 // The phone-number entry, the password login, the login result, login gating
 // and the whole road against the sandbox.
-#include "account/LoginGate.h"
 #include "account/gesture/QZGesturePWViewController.h"
 #include "account/login/QZLoginViewController.h"
-#include "account/login/QZRegisterAndloginViewController.h"
 #include "account/login/QZRegiserViewController.h"
-#include "account/passwords/QZRestLogpasswdViewController.h"
+#include "account/login/QZRegisterAndloginViewController.h"
 #include "account/login/VeryfyViewController.h"
+#include "account/passwords/QZRestLogpasswdViewController.h"
+#include "core/LoginGate.h"
 #include "core/ScreenFactory.h"
 #include "platform/foundation/DiskCache.h"
 #include "platform/network/Reachability.h"
@@ -23,7 +23,7 @@ const QString kLi = QString(sandbox::kLiMobile);     // unfamiliar device
 class LoginTest : public ScreenTest {
  protected:
   QZRegisterAndloginViewController* openEntry(bool fromGesture = false) {
-    auto* entry = login::showLoginEntry(0.1);
+    auto* entry = qobject_cast<QZRegisterAndloginViewController*>(login::showLoginEntry(0.1));
     entry->isGuesture = fromGesture;
     return entry;
   }
@@ -65,7 +65,8 @@ TEST_F(LoginTest, GatingMakesANewEntryTheRootWithItsFade) {
     double fade;
   } cases[] = {{0.1}, {0.3}};
   for (const auto& c : cases) {
-    auto* entry = login::showLoginEntry(c.fade);
+    auto* entry = qobject_cast<QZRegisterAndloginViewController*>(login::showLoginEntry(c.fade));
+    ASSERT_TRUE(entry);
     auto* nav = qobject_cast<NavigationController*>(window().rootViewController());
     ASSERT_TRUE(nav);
     EXPECT_EQ(nav->rootViewController(), entry);

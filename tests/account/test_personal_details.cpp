@@ -5,7 +5,7 @@
 #include "account/profile/QZPhonenumberViewController.h"
 #include "account/profile/QZTjadressViewController.h"
 #include "account/profile/QZTjphoneViewController.h"
-#include "core/PickerSheet.h"
+#include "components/PickerSheet.h"
 #include "platform/views/PickerView.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TextField.h"

@@ -1,9 +1,10 @@
 // The bills list and the bill details against the sandbox.
+#include "bills/BillsViews.h"
 #include "bills/repayment/LLPayment.h"
-#include "bills/statements/QZBillXQViewController.h"
-#include "bills/statements/QZNewMybillViewController.h"
 #include "bills/repayment/QZOnlinebackViewController.h"
 #include "bills/repayment/QZRecordbankViewController.h"
+#include "bills/statements/QZBillXQViewController.h"
+#include "bills/statements/QZNewMybillViewController.h"
 #include "core/NoneRecord.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
@@ -370,6 +371,40 @@ TEST_F(BillDetailsTest, PaidInstalmentsShowAfterTheSubmittedDialog) {
   NotificationCenter::defaultCenter().post("aaaaa");
   ASSERT_TRUE(waitForRequests("MePlanBillV1", ++loads));
   EXPECT_FALSE(vc->myAlertView && vc->myAlertView->isVisible());
+}
+
+// The notices are the base screen's question dialog with one button: the same
+// box and text, wrapped by character, so that a text of long words fills its
+// two lines instead of leaving each word a line of its own.
+TEST_F(BillDetailsTest, NoticesWrapLikeTheQuestionDialog) {
+  auto* vc = open(new QZBillXQViewController);
+  // Three words of about three fifths of the box each: two lines by character,
+  // three (one cut away) by word.
+  const QString text = QStringLiteral("62220212345678901 62220212345678902 62220212345678903");
+  struct Case {
+    const char* name;
+    std::function<void()> show;
+    QStringList buttons;
+  } cases[] = {
+      {"question", [&] { vc->showAlertView_left_right(text, "取消", "确定"); }, {"取消", "确定"}},
+      {"notice", [&] { bills::showOneButtonNotice(vc, text); }, {"知道了"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.show();
+    ASSERT_TRUE(vc->myAlertView);
+    Label* label = findLabel(vc->myAlertView, text);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->frame(), QRectF(20, 20, 220, 40));
+    EXPECT_EQ(label->parentWidget()->geometry(), QRect(screen::width() / 2 - 130, 220, 260, 140));
+    EXPECT_EQ(label->numberOfLines(), 3);
+    EXPECT_EQ(label->shownLineCount(), 2);
+    EXPECT_TRUE(label->showsWholeText());
+    for (const QString& b : c.buttons) EXPECT_TRUE(findButton(vc->myAlertView, b)) << qPrintable(b);
+    tap(findButton(vc->myAlertView, c.buttons.first()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(vc->myAlertView);
+  }
 }
 
 TEST_F(BillDetailsTest, LoadFailures) {

@@ -1,13 +1,13 @@
 // The online repayment against the sandbox: card part, confirm checks, the
 // trade password, the payment kit's outcomes and the return.
 #include "bills/repayment/LLPayment.h"
-#include "bills/statements/QZBillXQViewController.h"
 #include "bills/repayment/QZElsePayViewController.h"
-#include "bills/statements/QZNewMybillViewController.h"
 #include "bills/repayment/QZOnlinebackViewController.h"
 #include "bills/repayment/QZRecordbankViewController.h"
 #include "bills/repayment/RepaySheets.h"
-#include "loans/TradePasswordSheet.h"
+#include "bills/statements/QZBillXQViewController.h"
+#include "bills/statements/QZNewMybillViewController.h"
+#include "components/TradePasswordSheet.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/PaymentKit.h"
 #include "platform/views/Screen.h"

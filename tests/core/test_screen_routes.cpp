@@ -1,6 +1,7 @@
 // Screens one feature opens in another, by typed route: every route is filled
 // at start-up, and a route nobody filled opens nothing and is reported.
 #include "app/AppScreens.h"
+#include "core/LoginGate.h"
 #include "core/ScreenFactory.h"
 #include "core/ScreenRoutes.h"
 #include "platform/foundation/Log.h"
@@ -35,4 +36,23 @@ TEST_F(ScreenRoutesTest, AnUnfilledRouteIsReportedAndPushesNothing) {
     EXPECT_EQ(systemLogLines().filter("BankCards").size(), c.withHandler ? 0 : 1);
   }
   EXPECT_TRUE(routes::isFilled(routes::Route::BankCards));
+}
+
+TEST_F(ScreenRoutesTest, TheLoginGateShowsTheFilledEntryAndNothingWithoutOne) {
+  auto* nav = showInStack(new NamedScreen("Root", "根"));
+  QList<routes::Route> reported;
+  routes::UnfilledRouteHandler previous =
+      routes::setUnfilledRouteHandler([&](routes::Route r) { reported << r; });
+  routes::clear(routes::Route::LoginEntry);
+  EXPECT_EQ(login::showLoginEntry(0.1), nullptr);
+  EXPECT_EQ(window().rootViewController(), nav);
+  EXPECT_EQ(reported, QList<routes::Route>{routes::Route::LoginEntry});
+  registerAppScreens();
+  routes::setUnfilledRouteHandler(previous);
+  BaseViewController* entry = login::showLoginEntry(0.3);
+  ASSERT_TRUE(entry);
+  EXPECT_TRUE(screens::isOfClass(entry, "QZRegisterAndloginViewController"));
+  auto* root = qobject_cast<NavigationController*>(window().rootViewController());
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->rootViewController(), entry);
 }

@@ -1,7 +1,7 @@
 // The waiting overlay, the toast, the empty-list panel and the picker sheet.
 #include "core/HintView.h"
 #include "core/NoneRecord.h"
-#include "core/PickerSheet.h"
+#include "components/PickerSheet.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "core/StaticResources.h"
@@ -240,17 +240,37 @@ TEST_F(SmallViewsTest, EmptyListPanelGeometryAndTexts) {
 // Objects that would outlive their use: a toast whose window goes before its
 // hide runs, and a session object replaced by another.
 TEST_F(SmallViewsTest, PickerSheetSitsAtTheBottomOfItsHost) {
-  // A host that ends above a tab bar keeps the whole sheet in view.
+  // A host that ends above a tab bar keeps the whole sheet in view, in every
+  // configuration: the bar's buttons where the use puts them, its title.
+  struct Case {
+    const char* name;
+    PickerSheet::Config config;
+    double buttonX;
+    bool titled;
+  } cases[] = {
+      {"tenors, regions, area, date", {.columns = 1}, 5, false},
+      {"banks", {.columns = 1, .title = "选择开户行", .buttonInset = 0}, 0, true},
+  };
   BaseViewController* vc = showScreen();
   auto* host = new View(QRectF(0, 0, screen::width(), screen::height() - 49), vc->view());
   host->show();
-  PickerSheet sheet(1);
-  sheet.open(host);
-  EXPECT_EQ(sheet.frame(), QRectF(host->rect()));
-  EXPECT_TRUE(reachable(sheet.cancelButton));
-  EXPECT_TRUE(reachable(sheet.sureButton));
-  EXPECT_TRUE(reachable(sheet.picker));
-  sheet.close();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* sheet = new PickerSheet(host, c.config);
+    EXPECT_FALSE(sheet->isOpen());
+    sheet->open();
+    EXPECT_TRUE(sheet->isOpen());
+    EXPECT_EQ(sheet->frame(), QRectF(host->rect()));
+    EXPECT_TRUE(reachable(sheet->cancelButton));
+    EXPECT_TRUE(reachable(sheet->sureButton));
+    EXPECT_TRUE(reachable(sheet->picker));
+    EXPECT_EQ(sheet->cancelButton->frame().x(), c.buttonX);
+    EXPECT_EQ(sheet->sureButton->frame().right(), screen::width() - c.buttonX);
+    EXPECT_EQ(bool(findLabel(sheet, "选择开户行")), c.titled);
+    sheet->close();
+    EXPECT_FALSE(sheet->isOpen());
+    delete sheet;
+  }
 }
 
 TEST_F(SmallViewsTest, ReplacedOrAbandonedObjectsGoWithTheirOwners) {

@@ -5,9 +5,10 @@
 #include <QTest>
 
 #include "core/ScreenFactory.h"
-#include "loans/PickerPanels.h"
+#include "components/AreaPickerPanel.h"
+#include "components/DatePickerPanel.h"
 #include "loans/booking/QZZaqorderViewController.h"
-#include "loans/TradePasswordSheet.h"
+#include "components/TradePasswordSheet.h"
 #include "platform/views/PickerView.h"
 #include "platform/network/Reachability.h"
 #include "platform/views/TextField.h"

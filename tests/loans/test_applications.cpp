@@ -74,7 +74,7 @@ TEST_F(ApplicationsTest, FilterChangeAndReappearanceStartAgainAtPageOne) {
   ASSERT_TRUE(waitForRequests("MeApply", 2) && settled(list));
   list->footer->customerPull();
   ASSERT_TRUE(waitForRequests("MeApply", 3) && settled(list));
-  ASSERT_EQ(list->pagenow, 2);
+  ASSERT_EQ(list->pager->page, 2);
 
   list->btn();
   advance(300);

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "loans/AreaPickerModel.h"
-#include "loans/DatePickerModel.h"
+#include "components/AreaPickerModel.h"
+#include "components/DatePickerModel.h"
 
 using lumo::JsonValue;
 

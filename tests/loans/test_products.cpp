@@ -185,7 +185,7 @@ TEST_F(ProductsTest, CashLoanTrialChecksInOrder) {
   // An amount equal to the limit passes; the scrolled row counts although the
   // picker was cancelled.
   vc->clickfenqi();
-  moveTenor(vc->SelectQiView.get(), 1);
+  moveTenor(vc->SelectQiView.data(), 1);
   tap(vc->SelectQiView->cancelButton);
   EXPECT_FALSE(vc->SelectQiView->isOpen());
   vc->moneytextFeild->setText("8000");
@@ -214,7 +214,7 @@ TEST_F(ProductsTest, NextStepHandsTheConfirmedTenorToTheBooking) {
   advance(2100);
   // Moved but never confirmed: the booking gets no tenor.
   vc->clickfenqi();
-  moveTenor(vc->SelectQiView.get(), 2);
+  moveTenor(vc->SelectQiView.data(), 2);
   tap(vc->SelectQiView->cancelButton);
   tap(vc->nextbtn);
   auto* booking = nav->topViewController();
@@ -231,7 +231,7 @@ TEST_F(ProductsTest, NextStepHandsTheConfirmedTenorToTheBooking) {
   EXPECT_TRUE(vc->nextbtn->isEnabled());
   // Confirmed with the picker's button: the value goes.
   vc->clickfenqi();
-  moveTenor(vc->SelectQiView.get(), 3);
+  moveTenor(vc->SelectQiView.data(), 3);
   tap(vc->SelectQiView->sureButton);
   EXPECT_EQ(vc->qilabel->text(), "12期");
   EXPECT_EQ(vc->qiNnmber, "12");
@@ -258,7 +258,7 @@ TEST_F(ProductsTest, CashLoanUnmovedTenorWheelChoosesItsFirstRow) {
   EXPECT_EQ(vc->label3->text(), "3");
   // The last row, into the booking and back.
   vc->clickfenqi();
-  chooseTenor(vc, vc->SelectQiView.get(), 3);
+  chooseTenor(vc, vc->SelectQiView.data(), 3);
   tap(vc->nextbtn);
   ASSERT_TRUE(screens::isOfClass(nav->topViewController(), QStringLiteral("QZZaqorderViewController")));
   EXPECT_EQ(qobject_cast<QZZaqorderViewController*>(nav->topViewController())->ZaqQi, "12");
@@ -279,7 +279,7 @@ TEST_F(ProductsTest, CashLoanUnmovedTenorWheelChoosesItsFirstRow) {
 TEST_F(ProductsTest, CashLoanTenorPastAShorterListCountsAsNone) {
   auto* vc = openCashLoan(kLi);
   vc->clickfenqi();
-  chooseTenor(vc, vc->SelectQiView.get(), 3);
+  chooseTenor(vc, vc->SelectQiView.data(), 3);
   ASSERT_EQ(vc->qilabel->text(), "12期");
   server().answerJson("TenorList", R"({"result":0,"message":"","tenors":[{"name":"3期","value":"3"},{"name":"6期","value":"6"}]})", 1);
   postNetwork("2");
@@ -421,7 +421,7 @@ TEST_F(ProductsTest, CalculatorChecksInOrder) {
   vc->selectfenqi();
   tap(vc->SelectQiView->sureButton);  // nothing moved: the first row
   EXPECT_EQ(vc->fenqilabel->text(), "6期");
-  moveTenor(vc->SelectQiView.get(), 2);
+  moveTenor(vc->SelectQiView.data(), 2);
   vc->commfeild->setText("6000");
   vc->paymentfeild->setText("1200");
   tap(vc->shisuanButton);
@@ -451,7 +451,7 @@ TEST_F(ProductsTest, CalculatorShowsARangeOnlyWithBothEnds) {
   auto* vc = pushFromHome<QZPosfenqiViewController>();
   ASSERT_TRUE(waitForRequests("TenorList"));
   vc->selectfenqi();
-  moveTenor(vc->SelectQiView.get(), 0);
+  moveTenor(vc->SelectQiView.data(), 0);
   tap(vc->SelectQiView->sureButton);
   vc->commfeild->setText("1000");
   vc->paymentfeild->setText("100");

@@ -1,14 +1,15 @@
 // Rows of the loan screens.
 #include "core/AppDelegate.h"
 #include "loans/booking/PartnerStoreMap.h"
-#include "loans/PickerPanels.h"
+#include "components/AreaPickerPanel.h"
+#include "components/DatePickerPanel.h"
 #include "loans/products/QZDiscoveryViewController.h"
 #include "loans/products/QZHcargoViewController.h"
 #include "loans/home/QZHomepageViewController.h"
 #include "loans/products/QZPosfenqiViewController.h"
 #include "loans/booking/QZZaqorderViewController.h"
 #include "loans/products/TenorPicker.h"
-#include "loans/TradePasswordSheet.h"
+#include "components/TradePasswordSheet.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/PickerView.h"
 #include "sandbox/SandboxCustomers.h"
@@ -186,7 +187,7 @@ std::vector<Row> loanRows() {
          auto* vc = fromHome<QZPosfenqiViewController>(env);
          env.waitForRequests(QStringLiteral("TenorList"));
          vc->selectfenqi();
-         pickTenor(env, vc->SelectQiView.get(), 1);
+         pickTenor(env, vc->SelectQiView.data(), 1);
          vc->commfeild->setText(QStringLiteral("6000"));
          vc->paymentfeild->setText(QStringLiteral("1200"));
          return vc;
@@ -210,7 +211,7 @@ std::vector<Row> loanRows() {
          env.waitForRequests(QStringLiteral("ZaqChInto"));
          env.waitForAnswers();
          vc->clickfenqi();
-         pickTenor(env, vc->SelectQiView.get(), 1);
+         pickTenor(env, vc->SelectQiView.data(), 1);
          vc->moneytextFeild->setText(QStringLiteral("8000"));
          return vc;
        },

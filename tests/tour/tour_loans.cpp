@@ -2,10 +2,11 @@
 // the trade-password sheet through its states, and the home page.
 #include "core/ScreenFactory.h"
 #include "core/AppDelegate.h"
-#include "loans/PickerPanels.h"
+#include "components/AreaPickerPanel.h"
+#include "components/DatePickerPanel.h"
 #include "loans/home/QZHomepageViewController.h"
 #include "loans/booking/QZZaqorderViewController.h"
-#include "loans/TradePasswordSheet.h"
+#include "components/TradePasswordSheet.h"
 #include "platform/foundation/DiskCache.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/network/Reachability.h"

@@ -1,8 +1,8 @@
 // Tour scenes: the phone-number entry, the password login and the device check.
-#include "account/LoginGate.h"
 #include "account/login/QZLoginViewController.h"
 #include "account/login/QZRegisterAndloginViewController.h"
 #include "account/login/VeryfyViewController.h"
+#include "core/LoginGate.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
@@ -14,7 +14,7 @@ const QString kZhang = QString(sandbox::kZhangMobile);
 
 const tour::Scene entry(QStringLiteral("QZRegisterAndloginViewController"),
                         {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")}, [](tour::Stage& st) {
-                          auto* vc = login::showLoginEntry(0.1);
+                          auto* vc = qobject_cast<QZRegisterAndloginViewController*>(login::showLoginEntry(0.1));
                           st.advance(600);  // past the fade
                           st.shot(QStringLiteral("empty"));
                           st.type(vc->phoneFeild, kZhang);

@@ -59,6 +59,7 @@
 //   - the notification "name" (trade password set or reset) reopens the sheet
 //     empty on every live host; a host not on display gets no keyboard.
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -152,6 +153,9 @@ class TradePasswordSheet : public QObject {
   lumo::ShapeLayerPtr circleLayer() const { return m_circle; }
   lumo::ShapeLayerPtr tickLayer() const { return m_tick; }
   const Policy& policy() const { return m_policy; }
+
+  // The round dot drawn in each filled cell, here and on the set screen.
+  static QPixmap dotPicture();
 
  private:
   void build();

@@ -1,4 +1,4 @@
-#include "loans/AreaPickerModel.h"
+#include "components/AreaPickerModel.h"
 
 using lumo::JsonValue;
 

@@ -1,13 +1,14 @@
-#include "account/LoginGate.h"
+#include "core/LoginGate.h"
 
-#include "account/login/QZRegisterAndloginViewController.h"
+#include "core/BaseViewController.h"
+#include "core/ScreenRoutes.h"
 #include "platform/views/Window.h"
 
 namespace login {
 
-QZRegisterAndloginViewController* showLoginEntry(double fade) {
-  auto* entry = new QZRegisterAndloginViewController;
-  entry->isGuesture = false;
+BaseViewController* showLoginEntry(double fade) {
+  BaseViewController* entry = routes::make(routes::LoginEntry{});
+  if (!entry) return nullptr;
   auto* nav = new lumo::NavigationController(entry);
   auto& window = lumo::Window::instance();
   window.setRootViewController(nav);

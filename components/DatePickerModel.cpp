@@ -1,4 +1,4 @@
-#include "loans/DatePickerModel.h"
+#include "components/DatePickerModel.h"
 
 int DatePickerModel::howManyDaysInThisMonth(int y, int m) {
   switch (m) {

@@ -1,8 +1,8 @@
-#include "loans/TradePasswordSheet.h"
+#include "components/TradePasswordSheet.h"
 
+#include <QPainter>
 #include <QtMath>
 
-#include "account/passwords/QZPasswordViewController.h"
 #include "core/BaseViewController.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
@@ -10,6 +10,7 @@
 #include "platform/views/Animation.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
 #include "platform/views/Screen.h"
 #include "platform/views/TextField.h"
 
@@ -17,7 +18,7 @@ using namespace lumo;
 
 namespace {
 constexpr double kCell = 40;
-constexpr double kDot = 12;  // the set screen's dot
+constexpr double kDot = 12;  // the dot's diameter
 constexpr double kBoxHeight = 250;
 const QColor kGreen = rgb(46, 170, 76);
 
@@ -36,6 +37,21 @@ ShapeLayerPtr styled(ShapeLayerPtr l, double strokeEnd) {
   return l;
 }
 }  // namespace
+
+QPixmap TradePasswordSheet::dotPicture() {
+  const int scale = Settings::instance().screen().scale;
+  QPixmap pm(QSize(int(kDot * scale), int(kDot * scale)));
+  pm.fill(Qt::transparent);
+  {
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(rgb(51, 51, 51));
+    p.drawEllipse(QRectF(0, 0, kDot * scale, kDot * scale));
+  }
+  pm.setDevicePixelRatio(scale);
+  return pm;
+}
 
 TradePasswordSheet::TradePasswordSheet(BaseViewController* host, Policy policy)
     : QObject(host), m_host(host), m_policy(std::move(policy)) {
@@ -92,7 +108,7 @@ void TradePasswordSheet::build() {
     auto* line = new View(QRectF(i * kCell, 0, 1, kCell), entry);
     line->setBackgroundColor(rgb(220, 220, 220));
   }
-  const QPixmap dot = QZPasswordViewController::dotPicture();
+  const QPixmap dot = dotPicture();
   QPointer<ImageView>* cells[] = {&image1, &image2, &image3, &image4, &image5, &image6};
   for (int i = 0; i < kLength; ++i) {
     auto* iv = new ImageView(QRectF(i * kCell + (kCell - kDot) / 2, (kCell - kDot) / 2, kDot, kDot), entry);

@@ -1,0 +1,76 @@
+#pragma once
+// The paging of a list with its pull controls: the pull-down header that
+// loads the list again from its first page, the pull-up footer that loads the
+// next page, and the end-of-list row once there is no next page. My
+// applications and both lists of the message centre page this way; the rows
+// themselves stay with the screen.
+//
+//   pager = new Pager(tableView, {.refreshingText = "正在刷新中...", .loadingText = "正在加载中...",
+//                                 .load = [this] { request_MessageCenter(); }});
+//   // the request:          r->addPostValue_forKey(QString::number(pager->page), "page");
+//   // a successful answer:  if (pager->tookPage(pageCount)) rows.clear();  then append its rows, reload
+//   // a failure result, or an answer that is not JSON:  pager->pageFailed(request);
+//   // the table's rows:     pager->rowCount(rows.size())   (the end-of-list row last)
+//
+// Rules that hold for every list:
+//   - the current page starts at 1; a pull-down sets it back to 1, shows the
+//     footer again and loads;
+//   - a pull-up loads the next page while the current page is below the page
+//     count of the last answer; otherwise it hides the footer and reloads the
+//     table, whose last row is then the end-of-list row (while the footer is
+//     hidden, also from the start when `endRowAtStart`);
+//   - an answer for page 1 replaces the rows, a later page is appended;
+//   - every answer ends both pulls; a later page that did not come is asked
+//     for again by the next pull-up.
+// The header's texts are "下拉可以刷新了", "松开马上刷新了" and the list's
+// refreshing text; the footer's "上拉可以加载更多数据了", "松开马上加载更多数据了"
+// and its loading text.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include "platform/views/PullToRefresh.h"
+
+class MyRequest;
+namespace lumo {
+class TableView;
+}
+
+class Pager : public QObject {
+  Q_OBJECT
+ public:
+  struct Config {
+    QString refreshingText;
+    QString loadingText;
+    // The footer is hidden, and the end-of-list row shown, until the first pull-down.
+    bool endRowAtStart = false;
+    // Asks for `page`.
+    std::function<void()> load;
+  };
+
+  // The table takes the pager and its two controls.
+  Pager(lumo::TableView* table, Config config);
+
+  int page = 1;
+  int pageCount = 0;
+  QPointer<lumo::PullToRefresh> header, footer;
+
+  void pullDown();
+  void pullUp();
+  // The end-of-list row shows (the footer is hidden).
+  bool showsEndRow() const { return footer && footer->isHidden(); }
+  // Rows of the table for this many records.
+  int rowCount(int records) const { return records + (showsEndRow() ? 1 : 0); }
+  void endRefreshing();
+  // A successful answer with its page count: ends the pulls and keeps the
+  // count; answers whether its rows replace the list's (page 1).
+  bool tookPage(int count);
+  // An answer that did not bring its page: ends the pulls; the page, when it
+  // is a later one and still the current one, goes back by one.
+  void pageFailed(const MyRequest* request);
+
+ private:
+  QPointer<lumo::TableView> m_table;
+  std::function<void()> m_load;
+};
