@@ -3,13 +3,13 @@
 // asked for the page at the address given. Prints the longest main-thread
 // stall from the ask to the page's load, and that whole time:
 //   stall <ms> loaded <ms> ok <0|1>
+#include <unistd.h>
 #include <QApplication>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
 #include <QWidget>
 #include <cstdio>
-#include <unistd.h>
 
 #include "stall_watch.h"
 

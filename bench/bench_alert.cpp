@@ -7,8 +7,8 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
-#include "platform/views/AlertView.h"
 #include "platform/foundation/Settings.h"
+#include "platform/views/AlertView.h"
 #include "platform/views/Window.h"
 
 namespace {

@@ -98,10 +98,11 @@ class VirtualDisplay {
   QString m_display;
 };
 
-bool measure(const char* where, const QString& shortName, const QProcessEnvironment& env, const std::vector<Program>& programs, int runs) {
+bool measure(const char* where, const QString& shortName, const QProcessEnvironment& env,
+             const std::vector<Program>& programs, int runs) {
   const size_t n = programs.size();
   std::vector<std::vector<double>> ms(n), rss(n);
-  std::vector<double> ratioBare, ratioCjk, rssOver;  // per round: app over each floor
+  std::vector<double> ratioBare, ratioCjk, rssOver;   // per round: app over each floor
   for (const Program& p : programs) runOnce(p, env);  // warm the file cache
   for (int r = 0; r < runs; ++r) {
     std::vector<Sample> round(n);
@@ -129,8 +130,9 @@ bool measure(const char* where, const QString& shortName, const QProcessEnvironm
   std::printf("  time ratio to the CJK label:     %.2f (median of per-round ratios %.2f)\n", app / cjk,
               median(ratioCjk));
   std::printf("  memory over the CJK label:       %+.1f MB\n", median(rss[0]) - median(rss[2]));
-  bench::result(qPrintable(QStringLiteral("launch to the first frame, %1: time over plain Qt + CJK label").arg(shortName)),
-                ratioCjk, "x", "<= 1.30");
+  bench::result(
+      qPrintable(QStringLiteral("launch to the first frame, %1: time over plain Qt + CJK label").arg(shortName)),
+      ratioCjk, "x", "<= 1.30");
   bench::result(qPrintable(QStringLiteral("launch, %1: resident memory over plain Qt + CJK label").arg(shortName)),
                 rssOver, "MB", "<= +12");
   return true;
@@ -145,10 +147,14 @@ int main(int argc, char** argv) {
   QString lumo = QDir(dir).filePath("../app/lumo");
   for (int i = 1; i < argc; ++i) {
     const QByteArray a = argv[i];
-    if (a == "--app" && i + 1 < argc) lumo = QString::fromLocal8Bit(argv[++i]);
-    else if (a == "--offscreen") xvfb = false;
-    else if (a == "--xvfb") offscreen = false;
-    else runs = std::max(1, a.toInt());
+    if (a == "--app" && i + 1 < argc)
+      lumo = QString::fromLocal8Bit(argv[++i]);
+    else if (a == "--offscreen")
+      xvfb = false;
+    else if (a == "--xvfb")
+      offscreen = false;
+    else
+      runs = std::max(1, a.toInt());
   }
   const QString bare = QDir(dir).filePath("lumo-bare-window");
   const std::vector<Program> programs = {
@@ -180,7 +186,8 @@ int main(int argc, char** argv) {
     QProcessEnvironment e = env;
     e.insert("QT_QPA_PLATFORM", "xcb");
     e.insert("DISPLAY", display.display());
-    ok = measure(qPrintable("X display (Xvfb " + display.display() + ")"), QStringLiteral("Xvfb"), e, programs, runs) && ok;
+    ok = measure(qPrintable("X display (Xvfb " + display.display() + ")"), QStringLiteral("Xvfb"), e, programs, runs) &&
+         ok;
   }
   return ok ? 0 : 1;
 }

@@ -40,8 +40,8 @@
 #include "BenchStats.h"
 #include "core/GloablConfig.h"
 #include "core/MyRequest.h"
-#include "platform/network/HttpClient.h"
 #include "platform/foundation/Settings.h"
+#include "platform/network/HttpClient.h"
 
 namespace {
 
@@ -113,8 +113,8 @@ bool barePost(Sample* out, const QNetworkRequest& request, const QByteArray& bod
     QNetworkReply* reply = manager->post(request, body);
     bool finished = false;
     QObject::connect(reply, &QNetworkReply::finished, [&finished] { finished = true; });
-    const bool ok = spinUntil([&] { return finished; }) && reply->error() == QNetworkReply::NoError &&
-                    !reply->readAll().isEmpty();
+    const bool ok =
+        spinUntil([&] { return finished; }) && reply->error() == QNetworkReply::NoError && !reply->readAll().isEmpty();
     reply->deleteLater();
     return ok;
   });
@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < warmUp + pairs; ++i) {
     Sample c, b;
     const bool clientFirst = i % 2 == 0;
-    const bool ok = clientFirst ? clientRequest(&c) && barePost(&b, bare, body)
-                                : barePost(&b, bare, body) && clientRequest(&c);
+    const bool ok =
+        clientFirst ? clientRequest(&c) && barePost(&b, bare, body) : barePost(&b, bare, body) && clientRequest(&c);
     if (!ok) {
       printf("a request failed (pair %d)\n", i);
       return 1;
@@ -184,15 +184,18 @@ int main(int argc, char** argv) {
   }
 
   const double cw = median(clientWall), cc = median(clientCpu), bw = median(bareWall), bc = median(bareCpu);
-  printf("one signed request (20 fields of its own), %d interleaved pairs against the sandbox in its own process, medians:\n",
-         pairs);
+  printf(
+      "one signed request (20 fields of its own), %d interleaved pairs against the sandbox in its own process, "
+      "medians:\n",
+      pairs);
   printf("  client: MyRequest built, signed, encoded, posted, answered, released  %8.1f us wall  %8.1f us CPU\n", cw,
          cc);
   printf("  bare QNetworkAccessManager post of the same body, reply released     %8.1f us wall  %8.1f us CPU\n", bw,
          bc);
-  printf("  ratio client / bare                                                   %8.3f wall     %8.3f CPU"
-         "   (median of ratios within pairs %.3f)\n",
-         cw / bw, cc / bc, median(pairRatio));
+  printf(
+      "  ratio client / bare                                                   %8.3f wall     %8.3f CPU"
+      "   (median of ratios within pairs %.3f)\n",
+      cw / bw, cc / bc, median(pairRatio));
   printf("  build, sign and encode alone (no network)                             %8.1f us\n", median(build));
   bench::result("signed request, wall time over a bare post (sandbox in its own process)", pairRatio, "x", "<= 1.10");
   GloablConfig::resetShared();

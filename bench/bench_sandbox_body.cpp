@@ -60,7 +60,8 @@ Outcome send(quint16 port, const QByteArray& path, const QByteArray& contentType
   s.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
   if (!spinUntil([&] { return s.state() == QAbstractSocket::ConnectedState; }, 5000)) return out;
   QByteArray head = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType + "\r\n";
-  head += chunked ? QByteArray("Transfer-Encoding: chunked\r\n") : "Content-Length: " + QByteArray::number(size) + "\r\n";
+  head +=
+      chunked ? QByteArray("Transfer-Encoding: chunked\r\n") : "Content-Length: " + QByteArray::number(size) + "\r\n";
   s.write(head + "\r\n");
   const QByteArray piece(1024 * 1024, 'a');
   QByteArray received;
@@ -78,10 +79,12 @@ Outcome send(quint16 port, const QByteArray& path, const QByteArray& contentType
     received += s.readAll();
   }
   if (chunked && s.state() == QAbstractSocket::ConnectedState) s.write("0\r\n\r\n");
-  spinUntil([&] {
-    received += s.readAll();
-    return received.contains("\r\n") || s.state() != QAbstractSocket::ConnectedState;
-  }, 10000);
+  spinUntil(
+      [&] {
+        received += s.readAll();
+        return received.contains("\r\n") || s.state() != QAbstractSocket::ConnectedState;
+      },
+      10000);
   received += s.readAll();
   out.status = received.startsWith("HTTP/1.1 ") ? received.mid(9, 3).toInt() : 0;
   return out;
@@ -108,10 +111,12 @@ int main(int argc, char** argv) {
   sandbox.setProcessChannelMode(QProcess::MergedChannels);
   sandbox.start();
   QByteArray banner;
-  if (!spinUntil([&] {
-        banner += sandbox.readAll();
-        return banner.contains("listening");
-      }, 10000)) {
+  if (!spinUntil(
+          [&] {
+            banner += sandbox.readAll();
+            return banner.contains("listening");
+          },
+          10000)) {
     std::fprintf(stderr, "lumo-sandbox did not start\n");
     return 1;
   }
@@ -139,8 +144,8 @@ int main(int argc, char** argv) {
     const Outcome o = send(port, c.path, c.type, c.size, c.chunked);
     spinUntil([] { return false; }, 200);
     const auto [rss, hwm] = residentMb(pid);
-    std::printf("%-44s %10.1f %6d %12.1f %9.1f %10.1f\n", c.name, c.size / 1048576.0, o.status,
-                o.bodySent / 1048576.0, rss, hwm);
+    std::printf("%-44s %10.1f %6d %12.1f %9.1f %10.1f\n", c.name, c.size / 1048576.0, o.status, o.bodySent / 1048576.0,
+                rss, hwm);
   }
   sandbox.kill();
   sandbox.waitForFinished(5000);

@@ -41,10 +41,12 @@ struct RowTexts {
 };
 
 RowTexts textsFor(int row) {
-  return {QStringLiteral("个人消费贷款 · 申请 %1").arg(row), row % 2 ? QStringLiteral("审核中") : QStringLiteral("已还清"),
+  return {QStringLiteral("个人消费贷款 · 申请 %1").arg(row),
+          row % 2 ? QStringLiteral("审核中") : QStringLiteral("已还清"),
           QStringLiteral("上海市浦东新区合作门店 %1 号").arg(row % 97),
           QStringLiteral("2026-12-%1 10:%2").arg(row % 28 + 1).arg(row % 60, 2, 10, QLatin1Char('0')),
-          QStringLiteral("￥%1.00").arg(1000 + row * 37), QStringLiteral("%1期").arg(row % 4 * 6 + 6)};
+          QStringLiteral("￥%1.00").arg(1000 + row * 37),
+          QStringLiteral("%1期").arg(row % 4 * 6 + 6)};
 }
 
 // Counts paint events below a widget.
@@ -158,12 +160,11 @@ int main(int argc, char** argv) {
   list->setUniformItemSizes(false);
   for (int r = 0; r < kRows; ++r) {
     const RowTexts x = textsFor(r);
-    auto* item = new QListWidgetItem(staged(r) ? QStringList{x.title + "  " + x.status, x.line2,
-                                                             x.amount + "  " + x.tenor + "  " + x.date}
-                                                     .join('\n')
-                                               : QStringList{x.title + "  " + x.status, x.date + "  " + x.amount}
-                                                     .join('\n'),
-                                     list);
+    auto* item = new QListWidgetItem(
+        staged(r)
+            ? QStringList{x.title + "  " + x.status, x.line2, x.amount + "  " + x.tenor + "  " + x.date}.join('\n')
+            : QStringList{x.title + "  " + x.status, x.date + "  " + x.amount}.join('\n'),
+        list);
     item->setSizeHint(QSize(kWidth, int(rowHeight(r))));
   }
   floorWindow.show();
@@ -199,15 +200,16 @@ int main(int argc, char** argv) {
     listSteps += b.frameUs.size();
   }
 
-  const QString platform =
-      QGuiApplication::platformName() == QLatin1String("xcb") ? QStringLiteral("Xvfb") : QGuiApplication::platformName();
+  const QString platform = QGuiApplication::platformName() == QLatin1String("xcb") ? QStringLiteral("Xvfb")
+                                                                                   : QGuiApplication::platformName();
   std::printf("scrolling %d rows in %g-point steps, %d rounds, platform %s:\n", kRows, kStep, rounds,
               qPrintable(platform));
   std::printf("  table of the program  frame median %7.1f us  p95 %7.1f us  %5.1f paint events a frame\n",
               bench::median(tableFrames), bench::quantile(tableFrames, 0.95), double(tablePaints) / double(tableSteps));
   std::printf("  plain QListWidget     frame median %7.1f us  p95 %7.1f us  %5.1f paint events a frame\n",
               bench::median(listFrames), bench::quantile(listFrames, 0.95), double(listPaints) / double(listSteps));
-  bench::result(qPrintable(QStringLiteral("scrolling %1 rows, %2: frame time over QListWidget").arg(kRows).arg(platform)),
-                ratios, "x", "<= 1.20");
+  bench::result(
+      qPrintable(QStringLiteral("scrolling %1 rows, %2: frame time over QListWidget").arg(kRows).arg(platform)), ratios,
+      "x", "<= 1.20");
   return 0;
 }

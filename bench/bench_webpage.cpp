@@ -57,7 +57,8 @@ class LoadEnd : public QObject {
 
 int runOurs(int argc, char** argv, const QUrl& url) {
   QApplication app(argc, argv);
-  lumo::webengine::usePlugin(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../app/liblumo_webengine.so")));
+  lumo::webengine::usePlugin(
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../app/liblumo_webengine.so")));
   QWidget window;
   window.setFixedSize(320, 568);
   auto* view = new lumo::WebView(QRectF(0, 0, 320, 568), &window);
@@ -116,7 +117,8 @@ Sample runOnce(const QString& program, const QStringList& args) {
 
 int main(int argc, char** argv) {
   Q_INIT_RESOURCE(lumo_resources);
-  if (argc > 2 && std::strcmp(argv[1], "--ours") == 0) return runOurs(argc, argv, QUrl(QString::fromLocal8Bit(argv[2])));
+  if (argc > 2 && std::strcmp(argv[1], "--ours") == 0)
+    return runOurs(argc, argv, QUrl(QString::fromLocal8Bit(argv[2])));
   QCoreApplication app(argc, argv);
   const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 9;
   const QDir dir(QCoreApplication::applicationDirPath());
@@ -153,10 +155,12 @@ int main(int argc, char** argv) {
   sandbox.terminate();
   sandbox.waitForFinished(5000);
   std::printf("first web page of a process, %d interleaved rounds, medians (quartiles):\n", rounds);
-  std::printf("  longest main-thread stall, ours (WebView, engine plugin)  %8.1f ms (%.1f-%.1f), page loaded after %.1f ms\n",
-              bench::median(ours), bench::quantile(ours, 0.25), bench::quantile(ours, 0.75), bench::median(oursLoaded));
-  std::printf("  longest main-thread stall, bare QWebEngineView            %8.1f ms (%.1f-%.1f), page loaded after %.1f ms\n",
-              bench::median(bare), bench::quantile(bare, 0.25), bench::quantile(bare, 0.75), bench::median(bareLoaded));
+  std::printf(
+      "  longest main-thread stall, ours (WebView, engine plugin)  %8.1f ms (%.1f-%.1f), page loaded after %.1f ms\n",
+      bench::median(ours), bench::quantile(ours, 0.25), bench::quantile(ours, 0.75), bench::median(oursLoaded));
+  std::printf(
+      "  longest main-thread stall, bare QWebEngineView            %8.1f ms (%.1f-%.1f), page loaded after %.1f ms\n",
+      bench::median(bare), bench::quantile(bare, 0.25), bench::quantile(bare, 0.75), bench::median(bareLoaded));
   bench::result("first web page, longest main-thread stall over a bare QWebEngineView", ratio, "x", "<= 1.30");
   return 0;
 }

@@ -22,8 +22,8 @@ namespace bills {
 // empty when the value is missing, null or not a number.
 QString moneyText(const lumo::JsonValue& amount);
 // The full-width yen sign of the money texts, and the narrow one of the instalment rows.
-inline const QString kYuan = QStringLiteral("￥");        // U+FFE5
-inline const QString kNarrowYuan = QStringLiteral("¥");   // U+00A5
+inline const QString kYuan = QStringLiteral("￥");       // U+FFE5
+inline const QString kNarrowYuan = QStringLiteral("¥");  // U+00A5
 
 // A label of a row design: a view tag, a system font size, a colour.
 lumo::Label* taggedLabel(QWidget* parent, const QRectF& frame, int tag, double points, const QColor& colour,

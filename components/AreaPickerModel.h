@@ -38,7 +38,7 @@ class AreaPickerModel {
   // The rows the picker shows for the choice (0 when unchosen).
   int shownRow(int column) const;
 
-  lumo::JsonValue areaArray;    // the cities
-  lumo::JsonValue districArray; // the districts shown in column 1
+  lumo::JsonValue areaArray;     // the cities
+  lumo::JsonValue districArray;  // the districts shown in column 1
   qint64 cityrow = -1, districrow = -1;
 };

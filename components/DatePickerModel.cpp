@@ -2,8 +2,17 @@
 
 int DatePickerModel::howManyDaysInThisMonth(int y, int m) {
   switch (m) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
-    case 4: case 6: case 9: case 11: return 30;
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12: return 31;
+    case 4:
+    case 6:
+    case 9:
+    case 11: return 30;
     default: break;
   }
   const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
@@ -61,8 +70,8 @@ int DatePickerModel::chosenDay() const { return row2 < 0 ? 0 : shownDayRow() + 1
 
 QString DatePickerModel::chosenText() const {
   if (!isChosen()) return QString();
-  return QStringLiteral("%1-%2-%3").arg(yearArray.value(int(row0)), monthArray.value(int(row1)),
-                                         dayArray.value(shownDayRow()));
+  return QStringLiteral("%1-%2-%3")
+      .arg(yearArray.value(int(row0)), monthArray.value(int(row1)), dayArray.value(shownDayRow()));
 }
 
 QString DatePickerModel::plainDateText() const {

@@ -23,8 +23,7 @@ constexpr double kRowHeight = 44;
 // A white box of `rows` rows across the screen at y.
 lumo::View* box(double y, int rows, QWidget* parent, double rowHeight = kRowHeight);
 // A row's caption at y, `width` points wide.
-lumo::Label* caption(const QString& text, double y, QWidget* parent, double width = 75,
-                     double rowHeight = kRowHeight);
+lumo::Label* caption(const QString& text, double y, QWidget* parent, double width = 75, double rowHeight = kRowHeight);
 // A divider under the row that ends at y.
 void divider(double y, QWidget* parent);
 // A text field in the form's text colour, with a placeholder.

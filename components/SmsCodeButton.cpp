@@ -36,9 +36,7 @@ SmsCodeButton::SmsCodeButton(BaseViewController* owner, Config config, QWidget* 
 
 SmsCodeButton::~SmsCodeButton() { stopCountdown(); }
 
-bool SmsCodeButton::isRequesting() const {
-  return m_request && !m_request->isCancelled() && !m_request->isFinished();
-}
+bool SmsCodeButton::isRequesting() const { return m_request && !m_request->isCancelled() && !m_request->isFinished(); }
 
 void SmsCodeButton::tapped() {
   if (!m_owner) return;

@@ -54,10 +54,10 @@ class SmsCodeButton : public QObject {
  public:
   // How the button is coloured (its background).
   enum class Colours {
-    Unchanged,          // the layout's colour is never touched
-    GreyOnSend,         // grey 164/164/164 when the request is sent, never changed back
-    GreyAndOrange,      // grey when sent and when the countdown starts; orange 243/169/81
-                        // when a failure `result` or a transport failure enables it
+    Unchanged,      // the layout's colour is never touched
+    GreyOnSend,     // grey 164/164/164 when the request is sent, never changed back
+    GreyAndOrange,  // grey when sent and when the countdown starts; orange 243/169/81
+                    // when a failure `result` or a transport failure enables it
   };
   // What happens when the component is created (the screen's arrival).
   enum class Arrival {
@@ -67,15 +67,15 @@ class SmsCodeButton : public QObject {
   };
 
   struct Config {
-    QString bstype;                  // the SMS purpose code, e.g. "SMS_REG"
-    std::function<QString()> number; // the number to send, read at each send
+    QString bstype;                   // the SMS purpose code, e.g. "SMS_REG"
+    std::function<QString()> number;  // the number to send, read at each send
     // Pre-checks of the button's tap, in this order:
-    bool closeKeyboard = false;      // the owner's background-button action
-    QString emptyNumberToast;        // non-empty: an empty number gives this toast, nothing is sent
-    bool networkTest = false;        // the owner's network test, else the toast "请连接网络"
+    bool closeKeyboard = false;  // the owner's background-button action
+    QString emptyNumberToast;    // non-empty: an empty number gives this toast, nothing is sent
+    bool networkTest = false;    // the owner's network test, else the toast "请连接网络"
     // Captions.
     QString runningFormat = QStringLiteral("%d 秒后重试");  // or "%d 秒"
-    QString failureTitle = QStringLiteral("获取验证码");     // after a transport failure, or "获取"
+    QString failureTitle = QStringLiteral("获取验证码");    // after a transport failure, or "获取"
     Colours colours = Colours::Unchanged;
     // The network-error panel on a transport failure (retry: request_Verify);
     // with a panel, an answer also removes a panel that is shown.

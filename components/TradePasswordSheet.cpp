@@ -7,10 +7,10 @@
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
 #include "core/ScreenRoutes.h"
-#include "platform/views/Animation.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
+#include "platform/views/Animation.h"
 #include "platform/views/Screen.h"
 #include "platform/views/TextField.h"
 
@@ -128,9 +128,8 @@ void TradePasswordSheet::build() {
   forgot->setOnTap([this](Button*) { forget(); });
   forgetButton = forgot;
 
-  succeedView = new LayerView(QRectF((bw - 50) / 2 - kStrokeMargin, 135 - kStrokeMargin, 50 + 2 * kStrokeMargin,
-                                    50 + 2 * kStrokeMargin),
-                             box);
+  succeedView = new LayerView(
+      QRectF((bw - 50) / 2 - kStrokeMargin, 135 - kStrokeMargin, 50 + 2 * kStrokeMargin, 50 + 2 * kStrokeMargin), box);
   auto* tip = new Label(QRectF(0, 195, bw, 24), box);
   tip->setAlignment(Qt::AlignCenter);
   tip->setFont(fonts::system(14));

@@ -19,8 +19,9 @@
 //   - its request's completion:  sheet->requestCompleted(request);
 //   - its request's failure:     sheet->requestFailed();   (network-error panel, retry = same password)
 //   - its question-dialog answers, after the base screen's:
-//       void alertLeftBtnPressed() override { BaseViewController::alertLeftBtnPressed(); sheet->alertLeftBtnPressed(); }
-//       void alertRightBtnPressed() override { BaseViewController::alertRightBtnPressed(); sheet->alertRightBtnPressed(); }
+//       void alertLeftBtnPressed() override { BaseViewController::alertLeftBtnPressed(); sheet->alertLeftBtnPressed();
+//       } void alertRightBtnPressed() override { BaseViewController::alertRightBtnPressed();
+//       sheet->alertRightBtnPressed(); }
 //   - its viewWillDisappear: sheet->hostWillDisappear();
 // and opens the sheet with sheet->open() (or openSliding() for the online
 // repayment's own opening). A host's own question dialog sets sheet->biaozhi
@@ -64,8 +65,8 @@
 #include <QString>
 #include <functional>
 
-#include "platform/views/Layer.h"
 #include "platform/foundation/Scheduler.h"
+#include "platform/views/Layer.h"
 
 class BaseViewController;
 class MyRequest;

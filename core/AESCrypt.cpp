@@ -23,8 +23,7 @@ using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 
 // Runs AES-256-CBC with PKCS#7 padding; false when OpenSSL refuses (for
 // deciphering: a wrong length or padding).
-bool run(bool encrypt, const QByteArray& in, const QString& password, const QString& iv,
-         QByteArray* out) {
+bool run(bool encrypt, const QByteArray& in, const QString& password, const QString& iv, QByteArray* out) {
   const auto& crypto = lumo::libcrypto::functions();
   const QByteArray key = lumo::sha256(password.toUtf8());
   const QByteArray ivb = ivBytes(iv);
@@ -32,14 +31,13 @@ bool run(bool encrypt, const QByteArray& in, const QString& password, const QStr
   if (!ctx) return false;
   const auto* k = reinterpret_cast<const unsigned char*>(key.constData());
   const auto* v = reinterpret_cast<const unsigned char*>(ivb.constData());
-  if (crypto.EVP_CipherInit_ex(ctx.get(), crypto.EVP_aes_256_cbc(), nullptr, k, v, encrypt ? 1 : 0) != 1)
-    return false;
+  if (crypto.EVP_CipherInit_ex(ctx.get(), crypto.EVP_aes_256_cbc(), nullptr, k, v, encrypt ? 1 : 0) != 1) return false;
   QByteArray buf(in.size() + kBlock, Qt::Uninitialized);
   auto* o = reinterpret_cast<unsigned char*>(buf.data());
   int n = 0;
   int total = 0;
   if (crypto.EVP_CipherUpdate(ctx.get(), o, &n, reinterpret_cast<const unsigned char*>(in.constData()),
-                       static_cast<int>(in.size())) != 1)
+                              static_cast<int>(in.size())) != 1)
     return false;
   total = n;
   if (crypto.EVP_CipherFinal_ex(ctx.get(), o + total, &n) != 1) return false;
@@ -51,16 +49,14 @@ bool run(bool encrypt, const QByteArray& in, const QString& password, const QStr
 
 }  // namespace
 
-QString AESCrypt::encrypt_password_initializationVector(const QString& text,
-                                                        const QString& password,
+QString AESCrypt::encrypt_password_initializationVector(const QString& text, const QString& password,
                                                         const QString& iv) {
   QByteArray cipher;
   if (!run(true, text.toUtf8(), password, iv, &cipher)) return QString();
   return lumo::base64Encode(cipher);
 }
 
-std::optional<QString> AESCrypt::dncrypt_password_initializationVector(const QString& base64,
-                                                                       const QString& password,
+std::optional<QString> AESCrypt::dncrypt_password_initializationVector(const QString& base64, const QString& password,
                                                                        const QString& iv) {
   QByteArray cipher;
   if (!lumo::base64Decode(base64, &cipher)) return std::nullopt;

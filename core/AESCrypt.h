@@ -11,12 +11,10 @@ class AESCrypt {
   AESCrypt() = delete;
 
   // The UTF-8 bytes of `text`, enciphered, as Base64.
-  static QString encrypt_password_initializationVector(const QString& text, const QString& password,
-                                                       const QString& iv);
+  static QString encrypt_password_initializationVector(const QString& text, const QString& password, const QString& iv);
   // The reverse; nothing when the input is not Base64, the padding does not
   // check out, or the deciphered bytes are not UTF-8 text.
-  static std::optional<QString> dncrypt_password_initializationVector(const QString& base64,
-                                                                      const QString& password,
+  static std::optional<QString> dncrypt_password_initializationVector(const QString& base64, const QString& password,
                                                                       const QString& iv);
 
   // The same with an all-zero IV.

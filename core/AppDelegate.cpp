@@ -61,10 +61,14 @@ bool AppDelegate::application_didFinishLaunchingWithOptions() {
 void AppDelegate::makeLaunchView() {
   window = &Window::instance();
   QString set;
-  if (screen::isPixelMode(640, 960)) set = QStringLiteral("0");
-  else if (screen::isPixelMode(640, 1136)) set = QStringLiteral("1");
-  else if (screen::width() == 375) set = QStringLiteral("2");
-  else set = QStringLiteral("3");
+  if (screen::isPixelMode(640, 960))
+    set = QStringLiteral("0");
+  else if (screen::isPixelMode(640, 1136))
+    set = QStringLiteral("1");
+  else if (screen::width() == 375)
+    set = QStringLiteral("2");
+  else
+    set = QStringLiteral("3");
   const double W = screen::width(), H = window->height();
   const int count = 4;
   auto* host = new ViewController;

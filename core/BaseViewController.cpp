@@ -6,13 +6,13 @@
 #include "core/GloablConfig.h"
 #include "core/QuestionDialog.h"
 #include "core/SSWaitView.h"
-#include "platform/views/AlertView.h"
-#include "platform/network/ImageLoader.h"
 #include "platform/foundation/Log.h"
-#include "platform/network/Reachability.h"
 #include "platform/foundation/Scheduler.h"
-#include "platform/views/ScrollView.h"
 #include "platform/foundation/Settings.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/network/Reachability.h"
+#include "platform/views/AlertView.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/TextField.h"
 
 using namespace lumo;
@@ -91,7 +91,7 @@ void BaseViewController::titilelabel(const QString& title) {
 }
 
 void BaseViewController::titile_AndLeftbtnSelectimage_AndLeftbtnimage(const QString& title, const QString& selected,
-                                                                       const QString& normal) {
+                                                                      const QString& normal) {
   titilelabel(title);
   if (!navigationView) return;
   auto* b = new Button(QRectF(5, 25, 34, 34), navigationView);
@@ -103,7 +103,7 @@ void BaseViewController::titile_AndLeftbtnSelectimage_AndLeftbtnimage(const QStr
 }
 
 void BaseViewController::titile_AndRightbtnSelectimage_AndRightbtnimage(const QString& title, const QString& selected,
-                                                                         const QString& normal) {
+                                                                        const QString& normal) {
   titilelabel(title);
   if (!navigationView) return;
   auto* b = new Button(QRectF(screen::width() - 41, 25, 34, 34), navigationView);
@@ -182,8 +182,7 @@ void BaseViewController::rightbtn() {
   if (auto action = bottomblock) action();
 }
 
-void BaseViewController::showAlertView_left_right(const QString& message, const QString& left,
-                                                  const QString& right) {
+void BaseViewController::showAlertView_left_right(const QString& message, const QString& left, const QString& right) {
   if (myAlertView) myAlertView->removeFromSuperview();
   myAlertView = nullptr;
   myAlertView = new QuestionDialog(view(), message,
@@ -274,8 +273,10 @@ void BaseViewController::bgBtnPressed() {
     for (QObject* o : children) {
       auto* w = qobject_cast<QWidget*>(o);
       if (!w) continue;
-      if (auto* tf = qobject_cast<TextField*>(w)) tf->resignFirstResponder();
-      else if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) w->clearFocus();
+      if (auto* tf = qobject_cast<TextField*>(w))
+        tf->resignFirstResponder();
+      else if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))
+        w->clearFocus();
       walk(w, level + 1);
     }
   };

@@ -76,11 +76,11 @@ class BaseViewController : public lumo::ViewController {
   // The request road: builds the interface's request, logs its address and
   // keeps it in the request list; the caller adds fields and starts it.
   template <typename T>
-  MyRequest* newRequest(const QString& interfaceName, void (T::*completed)(MyRequest*),
-                        void (T::*failed)(MyRequest*)) {
+  MyRequest* newRequest(const QString& interfaceName, void (T::*completed)(MyRequest*), void (T::*failed)(MyRequest*)) {
     T* self = static_cast<T*>(this);
-    return makeRequest(MyRequest::interfaceUrl(interfaceName), [self, completed](MyRequest* r) { (self->*completed)(r); },
-                       [self, failed](MyRequest* r) { (self->*failed)(r); });
+    return makeRequest(
+        MyRequest::interfaceUrl(interfaceName), [self, completed](MyRequest* r) { (self->*completed)(r); },
+        [self, failed](MyRequest* r) { (self->*failed)(r); });
   }
   MyRequest* makeRequest(const QUrl& url, std::function<void(MyRequest*)> completed,
                          std::function<void(MyRequest*)> failed);

@@ -58,8 +58,7 @@ ConfigStore::ConfigStore(const QString& filePath, const QString& storeId, const 
 
 ConfigStore ConfigStore::standard() {
   const auto& s = lumo::Settings::instance();
-  return ConfigStore(lumo::paths::documents() + QStringLiteral("/AppConfig.plist"), s.appStoreId(),
-                     s.deviceModel());
+  return ConfigStore(lumo::paths::documents() + QStringLiteral("/AppConfig.plist"), s.appStoreId(), s.deviceModel());
 }
 
 QString ConfigStore::cipherIVText(const QString& modelName) {
@@ -72,38 +71,32 @@ QString ConfigStore::cipherPasswordText(const QString& storeId, const QString& m
 }
 
 QString ConfigStore::AESCryptcode(const QString& text) const {
-  return AESCrypt::encrypt_password_initializationVector(
-      text, cipherPasswordText(m_storeId, m_model), cipherIVText(m_model));
+  return AESCrypt::encrypt_password_initializationVector(text, cipherPasswordText(m_storeId, m_model),
+                                                         cipherIVText(m_model));
 }
 
 std::optional<QString> ConfigStore::AESDCryptcode(const QString& base64) const {
-  return AESCrypt::dncrypt_password_initializationVector(
-      base64, cipherPasswordText(m_storeId, m_model), cipherIVText(m_model));
+  return AESCrypt::dncrypt_password_initializationVector(base64, cipherPasswordText(m_storeId, m_model),
+                                                         cipherIVText(m_model));
 }
 
 QString ConfigStore::valueText(const QVariant& value) {
   switch (value.typeId()) {
-    case QMetaType::Bool:
-      return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Double:
-      return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::Float:
-      return QString::number(value.toFloat(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Double: return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Float: return QString::number(value.toFloat(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::Long:
     case QMetaType::LongLong:
     case QMetaType::SChar:
-    case QMetaType::Char:
-      return QString::number(value.toLongLong());
+    case QMetaType::Char: return QString::number(value.toLongLong());
     case QMetaType::UInt:
     case QMetaType::UShort:
     case QMetaType::ULong:
     case QMetaType::ULongLong:
-    case QMetaType::UChar:
-      return QString::number(value.toULongLong());
-    default:
-      return value.toString();
+    case QMetaType::UChar: return QString::number(value.toULongLong());
+    default: return value.toString();
   }
 }
 

@@ -1,9 +1,9 @@
 #include "core/GloablConfig.h"
 
 #include "core/Validators.h"
-#include "platform/views/AlertView.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Digest.h"
+#include "platform/views/AlertView.h"
 
 namespace {
 GloablConfig*& instance() {

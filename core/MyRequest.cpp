@@ -37,7 +37,8 @@ QUrl MyRequest::interfaceUrl(const QString& interfaceName) {
   auto it = cached.constFind(interfaceName);
   if (it == cached.cend()) {
     if (cached.size() >= 256) cached.clear();  // names come from the program, but keep it bounded
-    it = cached.insert(interfaceName, QUrl(base + QStringLiteral("/api/") + interfaceName + QStringLiteral("/interface")));
+    it = cached.insert(interfaceName,
+                       QUrl(base + QStringLiteral("/api/") + interfaceName + QStringLiteral("/interface")));
   }
   return *it;
 }
@@ -142,7 +143,8 @@ void MyRequest::clearDelegatesAndCancel() { cancel(); }
 std::optional<Envelope> Envelope::read(const QByteArray& bytes, const QString& what) {
   auto doc = lumo::JsonValue::parse(bytes);
   if (!doc || !doc->isObject()) {
-    lumo::systemLog(QStringLiteral("answer is not a JSON object%1").arg(what.isEmpty() ? QString() : QStringLiteral(": ") + what));
+    lumo::systemLog(
+        QStringLiteral("answer is not a JSON object%1").arg(what.isEmpty() ? QString() : QStringLiteral(": ") + what));
     return std::nullopt;
   }
   Envelope e;
@@ -151,8 +153,8 @@ std::optional<Envelope> Envelope::read(const QByteArray& bytes, const QString& w
   // a `result` that is no number at all (an array, an object, 1e999) is a
   // failure too.
   const auto result = (*doc)["result"].readableInteger();
-  e.result = result ? static_cast<int>(std::clamp<qint64>(*result, std::numeric_limits<int>::min(),
-                                                          std::numeric_limits<int>::max()))
+  e.result = result ? static_cast<int>(
+                          std::clamp<qint64>(*result, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
                     : Envelope::kUnreadableResult;
   e.message = (*doc)["message"].toText();
   return e;

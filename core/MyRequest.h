@@ -6,8 +6,8 @@
 #include <limits>
 #include <optional>
 
-#include "platform/network/HttpClient.h"
 #include "platform/foundation/Json.h"
+#include "platform/network/HttpClient.h"
 
 class MyRequest : public lumo::FormRequest {
   Q_OBJECT

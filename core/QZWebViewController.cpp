@@ -71,9 +71,9 @@ void QZWebViewController::request_StaticResource_Error(MyRequest*) {
 
 void QZWebViewController::request_ActivityNoticeDetail() {
   SSWaitView::addWaitViewTo(view());
-  auto* r = newRequest(QStringLiteral("ActivityNoticeDetail"),
-                       &QZWebViewController::request_ActivityNoticeDetail_Completed,
-                       &QZWebViewController::request_ActivityNoticeDetail_Error);
+  auto* r =
+      newRequest(QStringLiteral("ActivityNoticeDetail"), &QZWebViewController::request_ActivityNoticeDetail_Completed,
+                 &QZWebViewController::request_ActivityNoticeDetail_Error);
   r->addPostValue_forKey(msgId, QStringLiteral("msg_id"));
   r->startAsynchronous();
 }

@@ -62,9 +62,8 @@ BaseViewController* make(Route route, const void* inputs);
 // Fills the route of Key with the maker of its screen; a later fill replaces it.
 template <typename Key>
 void fill(std::function<BaseViewController*(const Key&)> maker) {
-  detail::fill(Key::route, [maker = std::move(maker)](const void* inputs) {
-    return maker(*static_cast<const Key*>(inputs));
-  });
+  detail::fill(Key::route,
+               [maker = std::move(maker)](const void* inputs) { return maker(*static_cast<const Key*>(inputs)); });
 }
 
 // A new screen for the route with these inputs, or nullptr (reported) for a

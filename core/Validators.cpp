@@ -50,8 +50,7 @@ bool fitToChineseIDWith18String(const QString& text) {
   if (century != 19 && century != 20) return false;
   if (!monthAndDayFit(s, 10, 12)) return false;
 
-  static constexpr std::array<int, 17> kWeights = {7, 9, 10, 5, 8, 4, 2, 1, 6,
-                                                   3, 7, 9, 10, 5, 8, 4, 2};
+  static constexpr std::array<int, 17> kWeights = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
   static constexpr char kCheck[] = "10X98765432";
   int sum = 0;
   for (int i = 0; i < 17; ++i) sum += digit(s.at(i)) * kWeights[i];

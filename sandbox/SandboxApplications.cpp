@@ -13,14 +13,14 @@
 namespace sandbox {
 
 struct ApplicationRecord {
-  QString orderId, status, buzType, tenor, dealTime, amount, repayDay, monthPay, areaName, orderTime,
-      accountStatus, preTermination, saleName, saleMobile;
+  QString orderId, status, buzType, tenor, dealTime, amount, repayDay, monthPay, areaName, orderTime, accountStatus,
+      preTermination, saleName, saleMobile;
   QString cancelReason, extraReason;
 };
 
 struct ApplicationBook {
   using Application = ApplicationRecord;
-  QMap<int, QList<Application>> byCustomer;  // customer id -> newest first (the seeded history)
+  QMap<int, QList<Application>> byCustomer;         // customer id -> newest first (the seeded history)
   QMap<QString, QStringList> bookingCancelReasons;  // booking order id -> (reason, extra)
   int nextOrder = 1;
 
@@ -106,8 +106,8 @@ QJsonArray plansOf(const ApplicationBook::Application& a) {
     const QDate due = first.isValid() ? first.addMonths(i) : QDate(2026, 1, 1).addMonths(i);
     QJsonObject p{{QStringLiteral("plan_tenor"), i + 1},
                   {QStringLiteral("curr_payment"), a.monthPay.isEmpty() ? QStringLiteral("0.00") : a.monthPay},
-                  {QStringLiteral("payment_date"), QDate(due.year(), due.month(), qMin(day, due.daysInMonth()))
-                                                       .toString(Qt::ISODate)},
+                  {QStringLiteral("payment_date"),
+                   QDate(due.year(), due.month(), qMin(day, due.daysInMonth())).toString(Qt::ISODate)},
                   {QStringLiteral("status"), QString::fromLatin1(s.status)},
                   {QStringLiteral("is_overdue"), QString::fromLatin1(s.overdue)}};
     if (QLatin1String(s.status) == QLatin1String("A3")) {
@@ -152,7 +152,8 @@ void SandboxServer::seedApplications() {
   const QString products[] = {QStringLiteral("A001"), QStringLiteral("E001"), QStringLiteral("B001")};
   const QString statuses[] = {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"),
                               QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A6")};
-  const QString areas[] = {QStringLiteral("北京市朝阳区"), QStringLiteral("北京市海淀区"), QStringLiteral("上海市徐汇区")};
+  const QString areas[] = {QStringLiteral("北京市朝阳区"), QStringLiteral("北京市海淀区"),
+                           QStringLiteral("上海市徐汇区")};
   QList<App> zhang;
   int month = 12;
   int k = 0;
@@ -165,7 +166,7 @@ void SandboxServer::seedApplications() {
       a.areaName = areas[k % 3];
       const int day = 1 + (k * 5) % 27;
       a.orderTime = QDate(2026, qMax(1, month), day).toString(Qt::ISODate);
-      a.amount = product == QLatin1String("B001") ? QStringLiteral("10000.00")
+      a.amount = product == QLatin1String("B001")   ? QStringLiteral("10000.00")
                  : product == QLatin1String("E001") ? QStringLiteral("4800.00")
                                                     : QStringLiteral("3599.50");
       a.tenor = product == QLatin1String("A001") ? QStringLiteral("6") : QStringLiteral("12");
@@ -221,7 +222,8 @@ QString SandboxServer::applicationStatus(const QString& orderId) const {
 }
 
 QStringList SandboxServer::cancelReasonOf(const QString& orderId) const {
-  if (m_applications->bookingCancelReasons.contains(orderId)) return m_applications->bookingCancelReasons.value(orderId);
+  if (m_applications->bookingCancelReasons.contains(orderId))
+    return m_applications->bookingCancelReasons.value(orderId);
   const auto* a = m_applications->find(orderId);
   return a ? QStringList{a->cancelReason, a->extraReason} : QStringList();
 }

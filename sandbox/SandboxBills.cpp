@@ -157,9 +157,9 @@ struct SandboxServer::BillsState {
         Plan p = plan(QStringLiteral("P20%1").arg(i + 1, 2, 10, QLatin1Char('0')), i < 2 ? "A3" : "A0", 80000,
                       QString::fromLatin1(dates[i]));
         if (i < 2) p.boxAble = QStringLiteral("0");
-        if (i == 3) p.boxAble = QJsonValue::Null;          // a box all the same
-        if (i == 5) p.checkRequire = QJsonValue::Null;     // required
-        p.cents += i == 4 ? 1 : 0;                          // 800.01
+        if (i == 3) p.boxAble = QJsonValue::Null;       // a box all the same
+        if (i == 5) p.checkRequire = QJsonValue::Null;  // required
+        p.cents += i == 4 ? 1 : 0;                      // 800.01
         c.plans.append(p);
       }
       zhang.contracts.append(c);
@@ -253,9 +253,7 @@ SandboxServer::BillsState& SandboxServer::bills() {
   return *m_bills;
 }
 
-const SandboxServer::BillsState& SandboxServer::bills() const {
-  return const_cast<SandboxServer*>(this)->bills();
-}
+const SandboxServer::BillsState& SandboxServer::bills() const { return const_cast<SandboxServer*>(this)->bills(); }
 
 QList<SandboxServer::ContractRef> SandboxServer::repayingContractsOf(const QString& userId) {
   QList<ContractRef> refs;
@@ -293,11 +291,12 @@ QString SandboxServer::openPaymentOrder(const QString& userId, const QString& co
   }
   b.orders.insert(o.no, o);
   if (orderNo) *orderNo = o.no;
-  const QJsonObject trader{{QStringLiteral("order_no"), o.no},
-                           {QStringLiteral("amount"), moneyText(o.cents)},
-                           {QStringLiteral("card_tail"), cardTail},
-                           {QStringLiteral("name_goods"), settle ? QStringLiteral("提前结清") : QStringLiteral("分期还款")},
-                           {QStringLiteral("user_id"), userId}};
+  const QJsonObject trader{
+      {QStringLiteral("order_no"), o.no},
+      {QStringLiteral("amount"), moneyText(o.cents)},
+      {QStringLiteral("card_tail"), cardTail},
+      {QStringLiteral("name_goods"), settle ? QStringLiteral("提前结清") : QStringLiteral("分期还款")},
+      {QStringLiteral("user_id"), userId}};
   return QString::fromUtf8(toBody({{QStringLiteral("payObject"), trader}}));
 }
 
@@ -345,8 +344,10 @@ QByteArray SandboxServer::answerMeContractBillV1(const Recorded& rec) {
     int paid = 0, days = 0;
     QString next;
     for (const auto& p : c.plans) {
-      if (!p.unpaid()) ++paid;
-      else if (next.isEmpty()) next = p.date;
+      if (!p.unpaid())
+        ++paid;
+      else if (next.isEmpty())
+        next = p.date;
       if (p.unpaid()) days = qMax(days, p.overdueDays);
     }
     const bool overdue = BillsState::isOverdue(c);
@@ -384,8 +385,10 @@ QByteArray SandboxServer::answerMePlanBillV1(const Recorded& rec) {
                   {QStringLiteral("overdue"), QString::number(p.overdueDays)}};
     if (p.unpaid() && p.overdueDays > 0) o.insert(QStringLiteral("overdue_fee"), money(p.overdueFeeCents));
     // A repaid instalment can no longer be chosen.
-    if (p.status == QLatin1String("A3")) o.insert(QStringLiteral("box_able"), QStringLiteral("0"));
-    else if (!p.boxAble.isUndefined()) o.insert(QStringLiteral("box_able"), p.boxAble);
+    if (p.status == QLatin1String("A3"))
+      o.insert(QStringLiteral("box_able"), QStringLiteral("0"));
+    else if (!p.boxAble.isUndefined())
+      o.insert(QStringLiteral("box_able"), p.boxAble);
     if (!p.checkRequire.isUndefined()) o.insert(QStringLiteral("check_require"), p.checkRequire);
     plans.append(o);
   }
@@ -458,9 +461,8 @@ QByteArray SandboxServer::answerRepaymentInto(const Recorded& rec) {
                 {QStringLiteral("card_holder_mask"), maskFirst(customer->realname)},
                 {QStringLiteral("idcard_no_mask"), maskIdcard(customer->idcard)},
                 {QStringLiteral("contract_code"), c->code},
-                {QStringLiteral("repay_date"), rec.value(QStringLiteral("repay_date")).isNull()
-                                                   ? next
-                                                   : rec.value(QStringLiteral("repay_date"))},
+                {QStringLiteral("repay_date"),
+                 rec.value(QStringLiteral("repay_date")).isNull() ? next : rec.value(QStringLiteral("repay_date"))},
                 {QStringLiteral("sur_balance"), money(qMax<qint64>(0, s.principal))},
                 {QStringLiteral("prepay_fee"), money(s.prepayFee)},
                 {QStringLiteral("residue_fee"), money(s.residueFee)},
@@ -565,17 +567,17 @@ QByteArray SandboxServer::answerMeBankCardInfoAdd(const Recorded& rec) {
   if (cardNo.size() < 12 || !luhnOk(cardNo)) return fail(QStringLiteral("银行卡号有误"));
   if (cardByNumber(userId, cardNo)) return fail(QStringLiteral("已经绑定过此卡"));
   static const QRegularExpression mobile(QStringLiteral("^1[3-9][0-9]{9}$"));
-  if (!mobile.match(rec.value(QStringLiteral("mobile"))).hasMatch())
-    return fail(QStringLiteral("银行预留手机号有误"));
-  const BankCard card = bindCard(userId, rec.value(QStringLiteral("bank_code")), cardNo, rec.value(QStringLiteral("mobile")));
+  if (!mobile.match(rec.value(QStringLiteral("mobile"))).hasMatch()) return fail(QStringLiteral("银行预留手机号有误"));
+  const BankCard card =
+      bindCard(userId, rec.value(QStringLiteral("bank_code")), cardNo, rec.value(QStringLiteral("mobile")));
   return ok(QStringLiteral("绑卡成功"), {{QStringLiteral("id"), card.id},
-                                     {QStringLiteral("bank_id"), card.id},
-                                     {QStringLiteral("card_no"), cardNo},
-                                     {QStringLiteral("bank_name"), bank},
-                                     {QStringLiteral("card_no_4"), cardNo.right(4)},
-                                     {QStringLiteral("idcard"), cardNo},
-                                     {QStringLiteral("bankid"), card.bankCode},
-                                     {QStringLiteral("Pname"), rec.value(QStringLiteral("card_holder"))}});
+                                         {QStringLiteral("bank_id"), card.id},
+                                         {QStringLiteral("card_no"), cardNo},
+                                         {QStringLiteral("bank_name"), bank},
+                                         {QStringLiteral("card_no_4"), cardNo.right(4)},
+                                         {QStringLiteral("idcard"), cardNo},
+                                         {QStringLiteral("bankid"), card.bankCode},
+                                         {QStringLiteral("Pname"), rec.value(QStringLiteral("card_holder"))}});
 }
 
 // The older bills screens: this month's instalments (each repaying
@@ -616,14 +618,14 @@ QByteArray SandboxServer::answerMeMonthBill(const Recorded& rec) {
       }
     }
   }
-  return ok(QStringLiteral("成功"),
-            {{QStringLiteral("bill"),
-              QJsonObject{{QStringLiteral("total_fee"), money(totalFee)},
-                          {QStringLiteral("overdue_tenors_repay"), checked},
-                          {QStringLiteral("overdue_tenors"), overdue.size()},
-                          {QStringLiteral("is_payoff"), anyDue || !overdue.isEmpty() ? "0" : "1"},
-                          {QStringLiteral("bills"), bills},
-                          {QStringLiteral("overdue_bills"), overdue}}}});
+  return ok(
+      QStringLiteral("成功"),
+      {{QStringLiteral("bill"), QJsonObject{{QStringLiteral("total_fee"), money(totalFee)},
+                                            {QStringLiteral("overdue_tenors_repay"), checked},
+                                            {QStringLiteral("overdue_tenors"), overdue.size()},
+                                            {QStringLiteral("is_payoff"), anyDue || !overdue.isEmpty() ? "0" : "1"},
+                                            {QStringLiteral("bills"), bills},
+                                            {QStringLiteral("overdue_bills"), overdue}}}});
 }
 
 // The older bills screens: the contracts in repayment.
@@ -674,15 +676,14 @@ QByteArray SandboxServer::answerMePlanBill(const Recorded& rec) {
                              {QStringLiteral("is_overdue"), p.unpaid() && p.overdueDays > 0 ? "1" : "0"}});
   const bool cash = c->buzName.contains(QStringLiteral("现金"));
   return ok(QStringLiteral("成功"),
-            {{QStringLiteral("bill"),
-              QJsonObject{{QStringLiteral("contract_id"), c->id},
-                          {QStringLiteral("direct_to"), c->directTo},
-                          {QStringLiteral("buz_type"), cash ? "A002" : "A001"},
-                          {QStringLiteral("amount"), money(c->amountCents)},
-                          {QStringLiteral("tenor"), c->plans.size()},
-                          {QStringLiteral("repay_day"), c->repayDay},
-                          {QStringLiteral("deal_time"), c->dealTime},
-                          {QStringLiteral("bills"), plans}}}});
+            {{QStringLiteral("bill"), QJsonObject{{QStringLiteral("contract_id"), c->id},
+                                                  {QStringLiteral("direct_to"), c->directTo},
+                                                  {QStringLiteral("buz_type"), cash ? "A002" : "A001"},
+                                                  {QStringLiteral("amount"), money(c->amountCents)},
+                                                  {QStringLiteral("tenor"), c->plans.size()},
+                                                  {QStringLiteral("repay_day"), c->repayDay},
+                                                  {QStringLiteral("deal_time"), c->dealTime},
+                                                  {QStringLiteral("bills"), plans}}}});
 }
 
 }  // namespace sandbox

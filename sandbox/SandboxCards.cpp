@@ -9,9 +9,9 @@
 #include <QtEndian>
 #include <cmath>
 
-#include "sandbox/SandboxPages.h"
 #include "sandbox/SandboxAnswers.h"
 #include "sandbox/SandboxCustomers.h"
+#include "sandbox/SandboxPages.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -27,8 +27,8 @@ struct Bank {
 // The banks of `BankList`, with the colour of their icons.
 const QList<Bank>& banks() {
   static const QList<Bank> b = {
-      {"ICBC", "中国工商银行", 0xC7000B}, {"ABC", "中国农业银行", 0x009C96}, {"BOC", "中国银行", 0xB81C22},
-      {"CCB", "中国建设银行", 0x0066B3},  {"CMB", "招商银行", 0xD7000F},     {"BCOM", "交通银行", 0x1D4A8C},
+      {"ICBC", "中国工商银行", 0xC7000B}, {"ABC", "中国农业银行", 0x009C96},  {"BOC", "中国银行", 0xB81C22},
+      {"CCB", "中国建设银行", 0x0066B3},  {"CMB", "招商银行", 0xD7000F},      {"BCOM", "交通银行", 0x1D4A8C},
       {"CIB", "兴业银行", 0x004B9B},      {"CMBC", "中国民生银行", 0x00A0E9},
   };
   return b;
@@ -207,15 +207,15 @@ QByteArray SandboxServer::answerMeBankCardInfo(const Recorded& rec) {
   const auto contracts = debitedContractsOf(userId);
   auto cardJson = [this](const BankCard& c, const QString& isDefault) {
     const Bank* b = bankOf(c.bankCode);
-    return QJsonObject{{QStringLiteral("id"), c.id},
-                       {QStringLiteral("bank_id"), c.id},
-                       {QStringLiteral("bank_name"), b ? QString::fromUtf8(b->name) : QString()},
-                       {QStringLiteral("bank_code"), c.bankCode},
-                       {QStringLiteral("card_no"), c.number},
-                       {QStringLiteral("card_no_4"), c.number.right(4)},
-                       {QStringLiteral("card_icon"), baseUrl() + QStringLiteral("/pages/bank_") + c.bankCode +
-                                                         QStringLiteral(".png")},
-                       {QStringLiteral("card_default"), isDefault}};
+    return QJsonObject{
+        {QStringLiteral("id"), c.id},
+        {QStringLiteral("bank_id"), c.id},
+        {QStringLiteral("bank_name"), b ? QString::fromUtf8(b->name) : QString()},
+        {QStringLiteral("bank_code"), c.bankCode},
+        {QStringLiteral("card_no"), c.number},
+        {QStringLiteral("card_no_4"), c.number.right(4)},
+        {QStringLiteral("card_icon"), baseUrl() + QStringLiteral("/pages/bank_") + c.bankCode + QStringLiteral(".png")},
+        {QStringLiteral("card_default"), isDefault}};
   };
   auto isSomeDefault = [&contracts](const QString& cardId) {
     for (const auto& k : contracts)

@@ -1,7 +1,7 @@
 #include "sandbox/SandboxConnections.h"
 
-#include <QTcpSocket>
 #include <sys/socket.h>
+#include <QTcpSocket>
 
 namespace sandbox {
 
@@ -57,8 +57,7 @@ ConnectionWatch::ConnectionWatch(QTcpSocket* socket, WatchedTcpServer* server, R
   m_request.setSingleShot(true);
   m_request.setInterval(server->requestTimeoutMs());
   connect(&m_idle, &QTimer::timeout, this, [this] { abortNow(); });
-  connect(&m_request, &QTimer::timeout, this,
-          [this] { refuse(408, QStringLiteral("request not complete in time")); });
+  connect(&m_request, &QTimer::timeout, this, [this] { refuse(408, QStringLiteral("request not complete in time")); });
   // Connected before the HTTP front connects its own: the framing sees each
   // byte before the parser does.
   connect(socket, &QTcpSocket::readyRead, this, &ConnectionWatch::onReadyRead);
@@ -80,9 +79,7 @@ void ConnectionWatch::forget() {
   if (m_server) m_server->m_watches.removeOne(this);
 }
 
-bool ConnectionWatch::open() const {
-  return m_socket->state() != QAbstractSocket::UnconnectedState && !m_closing;
-}
+bool ConnectionWatch::open() const { return m_socket->state() != QAbstractSocket::UnconnectedState && !m_closing; }
 
 bool ConnectionWatch::idle() const { return open() && !m_held && !m_framing.midRequest(); }
 
@@ -136,9 +133,9 @@ void ConnectionWatch::refuse(int status, const QString& why) {
   forget();
   const QByteArray target = m_framing.target();
   if (m_server)
-    emit m_server->logLine(QStringLiteral("refused %1 (%2)%3")
-                             .arg(QString::number(status), why,
-                                  target.isEmpty() ? QString() : QLatin1Char(' ') + pathForLog(target)));
+    emit m_server->logLine(
+        QStringLiteral("refused %1 (%2)%3")
+            .arg(QString::number(status), why, target.isEmpty() ? QString() : QLatin1Char(' ') + pathForLog(target)));
   if (m_held) {
     // An earlier request's answer is still owed: no answer here could be told from it.
     abortNow();

@@ -11,11 +11,22 @@ namespace {
 bool isTokenChar(char c) {
   if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
   switch (c) {
-    case '!': case '#': case '$': case '%': case '&': case '\'': case '*': case '+':
-    case '-': case '.': case '^': case '_': case '`': case '|': case '~':
-      return true;
-    default:
-      return false;
+    case '!':
+    case '#':
+    case '$':
+    case '%':
+    case '&':
+    case '\'':
+    case '*':
+    case '+':
+    case '-':
+    case '.':
+    case '^':
+    case '_':
+    case '`':
+    case '|':
+    case '~': return true;
+    default: return false;
   }
 }
 
@@ -57,8 +68,7 @@ QString pathForLog(const QByteArray& path) {
       shown += char(c);
   }
   if (shown.size() <= kLoggedPathLimit) return QString::fromLatin1(shown);
-  return QString::fromLatin1(shown.left(kLoggedPathLimit)) +
-         QStringLiteral("… (%1 bytes)").arg(path.size());
+  return QString::fromLatin1(shown.left(kLoggedPathLimit)) + QStringLiteral("… (%1 bytes)").arg(path.size());
 }
 
 int RequestFraming::refuse(int status, const char* reason) {
@@ -142,8 +152,7 @@ int RequestFraming::feed(const char* data, qsizetype size) {
   qsizetype i = 0;
   while (i < size) {
     switch (m_state) {
-      case State::Refused:
-        return m_refusal;
+      case State::Refused: return m_refusal;
 
       case State::Head: {
         // Empty lines before a request line are allowed (and not a request).
@@ -153,7 +162,8 @@ int RequestFraming::feed(const char* data, qsizetype size) {
         m_head.append(data + i, size - i);
         qsizetype end = -1;  // just past the blank line that ends the head
         for (qsizetype p = m_head.indexOf('\n', old); p >= 0; p = m_head.indexOf('\n', p + 1)) {
-          if ((p >= 1 && m_head.at(p - 1) == '\n') || (p >= 2 && m_head.at(p - 1) == '\r' && m_head.at(p - 2) == '\n')) {
+          if ((p >= 1 && m_head.at(p - 1) == '\n') ||
+              (p >= 2 && m_head.at(p - 1) == '\r' && m_head.at(p - 2) == '\n')) {
             end = p + 1;
             break;
           }
@@ -243,8 +253,7 @@ int RequestFraming::feed(const char* data, qsizetype size) {
         if (c == '\n') {
           m_head.clear();
           m_state = State::ChunkSize;
-        }
-        else if (c != '\r' || !m_head.isEmpty())
+        } else if (c != '\r' || !m_head.isEmpty())
           return refuse(400, "chunk data not followed by a line end");
         else
           m_head.append(c);

@@ -23,18 +23,13 @@ bool isMobile(const QString& s) {
   return re.match(s).hasMatch();
 }
 
-QString maskMobile(const QString& m) {
-  return m.size() == 11 ? m.left(3) + QStringLiteral("****") + m.right(4) : m;
-}
+QString maskMobile(const QString& m) { return m.size() == 11 ? m.left(3) + QStringLiteral("****") + m.right(4) : m; }
 
-QString maskName(const QString& n) {
-  return n.isEmpty() ? n : n.left(1) + QString(n.size() - 1, QLatin1Char('*'));
-}
+QString maskName(const QString& n) { return n.isEmpty() ? n : n.left(1) + QString(n.size() - 1, QLatin1Char('*')); }
 
 QString maskIdcard(const QString& id) {
   return id.size() > 10 ? id.left(6) + QString(id.size() - 10, QLatin1Char('*')) + id.right(4) : id;
 }
-
 
 const QSet<QString>& smsPurposes() {
   static const QSet<QString> s = {QStringLiteral("SMS_REG"),     QStringLiteral("SMS_BCARD"),
@@ -85,8 +80,7 @@ void SandboxServer::seed() {
   zhang.schoolName = QStringLiteral("北京工商大学");
   zhang.schoolAddress = QStringLiteral("北京市海淀区阜成路11号");
   zhang.contacts = {{zhang.mobile, 0}, {QStringLiteral("13912345678"), 1}};
-  zhang.addresses = {{zhang.familyAddress, 0},
-                     {QStringLiteral("北京市海淀区中关村大街27号中关村大厦8层"), 1}};
+  zhang.addresses = {{zhang.familyAddress, 0}, {QStringLiteral("北京市海淀区中关村大街27号中关村大厦8层"), 1}};
   m_customers.insert(zhang.mobile, zhang);
 
   Customer li;
@@ -185,31 +179,43 @@ QString SandboxServer::tradePasswordMd5Of(const QString& mobile) const {
 SandboxServer::Reply SandboxServer::interfaceAnswer(const Recorded& rec) {
   using Handler = QByteArray (*)(SandboxServer*, const Recorded&);
   static const QHash<QString, Handler> handlers = {
-      {QStringLiteral("StaticResource"), [](SandboxServer* s, const Recorded& r) { return s->answerStaticResource(r); }},
-      {QStringLiteral("ActivityNoticeDetail"), [](SandboxServer* s, const Recorded& r) { return s->answerActivityNoticeDetail(r); }},
+      {QStringLiteral("StaticResource"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerStaticResource(r); }},
+      {QStringLiteral("ActivityNoticeDetail"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerActivityNoticeDetail(r); }},
       {QStringLiteral("AccessIn"), [](SandboxServer* s, const Recorded& r) { return s->answerAccessIn(r); }},
       {QStringLiteral("Login"), [](SandboxServer* s, const Recorded& r) { return s->answerLogin(r); }},
       {QStringLiteral("Verify"), [](SandboxServer* s, const Recorded& r) { return s->answerVerify(r); }},
       {QStringLiteral("Reg"), [](SandboxServer* s, const Recorded& r) { return s->answerReg(r); }},
       {QStringLiteral("DeviceVerify"), [](SandboxServer* s, const Recorded& r) { return s->answerDeviceVerify(r); }},
-      {QStringLiteral("PasswordChange"), [](SandboxServer* s, const Recorded& r) { return s->answerPasswordChange(r); }},
+      {QStringLiteral("PasswordChange"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerPasswordChange(r); }},
       {QStringLiteral("PasswordReset"), [](SandboxServer* s, const Recorded& r) { return s->answerPasswordReset(r); }},
-      {QStringLiteral("BuyPasswordSet"), [](SandboxServer* s, const Recorded& r) { return s->answerBuyPasswordSet(r); }},
-      {QStringLiteral("BuyPasswordReset"), [](SandboxServer* s, const Recorded& r) { return s->answerBuyPasswordReset(r); }},
+      {QStringLiteral("BuyPasswordSet"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerBuyPasswordSet(r); }},
+      {QStringLiteral("BuyPasswordReset"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerBuyPasswordReset(r); }},
       {QStringLiteral("Me"), [](SandboxServer* s, const Recorded& r) { return s->answerMe(r); }},
       {QStringLiteral("MeInfo"), [](SandboxServer* s, const Recorded& r) { return s->answerMeInfo(r); }},
-      {QStringLiteral("FindContactList"), [](SandboxServer* s, const Recorded& r) { return s->answerFindContactList(r); }},
-      {QStringLiteral("AddCustomerContact"), [](SandboxServer* s, const Recorded& r) { return s->answerAddCustomerContact(r); }},
+      {QStringLiteral("FindContactList"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerFindContactList(r); }},
+      {QStringLiteral("AddCustomerContact"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerAddCustomerContact(r); }},
       {QStringLiteral("FindCustomerAddressList"),
        [](SandboxServer* s, const Recorded& r) { return s->answerFindCustomerAddressList(r); }},
-      {QStringLiteral("AddCustomerAddress"), [](SandboxServer* s, const Recorded& r) { return s->answerAddCustomerAddress(r); }},
+      {QStringLiteral("AddCustomerAddress"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerAddCustomerAddress(r); }},
       {QStringLiteral("About"), [](SandboxServer* s, const Recorded& r) { return s->answerAbout(r); }},
       {QStringLiteral("MessageCenter"), [](SandboxServer* s, const Recorded& r) { return s->answerMessageCenter(r); }},
-      {QStringLiteral("ActivityNotice"), [](SandboxServer* s, const Recorded& r) { return s->answerActivityNotice(r); }},
-      {QStringLiteral("MessageSetRead"), [](SandboxServer* s, const Recorded& r) { return s->answerMessageSetRead(r); }},
-      {QStringLiteral("ActivityNoticeSetRead"), [](SandboxServer* s, const Recorded& r) { return s->answerActivityNoticeSetRead(r); }},
+      {QStringLiteral("ActivityNotice"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerActivityNotice(r); }},
+      {QStringLiteral("MessageSetRead"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerMessageSetRead(r); }},
+      {QStringLiteral("ActivityNoticeSetRead"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerActivityNoticeSetRead(r); }},
       {QStringLiteral("MessageDetail"), [](SandboxServer* s, const Recorded& r) { return s->answerMessageDetail(r); }},
-      {QStringLiteral("MeBankCardInfo"), [](SandboxServer* s, const Recorded& r) { return s->answerMeBankCardInfo(r); }},
+      {QStringLiteral("MeBankCardInfo"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerMeBankCardInfo(r); }},
       {QStringLiteral("MeBankCardDefaultSet"),
        [](SandboxServer* s, const Recorded& r) { return s->answerMeBankCardDefaultSet(r); }},
       {QString::fromLatin1(kUploadInterface), [](SandboxServer* s, const Recorded& r) { return s->answerUpload(r); }},
@@ -220,22 +226,29 @@ SandboxServer::Reply SandboxServer::interfaceAnswer(const Recorded& rec) {
       {QStringLiteral("BusinessArea"), &loans::answerBusinessArea},
       {QStringLiteral("ZaqEOrder"), &loans::answerZaqEOrder},
       {QStringLiteral("ZaqChOrder"), &loans::answerZaqChOrder},
-      {QStringLiteral("MeContractBillV1"), [](SandboxServer* s, const Recorded& r) { return s->answerMeContractBillV1(r); }},
+      {QStringLiteral("MeContractBillV1"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerMeContractBillV1(r); }},
       {QStringLiteral("MePlanBillV1"), [](SandboxServer* s, const Recorded& r) { return s->answerMePlanBillV1(r); }},
       {QStringLiteral("RepaymentInto"), [](SandboxServer* s, const Recorded& r) { return s->answerRepaymentInto(r); }},
       {QStringLiteral("Repayment"), [](SandboxServer* s, const Recorded& r) { return s->answerRepayment(r); }},
-      {QStringLiteral("RepaymentOrder"), [](SandboxServer* s, const Recorded& r) { return s->answerRepaymentOrder(r); }},
+      {QStringLiteral("RepaymentOrder"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerRepaymentOrder(r); }},
       {QStringLiteral("CallBack"), [](SandboxServer* s, const Recorded& r) { return s->answerCallBack(r); }},
       {QStringLiteral("BankList"), [](SandboxServer* s, const Recorded& r) { return s->answerBankList(r); }},
       {QStringLiteral("MeMonthBill"), [](SandboxServer* s, const Recorded& r) { return s->answerMeMonthBill(r); }},
-      {QStringLiteral("MeContractBill"), [](SandboxServer* s, const Recorded& r) { return s->answerMeContractBill(r); }},
+      {QStringLiteral("MeContractBill"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerMeContractBill(r); }},
       {QStringLiteral("MePlanBill"), [](SandboxServer* s, const Recorded& r) { return s->answerMePlanBill(r); }},
-      {QStringLiteral("MeBankCardInfoAdd"), [](SandboxServer* s, const Recorded& r) { return s->answerMeBankCardInfoAdd(r); }},
-      {QString::fromLatin1(kKitNoticeInterface), [](SandboxServer* s, const Recorded& r) { return s->answerKitNotice(r); }},
+      {QStringLiteral("MeBankCardInfoAdd"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerMeBankCardInfoAdd(r); }},
+      {QString::fromLatin1(kKitNoticeInterface),
+       [](SandboxServer* s, const Recorded& r) { return s->answerKitNotice(r); }},
       {QStringLiteral("ZaqChInto"), [](SandboxServer* s, const Recorded& r) { return s->answerZaqChInto(r); }},
       {QStringLiteral("TenorList"), [](SandboxServer* s, const Recorded& r) { return s->answerTenorList(r); }},
-      {QStringLiteral("ZaqchCalculator"), [](SandboxServer* s, const Recorded& r) { return s->answerZaqchCalculator(r); }},
-      {QStringLiteral("TenorCalculator"), [](SandboxServer* s, const Recorded& r) { return s->answerTenorCalculator(r); }},
+      {QStringLiteral("ZaqchCalculator"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerZaqchCalculator(r); }},
+      {QStringLiteral("TenorCalculator"),
+       [](SandboxServer* s, const Recorded& r) { return s->answerTenorCalculator(r); }},
   };
   const auto it = handlers.constFind(rec.interface);
   if (it == handlers.constEnd())
@@ -287,8 +300,7 @@ QByteArray SandboxServer::answerReg(const Recorded& rec) {
   const QString name = rec.value(QStringLiteral("real_name")).trimmed();
   const QString idcard = rec.value(QStringLiteral("idcard_no")).trimmed();
   const QString password = rec.value(QStringLiteral("password"));
-  if (name.isEmpty() || idcard.isEmpty() || password.isEmpty())
-    return fail(QStringLiteral("请填写完整的注册信息"));
+  if (name.isEmpty() || idcard.isEmpty() || password.isEmpty()) return fail(QStringLiteral("请填写完整的注册信息"));
   Customer c;
   c.id = m_nextId++;
   c.mobile = mobile;
@@ -395,8 +407,8 @@ QByteArray SandboxServer::answerFindContactList(const Recorded& rec) const {
   if (!c) return notLoggedIn();
   QJsonArray items;
   for (const Contact& k : c->contacts)
-    items.append(QJsonObject{{QStringLiteral("mobile"), maskMobile(k.mobile)},
-                             {QStringLiteral("default"), k.isDefault}});
+    items.append(
+        QJsonObject{{QStringLiteral("mobile"), maskMobile(k.mobile)}, {QStringLiteral("default"), k.isDefault}});
   return ok(QStringLiteral("成功"), {{QStringLiteral("items"), items}});
 }
 
@@ -440,12 +452,11 @@ QByteArray SandboxServer::answerAddCustomerAddress(const Recorded& rec) {
 }
 
 QByteArray SandboxServer::answerAbout(const Recorded&) const {
-  return ok(QStringLiteral("成功"),
-            {{QStringLiteral("current_version"), QStringLiteral("1.0.0")},
-             {QStringLiteral("hotline"), QStringLiteral("400-820-1234")},
-             {QStringLiteral("website"), baseUrl().mid(7)},
-             {QStringLiteral("corvel"), baseUrl() + QStringLiteral("/pages/company.html")},
-             {QStringLiteral("weixin"), baseUrl() + QStringLiteral("/pages/weixin.html")}});
+  return ok(QStringLiteral("成功"), {{QStringLiteral("current_version"), QStringLiteral("1.0.0")},
+                                     {QStringLiteral("hotline"), QStringLiteral("400-820-1234")},
+                                     {QStringLiteral("website"), baseUrl().mid(7)},
+                                     {QStringLiteral("corvel"), baseUrl() + QStringLiteral("/pages/company.html")},
+                                     {QStringLiteral("weixin"), baseUrl() + QStringLiteral("/pages/weixin.html")}});
 }
 
 QByteArray SandboxServer::answerUpload(const Recorded& rec) {
@@ -466,8 +477,7 @@ QByteArray SandboxServer::answerUpload(const Recorded& rec) {
   m_uploadOrder.append(name);
   while (m_uploadOrder.size() > kKeptUploads) m_uploads.remove(m_uploadOrder.takeFirst());
   c->headimage = name;
-  return ok(QStringLiteral("上传成功"),
-            {{QStringLiteral("headimage"), baseUrl() + QStringLiteral("/pages/") + name}});
+  return ok(QStringLiteral("上传成功"), {{QStringLiteral("headimage"), baseUrl() + QStringLiteral("/pages/") + name}});
 }
 
 }  // namespace sandbox

@@ -171,11 +171,12 @@ std::optional<PageContent> loansPage(const QString& name) {
   static const QRegularExpression activity(QStringLiteral("^activity_([1-3])\\.html$"));
   const auto m = activity.match(name);
   if (m.hasMatch())
-    return PageContent{"text/html; charset=utf-8",
-                       QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>活动</title></head>"
-                                      "<body><h2>Lumo 活动 %1</h2><p>活动期间预约办理，首期服务费立减。</p></body></html>")
-                           .arg(m.captured(1))
-                           .toUtf8()};
+    return PageContent{
+        "text/html; charset=utf-8",
+        QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>活动</title></head>"
+                       "<body><h2>Lumo 活动 %1</h2><p>活动期间预约办理，首期服务费立减。</p></body></html>")
+            .arg(m.captured(1))
+            .toUtf8()};
   return std::nullopt;
 }
 
@@ -251,14 +252,15 @@ QByteArray answerOrder(SandboxServer* s, const Recorded& rec, bool cashLoan) {
   const QString mobile = s->mobileOfUserId(ui);
   if (mobile.isEmpty()) return notLoggedIn();
   const QString buz = rec.value(QStringLiteral("buz_type"));
-  const bool buzFits = cashLoan ? buz == QLatin1String("B001")
-                                : (buz == QLatin1String("A001") || buz == QLatin1String("E001"));
+  const bool buzFits =
+      cashLoan ? buz == QLatin1String("B001") : (buz == QLatin1String("A001") || buz == QLatin1String("E001"));
   if (!buzFits) return fail(QStringLiteral("业务类型不正确"));
   Booking b;
   if (cashLoan) {
     static const QRegularExpression money(QStringLiteral("^[0-9]+(\\.[0-9]{1,2})?$"));
     b.amount = rec.value(QStringLiteral("amount"));
-    if (!money.match(b.amount).hasMatch() || b.amount.toDouble() <= 0) return fail(QStringLiteral("请输入正确的借款金额"));
+    if (!money.match(b.amount).hasMatch() || b.amount.toDouble() <= 0)
+      return fail(QStringLiteral("请输入正确的借款金额"));
     b.tenor = rec.value(QStringLiteral("tenor"));
   }
   const QString cityCode = rec.value(QStringLiteral("city_code"));

@@ -20,17 +20,17 @@ namespace sandbox::loans {
 
 // One booking as `ZaqEOrder` / `ZaqChOrder` recorded it.
 struct Booking {
-  QString orderId;     // "YY" + a running number
-  QString userId;      // the customer's `ui`
-  QString status;      // "A1" booked (application status table)
-  QString buzType;     // "A001", "E001" or "B001"
-  QString buzName;     // the product's name
+  QString orderId;  // "YY" + a running number
+  QString userId;   // the customer's `ui`
+  QString status;   // "A1" booked (application status table)
+  QString buzType;  // "A001", "E001" or "B001"
+  QString buzName;  // the product's name
   QString cityCode, cityName;
   QString areaCode, areaName;
-  QString orderTime;   // as sent, e.g. "2016-3-8"
-  QString amount;      // cash loan only, as sent; empty otherwise
-  QString tenor;       // cash loan only, as sent; empty when not sent
-  QString createdAt;   // "yyyy-MM-dd HH:mm:ss", when the sandbox recorded it
+  QString orderTime;  // as sent, e.g. "2016-3-8"
+  QString amount;     // cash loan only, as sent; empty otherwise
+  QString tenor;      // cash loan only, as sent; empty when not sent
+  QString createdAt;  // "yyyy-MM-dd HH:mm:ss", when the sandbox recorded it
 };
 
 // The bookings of one customer (all customers for an empty userId), oldest first.

@@ -51,7 +51,8 @@ double distance(double lat1, double lng1, double lat2, double lng2) {
   const double r = 6371008.8;
   const double p1 = qDegreesToRadians(lat1), p2 = qDegreesToRadians(lat2);
   const double dp = p2 - p1, dl = qDegreesToRadians(lng2 - lng1);
-  const double a = std::sin(dp / 2) * std::sin(dp / 2) + std::cos(p1) * std::cos(p2) * std::sin(dl / 2) * std::sin(dl / 2);
+  const double a =
+      std::sin(dp / 2) * std::sin(dp / 2) + std::cos(p1) * std::cos(p2) * std::sin(dl / 2) * std::sin(dl / 2);
   return 2 * r * std::asin(std::min(1.0, std::sqrt(a)));
 }
 
@@ -130,18 +131,17 @@ SandboxServer::Reply SandboxServer::answerPlaceSearch(const Recorded& rec) const
     if (match && d <= radius) found.append({d, &s});
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  const int limit = rec.has(QStringLiteral("limit")) ? qBound(1, rec.value(QStringLiteral("limit")).toInt(), 100)
-                                                     : kDefaultPageSize;
+  const int limit =
+      rec.has(QStringLiteral("limit")) ? qBound(1, rec.value(QStringLiteral("limit")).toInt(), 100) : kDefaultPageSize;
   const int page = rec.has(QStringLiteral("page")) ? qMax(1, rec.value(QStringLiteral("page")).toInt()) : 1;
   QJsonArray places;
   for (int i = (page - 1) * limit; i < found.size() && i < page * limit; ++i) {
     const Store& s = *found[i].second;
-    places.append(QJsonObject{
-        {QStringLiteral("name"), QString::fromUtf8(s.name)},
-        {QStringLiteral("address"), QString::fromUtf8(s.address)},
-        {QStringLiteral("distance"), qRound(found[i].first)},
-        {QStringLiteral("location"),
-         QJsonObject{{QStringLiteral("latitude"), s.latitude}, {QStringLiteral("longitude"), s.longitude}}}});
+    places.append(QJsonObject{{QStringLiteral("name"), QString::fromUtf8(s.name)},
+                              {QStringLiteral("address"), QString::fromUtf8(s.address)},
+                              {QStringLiteral("distance"), qRound(found[i].first)},
+                              {QStringLiteral("location"), QJsonObject{{QStringLiteral("latitude"), s.latitude},
+                                                                       {QStringLiteral("longitude"), s.longitude}}}});
   }
   const QJsonObject answer{{QStringLiteral("status"), 1},
                            {QStringLiteral("info"), QStringLiteral("OK")},
@@ -154,8 +154,7 @@ SandboxServer::Reply SandboxServer::tileAnswer(const QString& path) const {
   static const QRegularExpression re(QStringLiteral("^/tiles/(\\d{1,2})/(\\d{1,7})/(\\d{1,7})\\.png$"));
   const auto m = re.match(path);
   const int z = m.captured(1).toInt(), x = m.captured(2).toInt(), y = m.captured(3).toInt();
-  if (!m.hasMatch() || z > 19 || x >= (1 << z) || y >= (1 << z))
-    return {false, 404, "text/plain", "no such tile"};
+  if (!m.hasMatch() || z > 19 || x >= (1 << z) || y >= (1 << z)) return {false, 404, "text/plain", "no such tile"};
   return {false, 200, "image/png", drawTile(z, x, y)};
 }
 

@@ -70,8 +70,7 @@ struct SandboxServer::MessagesState {
       m.id = QString::number(base + 20 - i);
       const bool isSystem = i % 3 != 1;
       m.type = isSystem ? QStringLiteral("A001") : QStringLiteral("A002");
-      m.content = i == 2 ? kLongText
-                         : (isSystem ? system.at(i % system.size()) : activity.at(i % activity.size()));
+      m.content = i == 2 ? kLongText : (isSystem ? system.at(i % system.size()) : activity.at(i % activity.size()));
       m.time = QStringLiteral("2026-03-%1 %2:%3")
                    .arg(28 - i, 2, 10, QLatin1Char('0'))
                    .arg(9 + i % 10, 2, 10, QLatin1Char('0'))
@@ -160,7 +159,7 @@ QByteArray SandboxServer::answerMessageCenter(const Recorded& rec) {
                              {QStringLiteral("content"), m.content},
                              {QStringLiteral("create_time"), m.time}});
   return ok(QStringLiteral("成功"), {{QStringLiteral("lastPage"), MessagesState::pageCount(int(chosen.size()))},
-                                   {QStringLiteral("items"), items}});
+                                     {QStringLiteral("items"), items}});
 }
 
 QByteArray SandboxServer::answerActivityNotice(const Recorded& rec) {
@@ -178,7 +177,7 @@ QByteArray SandboxServer::answerActivityNotice(const Recorded& rec) {
         {QStringLiteral("content_type"), n.contentType},
         {QStringLiteral("html_url"), n.page.isEmpty() ? QString() : baseUrl() + QStringLiteral("/pages/") + n.page}});
   return ok(QStringLiteral("成功"), {{QStringLiteral("lastPage"), MessagesState::pageCount(int(box.notices.size()))},
-                                   {QStringLiteral("items"), items}});
+                                     {QStringLiteral("items"), items}});
 }
 
 QByteArray SandboxServer::answerMessageSetRead(const Recorded& rec) {
@@ -202,10 +201,10 @@ QByteArray SandboxServer::answerMessageDetail(const Recorded& rec) {
   for (auto& m : messages().box(QString::number(c->id)).messages) {
     if (m.id != msgId) continue;
     m.read = true;
-    return ok(QStringLiteral("成功"), {{QStringLiteral("message_detail"),
-                                      QJsonObject{{QStringLiteral("id"), m.id},
-                                                  {QStringLiteral("create_time"), m.time},
-                                                  {QStringLiteral("content"), m.content}}}});
+    return ok(QStringLiteral("成功"),
+              {{QStringLiteral("message_detail"), QJsonObject{{QStringLiteral("id"), m.id},
+                                                              {QStringLiteral("create_time"), m.time},
+                                                              {QStringLiteral("content"), m.content}}}});
   }
   return fail(QStringLiteral("消息不存在"));
 }

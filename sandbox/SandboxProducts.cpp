@@ -24,8 +24,7 @@ struct Tenor {
 
 QList<Tenor> tenorsOf(const QString& buzType) {
   if (buzType == QLatin1String("B001")) return {{"3期", 3}, {"6期", 6}, {"9期", 9}, {"12期", 12}};
-  if (buzType == QLatin1String("A001"))
-    return {{"6期", 6}, {"9期", 9}, {"12期", 12}, {"18期", 18}, {"24期", 24}};
+  if (buzType == QLatin1String("A001")) return {{"6期", 6}, {"9期", 9}, {"12期", 12}, {"18期", 18}, {"24期", 24}};
   if (buzType == QLatin1String("E001")) return {{"6期", 6}, {"12期", 12}};
   return {};
 }
@@ -96,8 +95,8 @@ QByteArray SandboxServer::answerZaqchCalculator(const Recorded& rec) const {
   const qint64 principal = *amount - *first;
   const qint64 month = monthPay(principal, months, 99);
   return ok(QStringLiteral("成功"), {{QStringLiteral("first_pay"), money(month + feeOf(principal, 100))},
-                                      {QStringLiteral("month_pay"), money(month)},
-                                      {QStringLiteral("tenor"), months}});
+                                     {QStringLiteral("month_pay"), money(month)},
+                                     {QStringLiteral("tenor"), months}});
 }
 
 QByteArray SandboxServer::answerTenorCalculator(const Recorded& rec) const {
@@ -111,9 +110,9 @@ QByteArray SandboxServer::answerTenorCalculator(const Recorded& rec) const {
   const qint64 low = monthPay(principal, months, 79);
   const qint64 high = monthPay(principal, months, 129);
   return ok(QStringLiteral("成功"), {{QStringLiteral("first_pay1"), money(*first)},
-                                      {QStringLiteral("first_pay2"), money(*first + high)},
-                                      {QStringLiteral("month_pay1"), money(low)},
-                                      {QStringLiteral("month_pay2"), money(high)}});
+                                     {QStringLiteral("first_pay2"), money(*first + high)},
+                                     {QStringLiteral("month_pay1"), money(low)},
+                                     {QStringLiteral("month_pay2"), money(high)}});
 }
 
 }  // namespace sandbox

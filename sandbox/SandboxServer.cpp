@@ -77,9 +77,7 @@ bool Recorded::has(const QString& name) const {
   return false;
 }
 
-SandboxServer::SandboxServer(QObject* parent) : QObject(parent), m_http(new SandboxHttpFront(this)) {
-  seed();
-}
+SandboxServer::SandboxServer(QObject* parent) : QObject(parent), m_http(new SandboxHttpFront(this)) { seed(); }
 
 SandboxServer::~SandboxServer() = default;
 
@@ -140,9 +138,7 @@ qint64 SandboxServer::bodyLimitFor(const QString& path) {
   return kOtherBodyLimit;
 }
 
-QString SandboxServer::baseUrl() const {
-  return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
-}
+QString SandboxServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
 
 QList<Recorded> SandboxServer::requestsFor(const QString& iface) const {
   QList<Recorded> out;
@@ -167,10 +163,9 @@ void SandboxServer::answerJson(const QString& iface, const QByteArray& body, int
 }
 
 void SandboxServer::failWith(const QString& iface, int result, const QString& message, int times) {
-  setOverride(iface, {Override::Json,
-                      jsonBody(QJsonObject{{QStringLiteral("result"), result},
-                                           {QStringLiteral("message"), message}}),
-                      times});
+  setOverride(iface,
+              {Override::Json,
+               jsonBody(QJsonObject{{QStringLiteral("result"), result}, {QStringLiteral("message"), message}}), times});
 }
 
 void SandboxServer::answerNonJson(const QString& iface, int times) {
@@ -181,9 +176,7 @@ void SandboxServer::dropConnection(const QString& iface, int times, Drop how) {
   setOverride(iface, {Override::Drop, {}, times, how});
 }
 
-void SandboxServer::delayAnswer(const QString& iface, int ms, int times) {
-  m_delays.insert(iface, {ms, times});
-}
+void SandboxServer::delayAnswer(const QString& iface, int ms, int times) { m_delays.insert(iface, {ms, times}); }
 
 void SandboxServer::clearOverride(const QString& iface) {
   m_overrides.remove(iface);
@@ -232,8 +225,8 @@ void SandboxServer::handle(const QHttpServerRequest& request, QTcpSocket* socket
     rec.interface = QString::fromLatin1(kKitNoticeInterface);
     typeOk = contentType == "application/x-www-form-urlencoded";
     if (typeOk) rec.fields = decodeForm(request.body());
-  } else if (isPost && (path == QLatin1String("/file/upload/headimage") ||
-                        path == QLatin1String("/file/upload/headimage/"))) {
+  } else if (isPost &&
+             (path == QLatin1String("/file/upload/headimage") || path == QLatin1String("/file/upload/headimage/"))) {
     rec.interface = QString::fromLatin1(kUploadInterface);
     typeOk = contentType == "multipart/form-data";
     const auto parts = typeOk ? decodeMultipart(request.value("Content-Type"), request.body()) : QList<MultipartPart>();
@@ -272,8 +265,8 @@ void SandboxServer::handle(const QHttpServerRequest& request, QTcpSocket* socket
             socket, 0);
     return;
   }
-  emit logLine(QStringLiteral("%1 sign %2").arg(rec.interface,
-                                                rec.signOk ? QStringLiteral("ok") : QStringLiteral("FAILED")));
+  emit logLine(
+      QStringLiteral("%1 sign %2").arg(rec.interface, rec.signOk ? QStringLiteral("ok") : QStringLiteral("FAILED")));
 
   int delayMs = 0;
   auto d = m_delays.find(rec.interface);

@@ -28,8 +28,8 @@ namespace sandbox {
 
 // One request as the sandbox received it.
 struct Recorded {
-  QString path;       // URL path, e.g. "/api/Login/interface"
-  QString interface;  // "Login"; "headimage" for the upload; empty for pages and unknown paths
+  QString path;                           // URL path, e.g. "/api/Login/interface"
+  QString interface;                      // "Login"; "headimage" for the upload; empty for pages and unknown paths
   QList<QPair<QString, QString>> fields;  // in body order, repeats kept (`sign` included)
   QByteArray fileBytes;                   // the upload's "ID_A" file part, else empty
   bool signOk = false;                    // true for page fetches (they are not signed)
@@ -50,9 +50,9 @@ class SandboxServer : public QObject {
   // The SMS code every "sent" code has; any other randcode is refused.
   static constexpr const char* kSmsCode = sandbox::kSmsCode;
   // `result` values of the sandbox's own refusals.
-  static constexpr int kResultFailed = 1;          // a refused business request (wrong password, ...)
-  static constexpr int kResultNotLoggedIn = 2;     // `ui` missing or unknown where a customer is needed
-  static constexpr int kResultSignFailed = 99;     // "签名校验失败"
+  static constexpr int kResultFailed = 1;              // a refused business request (wrong password, ...)
+  static constexpr int kResultNotLoggedIn = 2;         // `ui` missing or unknown where a customer is needed
+  static constexpr int kResultSignFailed = 99;         // "签名校验失败"
   static constexpr int kResultUnknownInterface = 404;  // "未知接口"
   static constexpr int kResultBadContentType = 415;    // "不支持的请求格式" (a form that is not form-encoded)
   // The interface name under which the avatar upload is recorded and overridden.
@@ -114,8 +114,7 @@ class SandboxServer : public QObject {
   // dropConnection replace one another; delayAnswer is independent of them and
   // delays whatever answer (or drop) the request gets.
   void answerJson(const QString& iface, const QByteArray& body, int times = kUntilCleared);
-  void failWith(const QString& iface, int result, const QString& message,
-                int times = kUntilCleared);
+  void failWith(const QString& iface, int result, const QString& message, int times = kUntilCleared);
   // HTTP 502 with an HTML error page.
   void answerNonJson(const QString& iface, int times = kUntilCleared);
   // The answer is computed (and state changed) at once and sent after `ms`.
@@ -187,8 +186,8 @@ class SandboxServer : public QObject {
   // settlement) and answers the payment text of a `Repayment` answer: a JSON
   // text {"payObject":{order_no, amount, card_tail, ...}}. Empty when the
   // customer or contract is unknown. The order number is in *orderNo.
-  QString openPaymentOrder(const QString& userId, const QString& contractId, const QStringList& planIds,
-                           bool settle, const QString& cardTail, QString* orderNo = nullptr);
+  QString openPaymentOrder(const QString& userId, const QString& contractId, const QStringList& planIds, bool settle,
+                           const QString& cardTail, QString* orderNo = nullptr);
   // A plan's status ("A0".."A4"), empty when unknown.
   QString planStatus(const QString& planId) const;
 

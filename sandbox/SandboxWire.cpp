@@ -1,9 +1,9 @@
 #include "sandbox/SandboxWire.h"
 
+#include <openssl/evp.h>
 #include <QMap>
 #include <QRegularExpression>
 #include <algorithm>
-#include <openssl/evp.h>
 
 namespace sandbox {
 
@@ -17,10 +17,9 @@ QString decodeComponent(QByteArray part) {
 
 // The value of a parameter (name="value" or name=value) in a header line.
 QByteArray headerParameter(const QByteArray& line, const QByteArray& name) {
-  const QRegularExpression re(
-      QStringLiteral("(?:^|;)\\s*%1\\s*=\\s*(?:\"([^\"]*)\"|([^;\\s]*))")
-          .arg(QRegularExpression::escape(QString::fromLatin1(name))),
-      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpression re(QStringLiteral("(?:^|;)\\s*%1\\s*=\\s*(?:\"([^\"]*)\"|([^;\\s]*))")
+                                  .arg(QRegularExpression::escape(QString::fromLatin1(name))),
+                              QRegularExpression::CaseInsensitiveOption);
   const auto m = re.match(QString::fromUtf8(line));
   if (!m.hasMatch()) return {};
   return (m.capturedStart(1) >= 0 ? m.captured(1) : m.captured(2)).toUtf8();
@@ -66,10 +65,10 @@ QList<MultipartPart> decodeMultipart(const QByteArray& contentType, const QByteA
         const QByteArray value = l.mid(colon + 1).trimmed();
         if (key == "content-disposition") {
           part.name = QString::fromUtf8(headerParameter(value, "name"));
-          part.isFile = QRegularExpression(QStringLiteral("(?:^|;)\\s*filename\\s*="),
-                                           QRegularExpression::CaseInsensitiveOption)
-                            .match(QString::fromUtf8(value))
-                            .hasMatch();
+          part.isFile =
+              QRegularExpression(QStringLiteral("(?:^|;)\\s*filename\\s*="), QRegularExpression::CaseInsensitiveOption)
+                  .match(QString::fromUtf8(value))
+                  .hasMatch();
           part.fileName = QString::fromUtf8(headerParameter(value, "filename"));
         } else if (key == "content-type") {
           part.contentType = value;
@@ -105,8 +104,7 @@ QString md5HexUtf8(const QString& text) {
   const QByteArray data = text.toUtf8();
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
-  if (EVP_Digest(data.constData(), size_t(data.size()), digest, &len, EVP_md5(), nullptr) != 1)
-    return {};
+  if (EVP_Digest(data.constData(), size_t(data.size()), digest, &len, EVP_md5(), nullptr) != 1) return {};
   return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(len)).toHex());
 }
 

@@ -43,11 +43,9 @@ int main(int argc, char** argv) {
 
   sandbox::SandboxServer server;
   // A long-running sandbox keeps no record of the requests it logged.
-  QObject::connect(&server, &sandbox::SandboxServer::requestReceived, &server,
-                   [&server] { server.clearRequests(); });
-  QObject::connect(&server, &sandbox::SandboxServer::logLine, &server, [&out](const QString& line) {
-    out << line << Qt::endl;
-  });
+  QObject::connect(&server, &sandbox::SandboxServer::requestReceived, &server, [&server] { server.clearRequests(); });
+  QObject::connect(&server, &sandbox::SandboxServer::logLine, &server,
+                   [&out](const QString& line) { out << line << Qt::endl; });
   if (server.listen(port) == 0) {
     err << "lumo-sandbox: cannot listen on 127.0.0.1:" << port << Qt::endl;
     return 1;

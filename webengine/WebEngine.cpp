@@ -3,16 +3,16 @@
 // context was made, platform/web/WebEnginePlugin.cpp); lumo_webengine_start runs
 // once before the first engine is made.
 #include <QCoreApplication>
+#include <QFile>
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QThread>
-#include <QFile>
 #include <QWebChannel>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
-#include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
@@ -99,6 +99,4 @@ extern "C" Q_DECL_EXPORT bool lumo_webengine_start(bool (*rule)(const QUrl&)) {
   return true;
 }
 
-extern "C" Q_DECL_EXPORT lumo::WebView::Engine* lumo_webengine_create(QWidget* parent) {
-  return new QtEngine(parent);
-}
+extern "C" Q_DECL_EXPORT lumo::WebView::Engine* lumo_webengine_create(QWidget* parent) { return new QtEngine(parent); }

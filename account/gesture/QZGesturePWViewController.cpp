@@ -122,8 +122,8 @@ void QZGesturePWViewController::createFirstGuidLockPoints() {
   if (guidDots.isEmpty()) {
     const double inset = (kGuidSize - (2 * kGuidPitch + kGuidDot)) / 2;
     for (int i = 0; i < 9; ++i) {
-      auto* dot = new ImageView(
-          QRectF(inset + kGuidPitch * (i % 3), inset + kGuidPitch * (i / 3), kGuidDot, kGuidDot), guidimageView);
+      auto* dot = new ImageView(QRectF(inset + kGuidPitch * (i % 3), inset + kGuidPitch * (i / 3), kGuidDot, kGuidDot),
+                                guidimageView);
       guidDots << dot;
     }
   }

@@ -34,7 +34,7 @@ class QZGesturePWViewController : public BaseViewController {
 
   int errortimes = 0;
 
-  QList<QPointer<lumo::Button>> buttonArray;     // the nine points, in number order
+  QList<QPointer<lumo::Button>> buttonArray;      // the nine points, in number order
   QList<QPointer<lumo::Button>> selectedButtons;  // the points of the current stroke
   bool drawFlag = false;
   QPointF lineStartPoint;
@@ -49,8 +49,8 @@ class QZGesturePWViewController : public BaseViewController {
   QPointer<lumo::Label> errorlabel;
   QPointer<lumo::Button> forgetbtn;
   QPointer<lumo::Button> changeuser;
-  QPointer<lumo::ImageView> guidimageView;        // the pattern preview
-  QList<QPointer<lumo::ImageView>> guidDots;      // its nine dots, in number order
+  QPointer<lumo::ImageView> guidimageView;    // the pattern preview
+  QList<QPointer<lumo::ImageView>> guidDots;  // its nine dots, in number order
 
   // Touches in the drawing area's coordinates.
   void touchesBegan(QPointF pos);

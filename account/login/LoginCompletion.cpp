@@ -55,8 +55,7 @@ void pushGestureSetup(const QString& phone, lumo::NavigationController* nav) {
     gesture->deleteLater();
 }
 
-void completeLogin(const QString& phone, bool fromGesture, lumo::NavigationController* nav,
-                   bool markStoreLoggedIn) {
+void completeLogin(const QString& phone, bool fromGesture, lumo::NavigationController* nav, bool markStoreLoggedIn) {
   GloablConfig* config = GloablConfig::shared();
   config->isLogin = true;
   QVariantMap dic = config->getConfigDic();

@@ -25,8 +25,7 @@ bool storeLogin(const lumo::JsonValue& user, const QString& phone);
 //    `nav`, otherwise the kept tab bar comes back; either way the toast
 //    "登录成功";
 //  - otherwise: `isGesture` "0" and the gesture set-up is pushed, no toast.
-void completeLogin(const QString& phone, bool fromGesture, lumo::NavigationController* nav,
-                   bool markStoreLoggedIn);
+void completeLogin(const QString& phone, bool fromGesture, lumo::NavigationController* nav, bool markStoreLoggedIn);
 
 // Pushes the gesture screen in set mode for `phone`.
 void pushGestureSetup(const QString& phone, lumo::NavigationController* nav);

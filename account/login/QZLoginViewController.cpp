@@ -1,9 +1,9 @@
 #include "account/login/QZLoginViewController.h"
 
-#include "account/login/LoginPassword.h"
 #include "account/login/LoginCompletion.h"
-#include "account/passwords/QZRestLogpasswdViewController.h"
+#include "account/login/LoginPassword.h"
 #include "account/login/VeryfyViewController.h"
+#include "account/passwords/QZRestLogpasswdViewController.h"
 #include "components/FormRows.h"
 #include "components/PasswordEye.h"
 #include "components/SubmitButton.h"
@@ -114,9 +114,7 @@ void QZLoginViewController::forget(Button*) {
     reset->deleteLater();
 }
 
-void QZLoginViewController::sbtn_(Button* sender) {
-  toggleShownText(sender ? sender : sbtn.data(), passwdField);
-}
+void QZLoginViewController::sbtn_(Button* sender) { toggleShownText(sender ? sender : sbtn.data(), passwdField); }
 
 void QZLoginViewController::leftBtnPressed(Button*) {
   if (isback) {

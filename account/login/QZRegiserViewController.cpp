@@ -7,8 +7,8 @@
 #include "components/SubmitButton.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
-#include "core/SSWaitView.h"
 #include "core/QZWebViewController.h"
+#include "core/SSWaitView.h"
 #include "core/StaticResources.h"
 #include "platform/views/TextField.h"
 
@@ -117,8 +117,9 @@ void QZRegiserViewController::viewDidLoad() {
   btnButton = submit;
 }
 
-bool QZRegiserViewController::textField_shouldChangeCharactersInRange_replacementString(
-    TextField* field, int start, int length, const QString& replacement) {
+bool QZRegiserViewController::textField_shouldChangeCharactersInRange_replacementString(TextField* field, int start,
+                                                                                        int length,
+                                                                                        const QString& replacement) {
   if (field == passwordFeild) {
     return loginpassword::acceptsTyped(replacement);
   }
@@ -157,9 +158,7 @@ void QZRegiserViewController::request_VerifyQuery() {
   if (sms) sms->request_Verify();
 }
 
-void QZRegiserViewController::hidbtn() {
-  toggleShownText(hidbtnButton, passwordFeild);
-}
+void QZRegiserViewController::hidbtn() { toggleShownText(hidbtnButton, passwordFeild); }
 
 void QZRegiserViewController::gouBtn() {
   if (!gouBtnButton || !btnButton) return;

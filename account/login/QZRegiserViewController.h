@@ -32,10 +32,10 @@ class QZRegiserViewController : public BaseViewController {
   QPointer<lumo::TextField> nameFeild;    // the customer's name
   QPointer<lumo::TextField> idcardFeild;  // resident identity number
   QPointer<lumo::TextField> passwordFeild;
-  QPointer<lumo::Button> hidbtnButton;  // shows or hides the password (action hidbtn)
-  QPointer<lumo::Button> gouBtnButton;  // the agreement tick box (action gouBtn)
-  QPointer<lumo::Button> btnButton;     // submit (action btn)
-  QPointer<lumo::Button> agreementLink; // action zhucebtn
+  QPointer<lumo::Button> hidbtnButton;   // shows or hides the password (action hidbtn)
+  QPointer<lumo::Button> gouBtnButton;   // the agreement tick box (action gouBtn)
+  QPointer<lumo::Button> btnButton;      // submit (action btn)
+  QPointer<lumo::Button> agreementLink;  // action zhucebtn
   QPointer<lumo::View> conView;
   QPointer<lumo::View> row1, row2, row3;
 

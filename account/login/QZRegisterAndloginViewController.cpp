@@ -106,15 +106,19 @@ void QZRegisterAndloginViewController::request_AccessIn_Completed(MyRequest* req
   if (kind == 0) {
     auto* reg = new QZRegiserViewController;
     reg->phoneNum = number;
-    if (nav) nav->pushViewController(reg, true);
-    else reg->deleteLater();
+    if (nav)
+      nav->pushViewController(reg, true);
+    else
+      reg->deleteLater();
   } else if (kind == 1) {
     auto* login = new QZLoginViewController;
     login->phoneNum = number;
     login->isback = true;
     login->isfromforget = isGuesture;
-    if (nav) nav->pushViewController(login, true);
-    else login->deleteLater();
+    if (nav)
+      nav->pushViewController(login, true);
+    else
+      login->deleteLater();
   }
 }
 

@@ -26,7 +26,7 @@ class VeryfyViewController : public BaseViewController {
   QPointer<SmsCodeButton> sms;
   QPointer<lumo::TextField> phonetextFeild;  // the SMS code
   QPointer<lumo::Label> Ylabel;
-  QPointer<lumo::Button> Verify;             // confirm
+  QPointer<lumo::Button> Verify;  // confirm
 
   // The stored number the code goes to.
   static QString storedNumber();

@@ -5,7 +5,6 @@
 #include "components/FormRows.h"
 #include "components/PasswordEye.h"
 #include "components/SubmitButton.h"
-#include "core/LoginGate.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
 #include "core/LoginGate.h"
@@ -77,9 +76,9 @@ void QZAlterloginpasswdViewController::sure(Button*) {
 
 void QZAlterloginpasswdViewController::request_PasswordChange() {
   SSWaitView::addWaitViewTo(view());
-  auto* r = newRequest(QStringLiteral("PasswordChange"),
-                       &QZAlterloginpasswdViewController::request_PasswordChange_Completed,
-                       &QZAlterloginpasswdViewController::request_PasswordChange_Error);
+  auto* r =
+      newRequest(QStringLiteral("PasswordChange"), &QZAlterloginpasswdViewController::request_PasswordChange_Completed,
+                 &QZAlterloginpasswdViewController::request_PasswordChange_Error);
   r->addPostValue_forKey(GloablConfig::shared()->getConfigDic().value(QStringLiteral("username")).toString(),
                          QStringLiteral("mobile"));
   r->addPostValue_forKey(GloablConfig::md5(oldpassword ? oldpassword->text() : QString()),

@@ -1,6 +1,5 @@
 #include "account/passwords/QZPasswordViewController.h"
 
-
 #include "components/TradePasswordSheet.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
@@ -107,9 +106,9 @@ void QZPasswordViewController::showDots(int n) {
     if (list[i]) list[i]->setHidden(i >= n);
 }
 
-bool QZPasswordViewController::textField_shouldChangeCharactersInRange_replacementString(TextField* field,
-                                                                                        int start, int length,
-                                                                                        const QString& replacement) {
+bool QZPasswordViewController::textField_shouldChangeCharactersInRange_replacementString(TextField* field, int start,
+                                                                                         int length,
+                                                                                         const QString& replacement) {
   // Six digits: no number pad holds the desktop's keyboard to them.
   return TextField::onlyDigits(replacement) &&
          TextField::changeFitsLimit(field->text(), start, length, replacement, kLength);
@@ -126,8 +125,10 @@ void QZPasswordViewController::textFieldDidChange() {
     next->isRepetition = true;
     next->fromWhere = fromWhere;
     next->password = text;
-    if (auto* nav = navigationController()) nav->pushViewController(next, true);
-    else delete next;
+    if (auto* nav = navigationController())
+      nav->pushViewController(next, true);
+    else
+      delete next;
     return;
   }
   if (text == password) {

@@ -54,7 +54,8 @@ void QZRestLogpasswdViewController::viewDidLoad() {
   formrows::divider(2 * kRow, form);
 
   formrows::caption(QStringLiteral("新密码"), 2 * kRow, form, 70);
-  passwdFeild = formrows::field(QRectF(90, 2 * kRow, w - 90 - 44, kRow), form, QStringLiteral("6-16位数字、字母或下划线"));
+  passwdFeild =
+      formrows::field(QRectF(90, 2 * kRow, w - 90 - 44, kRow), form, QStringLiteral("6-16位数字、字母或下划线"));
   passwdFeild->setKeyboardType(TextField::Keyboard::Ascii);
   for (TextField* f : {verifyFeild.data(), passwdFeild.data()})
     f->setShouldChange([this, f](int s, int l, const QString& r) {

@@ -96,9 +96,7 @@ void QZRestpasswordViewController::request_VerifyQuery() {
   if (sms) sms->request_Verify();
 }
 
-void QZRestpasswordViewController::hidbtn() {
-  toggleShownText(hidbtnButton, passwordField);
-}
+void QZRestpasswordViewController::hidbtn() { toggleShownText(hidbtnButton, passwordField); }
 
 void QZRestpasswordViewController::srue() {
   bgBtnPressed();
@@ -119,9 +117,9 @@ void QZRestpasswordViewController::srue() {
 
 void QZRestpasswordViewController::request_BuyPasswordReset() {
   SSWaitView::addWaitViewTo(view());
-  auto* r = newRequest(QStringLiteral("BuyPasswordReset"),
-                       &QZRestpasswordViewController::request_BuyPasswordReset_Completed,
-                       &QZRestpasswordViewController::request_BuyPasswordReset_Error);
+  auto* r =
+      newRequest(QStringLiteral("BuyPasswordReset"), &QZRestpasswordViewController::request_BuyPasswordReset_Completed,
+                 &QZRestpasswordViewController::request_BuyPasswordReset_Error);
   r->addPostValue_forKey(phoneNumber, QStringLiteral("mobile"));
   r->addPostValue_forKey(GloablConfig::md5(passwordField ? passwordField->text() : QString()),
                          QStringLiteral("newpassword"));

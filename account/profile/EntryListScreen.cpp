@@ -74,9 +74,9 @@ void EntryListScreen::btn_(Button*) {
 void EntryListScreen::requestList() {
   SSWaitView::addWaitViewTo(view());
   removeErrView(view());
-  auto* r = makeRequest(MyRequest::interfaceUrl(m_config.interfaceName),
-                        [this](MyRequest* q) { requestList_Completed(q); },
-                        [this](MyRequest* q) { requestList_Error(q); });
+  auto* r = makeRequest(
+      MyRequest::interfaceUrl(m_config.interfaceName), [this](MyRequest* q) { requestList_Completed(q); },
+      [this](MyRequest* q) { requestList_Error(q); });
   r->startAsynchronous();
 }
 

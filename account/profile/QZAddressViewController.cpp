@@ -152,9 +152,9 @@ void QZAddressViewController::srueBtn(Button*) {
 
 void QZAddressViewController::request_AddCustomerAddress() {
   SSWaitView::addWaitViewTo(view());
-  auto* r = newRequest(QStringLiteral("AddCustomerAddress"),
-                       &QZAddressViewController::request_AddCustomerAddress_Completed,
-                       &QZAddressViewController::request_AddCustomerAddress_Error);
+  auto* r =
+      newRequest(QStringLiteral("AddCustomerAddress"), &QZAddressViewController::request_AddCustomerAddress_Completed,
+                 &QZAddressViewController::request_AddCustomerAddress_Error);
   r->addPostValue_forKey(province["provinceCode"], QStringLiteral("province"));
   r->addPostValue_forKey(city["cityCode"], QStringLiteral("city"));
   r->addPostValue_forKey(district["districtCode"], QStringLiteral("district"));
@@ -168,6 +168,4 @@ void QZAddressViewController::request_AddCustomerAddress_Completed(MyRequest* re
   if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
-void QZAddressViewController::request_AddCustomerAddress_Error(MyRequest*) {
-  SSWaitView::removeWaitViewFrom(view());
-}
+void QZAddressViewController::request_AddCustomerAddress_Error(MyRequest*) { SSWaitView::removeWaitViewFrom(view()); }

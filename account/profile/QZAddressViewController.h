@@ -17,7 +17,7 @@ class PickerSheet;
 namespace lumo {
 class PickerView;
 class TextView;
-}
+}  // namespace lumo
 
 class QZAddressViewController : public BaseViewController {
   Q_OBJECT

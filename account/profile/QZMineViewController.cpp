@@ -5,23 +5,22 @@
 #include "account/profile/QZPersonaldetailsViewController.h"
 #include "account/settings/QZSetViewController.h"
 #include "components/SubmitButton.h"
-#include "core/LoginGate.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/LoginGate.h"
 #include "core/NoNetworkStrip.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
-#include "core/StaticResources.h"
 #include "core/ScreenRoutes.h"
-#include "platform/views/ActionSheet.h"
+#include "core/StaticResources.h"
 #include "platform/foundation/DiskCache.h"
-#include "platform/network/ImageLoader.h"
-#include "platform/kits/ImageSource.h"
 #include "platform/foundation/Money.h"
-#include "platform/network/Reachability.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Settings.h"
+#include "platform/kits/ImageSource.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/network/Reachability.h"
+#include "platform/views/ActionSheet.h"
 
 using namespace lumo;
 
@@ -66,8 +65,7 @@ void QZMineViewController::viewDidLoad() {
   buildMenu();
   buildIdentityCheck();
   auto& nc = NotificationCenter::defaultCenter();
-  nc.addObserver(this, QString::fromLatin1(kNetworkStatusNotification),
-                 [this](const Notification& n) { test(n); });
+  nc.addObserver(this, QString::fromLatin1(kNetworkStatusNotification), [this](const Notification& n) { test(n); });
   nc.addObserver(this, QString::fromLatin1(kKeyboardWillShow), [this](const Notification& n) { keyboardWillShow(n); });
   nc.addObserver(this, QString::fromLatin1(kKeyboardWillHide), [this](const Notification& n) { keyboardWillHide(n); });
   panduan();
@@ -168,12 +166,11 @@ void QZMineViewController::buildMenu() {
   t->registerCell(QStringLiteral("DDMyAccountCellNoneLabel"), [design](TableViewCell* c) { design(c, false); });
   t->setCellForRow([this](TableView* table, IndexPath ip) {
     TableViewCell* c = table->dequeueReusableCell(ip.section == 0 ? QStringLiteral("DDMyAccountCell")
-                                                                   : QStringLiteral("DDMyAccountCellNoneLabel"));
+                                                                  : QStringLiteral("DDMyAccountCellNoneLabel"));
     c->imageView(1000)->setImageNamed(QString::fromLatin1(kRows[ip.section][ip.row].picture));
     c->label(1001)->setText(rowTitle(ip));
     c->setSelectionStyle(TableViewCell::SelectionStyle::Gray);
-    c->setAccessory(ip.section == 0 ? TableViewCell::Accessory::None
-                                    : TableViewCell::Accessory::DisclosureIndicator);
+    c->setAccessory(ip.section == 0 ? TableViewCell::Accessory::None : TableViewCell::Accessory::DisclosureIndicator);
     if (ip.section == 0) {
       const bool on = (ip.row == 0 ? mdic["authidentity"] : mdic["card_bind"]).toBool();
       c->label(1002)->setText(ip.row == 0 ? (on ? QStringLiteral("已认证") : QStringLiteral("未认证"))
@@ -220,8 +217,7 @@ void QZMineViewController::buildIdentityCheck() {
 }
 
 void QZMineViewController::panduan() {
-  if (Reachability::statusOfHost(Settings::instance().actionHost()) == Reachability::NotReachable)
-    showNoNetwork(true);
+  if (Reachability::statusOfHost(Settings::instance().actionHost()) == Reachability::NotReachable) showNoNetwork(true);
 }
 
 void QZMineViewController::test(const Notification& n) {

@@ -1,7 +1,7 @@
 #include "account/settings/QZSafesetViewController.h"
 
-#include "account/passwords/QZAlterloginpasswdViewController.h"
 #include "account/gesture/QZGesturePWViewController.h"
+#include "account/passwords/QZAlterloginpasswdViewController.h"
 #include "account/passwords/QZPasswordViewController.h"
 #include "account/passwords/QZRestpasswordViewController.h"
 #include "components/FormRows.h"

@@ -108,9 +108,8 @@ void QZMybankcardViewController::buildCardList() {
     if (!twoSections()) return int(Tarr.size());
     return int(section == 0 ? BdataArr.size() : dataArr.size());
   });
-  table->setHeightForRow([this](IndexPath ip) {
-    return twoSections() && ip.section == 0 ? kContractRowHeight : kCardRowHeight;
-  });
+  table->setHeightForRow(
+      [this](IndexPath ip) { return twoSections() && ip.section == 0 ? kContractRowHeight : kCardRowHeight; });
   table->setSectionHeaderHeight(kHeaderHeight);
   table->setViewForHeader([this](int section) { return headerFor(section); });
   table->setCellForRow([this](TableView* t, IndexPath ip) { return cardCell(t, ip); });
@@ -144,7 +143,8 @@ TableViewCell* QZMybankcardViewController::cardCell(TableView* table, IndexPath 
   const JsonValue none;
   const JsonValue& record = r ? *r : none;
   const bool contract = twoSections() && ip.section == 0;
-  TableViewCell* c = table->dequeueReusableCell(contract ? QStringLiteral("PosbankCardCell") : QStringLiteral("bankcardCell"));
+  TableViewCell* c =
+      table->dequeueReusableCell(contract ? QStringLiteral("PosbankCardCell") : QStringLiteral("bankcardCell"));
   c->setSelectionStyle(TableViewCell::SelectionStyle::None);
   c->setAccessory(TableViewCell::Accessory::None);
   if (contract) {
@@ -277,8 +277,9 @@ void QZMybankcardViewController::click(Button* sender) {
 
 void QZMybankcardViewController::request_MeBankCardInfo1() {
   SSWaitView::addWaitViewTo(view());
-  MyRequest* r = newRequest(QStringLiteral("MeBankCardInfo"), &QZMybankcardViewController::request_MeBankCardInfo1_Completed,
-                            &QZMybankcardViewController::request_MeBankCardInfo1_Error);
+  MyRequest* r =
+      newRequest(QStringLiteral("MeBankCardInfo"), &QZMybankcardViewController::request_MeBankCardInfo1_Completed,
+                 &QZMybankcardViewController::request_MeBankCardInfo1_Error);
   r->addPostValue_forKey(QStringLiteral("N"), QStringLiteral("repeat"));
   r->startAsynchronous();
 }

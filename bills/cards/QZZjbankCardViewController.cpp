@@ -118,8 +118,9 @@ void QZZjbankCardViewController::sureBtn(Button*) {
 
 void QZZjbankCardViewController::request_MeBankCardInfoAdd() {
   SSWaitView::addWaitViewTo(view());
-  auto* r = newRequest(QStringLiteral("MeBankCardInfoAdd"), &QZZjbankCardViewController::request_MeBankCardInfoAdd_Completed,
-                       &QZZjbankCardViewController::request_MeBankCardInfoAdd_Error);
+  auto* r =
+      newRequest(QStringLiteral("MeBankCardInfoAdd"), &QZZjbankCardViewController::request_MeBankCardInfoAdd_Completed,
+                 &QZZjbankCardViewController::request_MeBankCardInfoAdd_Error);
   r->addPostValue_forKey(bankPicker->chosenBank()["id"], QStringLiteral("bank_code"));
   r->addPostValue_forKey(banCardF->text(), QStringLiteral("card_no"));
   r->addPostValue_forKey(phoneF->text(), QStringLiteral("mobile"));

@@ -185,7 +185,8 @@ QList<QPair<QString, JsonValue>> QZOnlinebackViewController::repaymentFields(con
   f.append({QStringLiteral("amount"), JsonValue::string(amount1)});
   if (!planId.isEmpty()) f.append({QStringLiteral("plan_ids"), JsonValue::string(planId)});
   f.append({QStringLiteral("contract_id"), JsonValue::string(contract_id)});
-  f.append({QStringLiteral("repay_method"), JsonValue::string(isAllrepay ? QStringLiteral("A1") : QStringLiteral("A0"))});
+  f.append(
+      {QStringLiteral("repay_method"), JsonValue::string(isAllrepay ? QStringLiteral("A1") : QStringLiteral("A0"))});
   return f;
 }
 
@@ -227,8 +228,10 @@ void QZOnlinebackViewController::paymentEnded(const QString& message, const QStr
     QPointer<QZOnlinebackViewController> self = this;
     const int type = listType;
     Scheduler::instance().after(kReturnDelayMs, qApp, [self, type] {
-      if (self) self->fanhui();
-      else postReturnNotice(type);
+      if (self)
+        self->fanhui();
+      else
+        postReturnNotice(type);
     });
     return;
   }

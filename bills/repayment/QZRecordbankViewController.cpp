@@ -1,16 +1,16 @@
 #include "bills/repayment/QZRecordbankViewController.h"
 
 #include "bills/BillsViews.h"
-#include "bills/statements/QZBillXQViewController.h"
 #include "bills/cards/QZZjbankCardViewController.h"
 #include "bills/repayment/RepaySheets.h"
+#include "bills/statements/QZBillXQViewController.h"
+#include "components/DatePickerPanel.h"
 #include "components/FormRows.h"
 #include "components/SubmitButton.h"
+#include "components/TradePasswordSheet.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "core/StaticResources.h"
-#include "components/DatePickerPanel.h"
-#include "components/TradePasswordSheet.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/Screen.h"
 #include "platform/views/View.h"
@@ -206,8 +206,9 @@ void QZRecordbankViewController::timesure() {
 
 void QZRecordbankViewController::request_RepaymentInto1() {
   SSWaitView::addWaitViewTo(view());
-  MyRequest* r = newRequest(QStringLiteral("RepaymentInto"), &QZRecordbankViewController::request_RepaymentInto1_Completed,
-                            &QZRecordbankViewController::request_RepaymentInto1_Error);
+  MyRequest* r =
+      newRequest(QStringLiteral("RepaymentInto"), &QZRecordbankViewController::request_RepaymentInto1_Completed,
+                 &QZRecordbankViewController::request_RepaymentInto1_Error);
   r->addPostValue_forKey(datelabel->text(), QStringLiteral("repay_date"));
   r->addPostValue_forKey(QStringLiteral("A2"), QStringLiteral("repay_method"));
   r->addPostValue_forKey(contract_id, QStringLiteral("contract_id"));
@@ -228,8 +229,9 @@ void QZRecordbankViewController::request_RepaymentInto1_Error(MyRequest*) {
 
 void QZRecordbankViewController::request_RepaymentInto() {
   SSWaitView::addWaitViewTo(view());
-  MyRequest* r = newRequest(QStringLiteral("RepaymentInto"), &QZRecordbankViewController::request_RepaymentInto_Completed,
-                            &QZRecordbankViewController::request_RepaymentInto_Error);
+  MyRequest* r =
+      newRequest(QStringLiteral("RepaymentInto"), &QZRecordbankViewController::request_RepaymentInto_Completed,
+                 &QZRecordbankViewController::request_RepaymentInto_Error);
   r->addPostValue_forKey(QStringLiteral("A2"), QStringLiteral("repay_method"));
   r->addPostValue_forKey(contract_id, QStringLiteral("contract_id"));
   r->startAsynchronous();
@@ -262,9 +264,9 @@ void QZRecordbankViewController::blcakBtn(Button*) { feeSheet->close(); }
 void QZRecordbankViewController::surebtn_(Button*) {
   bgBtnPressed();
   if (!bankInfoDic.isMissing() && card_no != MRbank) {
-    tishiLAbel->setText(QStringLiteral("确认预约后，您合同编号%1的默认银行卡将变更为%2尾号%3")
-                            .arg(Zdic["contract_code"].toText(), bankInfoDic["bank_name"].toText(),
-                                 bankInfoDic["card_no_4"].toText()));
+    tishiLAbel->setText(
+        QStringLiteral("确认预约后，您合同编号%1的默认银行卡将变更为%2尾号%3")
+            .arg(Zdic["contract_code"].toText(), bankInfoDic["bank_name"].toText(), bankInfoDic["card_no_4"].toText()));
     ChangeView->setFrame(view()->rect());
     ChangeView->show();
     ChangeView->raise();
@@ -313,21 +315,23 @@ QList<QPair<QString, JsonValue>> QZRecordbankViewController::orderFields(const Q
 }
 
 MyRequest* QZRecordbankViewController::request_RepaymentOrder(const QString& passwordMd5) {
-  MyRequest* r = newRequest(QStringLiteral("RepaymentOrder"), &QZRecordbankViewController::request_RepaymentOrder_Completed,
-                            &QZRecordbankViewController::request_RepaymentOrder_Error);
+  MyRequest* r =
+      newRequest(QStringLiteral("RepaymentOrder"), &QZRecordbankViewController::request_RepaymentOrder_Completed,
+                 &QZRecordbankViewController::request_RepaymentOrder_Error);
   for (const auto& [key, value] : orderFields(passwordMd5)) r->addPostValue_forKey(value, key);
   r->startAsynchronous();
   return r;
 }
 
-void QZRecordbankViewController::request_RepaymentOrder_Completed(MyRequest* request) { sheet->requestCompleted(request); }
+void QZRecordbankViewController::request_RepaymentOrder_Completed(MyRequest* request) {
+  sheet->requestCompleted(request);
+}
 
 void QZRecordbankViewController::request_RepaymentOrder_Error(MyRequest*) { sheet->requestFailed(); }
 
 void QZRecordbankViewController::booked() {
   NotificationCenter::defaultCenter().post(QStringLiteral("aaaaa"));
-  if (auto* nav = navigationController())
-    nav->popToFirstOfClass<QZBillXQViewController>();
+  if (auto* nav = navigationController()) nav->popToFirstOfClass<QZBillXQViewController>();
 }
 
 void QZRecordbankViewController::alertLeftBtnPressed() {

@@ -4,8 +4,8 @@
 #include "components/SubmitButton.h"
 #include "core/BaseViewController.h"
 #include "core/SSWaitView.h"
-#include "platform/views/Animation.h"
 #include "platform/foundation/Money.h"
+#include "platform/views/Animation.h"
 #include "platform/views/Screen.h"
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
@@ -91,9 +91,8 @@ CardSheet::CardSheet(BaseViewController* host, LastRow last) : QObject(host), m_
   table->registerCell(kCardCell, [build](TableViewCell* c) { build(c, 44); });
   table->registerCell(kOtherCell, [build](TableViewCell* c) { build(c, 60); });
   table->setNumberOfRows([this](int) { return cardCount() + 1; });
-  table->setHeightForRow([this](IndexPath ip) {
-    return ip.row == cardCount() && m_last == LastRow::PayWithOtherCard ? 60.0 : 44.0;
-  });
+  table->setHeightForRow(
+      [this](IndexPath ip) { return ip.row == cardCount() && m_last == LastRow::PayWithOtherCard ? 60.0 : 44.0; });
   table->setCellForRow([this](TableView* t, IndexPath ip) {
     const bool last = ip.row == cardCount();
     TableViewCell* c = t->dequeueReusableCell(last && m_last == LastRow::PayWithOtherCard ? kOtherCell : kCardCell);

@@ -42,9 +42,9 @@ using FieldList = QList<QPair<QString, lumo::JsonValue>>;
 struct CardPart {
   enum class Choice { None, Listed, NewCard };
   Choice choice = Choice::None;
-  lumo::JsonValue card;   // the listed card item, or the new-card dictionary
-  QString listedId;       // `bank_id` of a listed card
-  QString proposedId;     // `bank_id` when no card was chosen
+  lumo::JsonValue card;       // the listed card item, or the new-card dictionary
+  QString listedId;           // `bank_id` of a listed card
+  QString proposedId;         // `bank_id` when no card was chosen
   bool newCardMethod = true;  // the new card's row ends with `card_method` "CM2"
   // `entry`: the `RepaymentInto` answer (`idcard_no`, `mobile` of a new card).
   FieldList fields(const lumo::JsonValue& entry) const;
@@ -66,9 +66,9 @@ class CardSheet : public QObject {
   QPointer<lumo::View> Fview;
   QPointer<lumo::TableView> tabelView;
   QPointer<lumo::Button> closeButton;
-  lumo::JsonValue Farr;      // the card items of the last answer
-  QString proposedCardNo;    // the card the server proposed
-  QString chosenCardNo;      // the chosen card (ticks once set)
+  lumo::JsonValue Farr;    // the card items of the last answer
+  QString proposedCardNo;  // the card the server proposed
+  QString chosenCardNo;    // the chosen card (ticks once set)
   bool hasChosen = false;
 
   // A card row was tapped (after the sheet began to slide down).

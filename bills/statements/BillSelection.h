@@ -39,11 +39,11 @@ class BillSelection {
   bool isEmptyChoice() const { return selectArr.isEmpty() && moneyArr.isEmpty(); }
 
   // State under the screen's names.
-  lumo::Money money;    // sum of the required rows' payments
-  int number = 0;       // count of optional rows
-  bool isYuqi = false;  // at least one required row
-  QList<int> moneyArr;  // ticked optional rows, in the order ticked
-  QList<int> selectArr; // required rows
+  lumo::Money money;     // sum of the required rows' payments
+  int number = 0;        // count of optional rows
+  bool isYuqi = false;   // at least one required row
+  QList<int> moneyArr;   // ticked optional rows, in the order ticked
+  QList<int> selectArr;  // required rows
 
  private:
   QList<lumo::JsonValue> m_rows;

@@ -1,14 +1,14 @@
 #include "bills/statements/BillsScreens.h"
 
+#include "bills/cards/QZZjbankCardViewController.h"
+#include "bills/repayment/QZElsePayViewController.h"
+#include "bills/repayment/QZOnlinebackViewController.h"
+#include "bills/repayment/QZRecordbankViewController.h"
 #include "bills/statements/QZAllretrundetailsViewController.h"
 #include "bills/statements/QZBillXQViewController.h"
 #include "bills/statements/QZMybillViewController.h"
-#include "bills/repayment/QZElsePayViewController.h"
 #include "bills/statements/QZNewMybillViewController.h"
-#include "bills/repayment/QZOnlinebackViewController.h"
-#include "bills/repayment/QZRecordbankViewController.h"
 #include "bills/statements/QZOverfuseViewController.h"
-#include "bills/cards/QZZjbankCardViewController.h"
 #include "core/ScreenFactory.h"
 #include "core/ScreenRoutes.h"
 

@@ -151,8 +151,10 @@ void QZAllretrundetailsViewController::request_MePlanBill_Completed(MyRequest* r
   direct_to = bill["direct_to"];
   dataDict = bill;
   const QString type = bill["buz_type"].toText();
-  if (type == QLatin1String("A001")) imageView->setImageNamed(QStringLiteral("xq_pum"));
-  else if (type == QLatin1String("A002")) imageView->setImageNamed(QStringLiteral("xq_tiv"));
+  if (type == QLatin1String("A001"))
+    imageView->setImageNamed(QStringLiteral("xq_pum"));
+  else if (type == QLatin1String("A002"))
+    imageView->setImageNamed(QStringLiteral("xq_tiv"));
   if (bill["amount"].isPresent() && bill["tenor"].isPresent())
     label1->setText(bills::kYuan + bills::moneyText(bill["amount"]) +
                     QStringLiteral("     分%1期").arg(bill["tenor"].toInteger()));

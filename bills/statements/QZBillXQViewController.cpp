@@ -65,7 +65,8 @@ void QZBillXQViewController::viewDidLoad() {
   t->setOnTap([this](Button* b) { tiqian(b); });
   Tbtn = t;
 
-  auto* table = new TableView(QRectF(0, kHeaderTop + kHeaderHeight, w, h - kHeaderTop - kHeaderHeight - kBottom), view());
+  auto* table =
+      new TableView(QRectF(0, kHeaderTop + kHeaderHeight, w, h - kHeaderTop - kHeaderHeight - kBottom), view());
   table->setBackgroundColor(rgb(245, 245, 245));
   table->setRowHeight(kRow);
   table->setTableFooterView(new View);
@@ -189,8 +190,8 @@ void QZBillXQViewController::request_MePlanBillV1_Completed(MyRequest* request) 
   if (isInt(able, 0) || (able.isPresent() && able.toInteger() != 0 && isInt(datadic["repay_flag"], 0))) Tbtn->hide();
 
   if (datadic["amount"].isPresent())
-    label1->setText(QStringLiteral("%1    %2%3").arg(datadic["buz_name"].toText(), bills::kYuan,
-                                                    bills::moneyText(datadic["amount"])));
+    label1->setText(QStringLiteral("%1    %2%3")
+                        .arg(datadic["buz_name"].toText(), bills::kYuan, bills::moneyText(datadic["amount"])));
   datelabel->setText(datadic["deal_time"].toText());
   htlabel->setText(QStringLiteral("合同编号：%1").arg(datadic["contract_code"].toText()));
 
@@ -256,9 +257,7 @@ TableViewCell* QZBillXQViewController::cellForRow(int row) {
   Button* box = c->button(1005);
   box->setOnTap([this](Button* b) { btnclic(b); });
   switch (selection.kind(row)) {
-    case BillSelection::Kind::NoBox:
-      box->hide();
-      break;
+    case BillSelection::Kind::NoBox: box->hide(); break;
     case BillSelection::Kind::Optional:
       box->show();
       box->setEnabled(true);
@@ -368,9 +367,7 @@ void QZBillXQViewController::request_RepaymentInto() {
       r->addPostValue_forKey(datadic["repay_day"], QStringLiteral("repay_day"));
       r->addPostValue_forKey(QStringLiteral("A1"), QStringLiteral("repay_method"));
       break;
-    default:
-      r->addPostValue_forKey(QStringLiteral("A2"), QStringLiteral("repay_method"));
-      break;
+    default: r->addPostValue_forKey(QStringLiteral("A2"), QStringLiteral("repay_method")); break;
   }
   r->addPostValue_forKey(contract_id, QStringLiteral("contract_id"));
   r->startAsynchronous();

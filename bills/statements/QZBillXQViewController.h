@@ -43,21 +43,21 @@ class QZBillXQViewController : public BaseViewController {
   QString contract_id;
 
   // State.
-  lumo::JsonValue datadic;             // the bill of the last good answer
-  lumo::JsonValue::Elements dataArr;   // its instalments
-  BillSelection selection;             // money, number, isYuqi, moneyArr, selectArr
+  lumo::JsonValue datadic;            // the bill of the last good answer
+  lumo::JsonValue::Elements dataArr;  // its instalments
+  BillSelection selection;            // money, number, isYuqi, moneyArr, selectArr
   QString PPlanId;
   int listType = 0;
 
   // Views.
   QPointer<lumo::TableView> tableView;
   QPointer<lumo::Label> label1, datelabel, htlabel, alreadyLabel;
-  QPointer<lumo::Button> selectBtn;    // select-all indicator (display only)
-  QPointer<lumo::Button> Tbtn;         // early settlement
-  QPointer<lumo::Button> repayBtn;     // sureBack
-  QPointer<lumo::View> tishiView;      // settlement choice panel (kept, added and removed)
+  QPointer<lumo::Button> selectBtn;  // select-all indicator (display only)
+  QPointer<lumo::Button> Tbtn;       // early settlement
+  QPointer<lumo::Button> repayBtn;   // sureBack
+  QPointer<lumo::View> tishiView;    // settlement choice panel (kept, added and removed)
   QPointer<lumo::Button> firstbtnButton, sencondbtn, xButton;
-  QPointer<lumo::Button> bookedButton; // "查看预约详情" (status A1)
+  QPointer<lumo::Button> bookedButton;    // "查看预约详情" (status A1)
   QPointer<lumo::Label> processingLabel;  // "提前结清处理中" (status A4)
 
   void request_MePlanBillV1();

@@ -1,8 +1,8 @@
 #include "bills/statements/QZMybillViewController.h"
 
 #include "bills/BillsViews.h"
-#include "bills/statements/QZAllretrundetailsViewController.h"
 #include "bills/repayment/QZOnlinebackViewController.h"
+#include "bills/statements/QZAllretrundetailsViewController.h"
 #include "bills/statements/QZOverfuseViewController.h"
 #include "core/NoneRecord.h"
 #include "core/QZWebViewController.h"
@@ -205,8 +205,8 @@ TableViewCell* QZMybillViewController::monthCell(int section, int row) {
   TableViewCell* c = tableView->dequeueReusableCell(kMonthCell);
   const JsonValue& d = dataArr[size_t(row)];
   const QString status = d["status"].toText();
-  c->label(1000)->setText(QStringLiteral("%1-第%2期(共%3期)")
-                              .arg(d["buz_name"].toText(), d["plan_tenor"].toText(), d["tenor"].toText()));
+  c->label(1000)->setText(
+      QStringLiteral("%1-第%2期(共%3期)").arg(d["buz_name"].toText(), d["plan_tenor"].toText(), d["tenor"].toText()));
   c->label(1001)->hide();
   c->label(1002)->setText(d["repay_day"].toText() + QStringLiteral("日"));
   c->label(1003)->setText(d["current_payment"].isPresent()
@@ -232,8 +232,9 @@ TableViewCell* QZMybillViewController::contractCell(int row) {
   c->label(1002)->setText(d["repay_day"].toText() + QStringLiteral("日"));
   c->label(1003)->setText(d["month_pay"].isPresent() ? bills::kYuan + bills::moneyText(d["month_pay"]) : QString());
   const bool progress = !d["current_tenor"].isNull() && !d["tenor"].isNull();
-  c->label(1004)->setText(progress ? QStringLiteral("还款进度：%1/%2").arg(d["current_tenor"].toInteger()).arg(d["tenor"].toInteger())
-                                   : QString());
+  c->label(1004)->setText(
+      progress ? QStringLiteral("还款进度：%1/%2").arg(d["current_tenor"].toInteger()).arg(d["tenor"].toInteger())
+               : QString());
   return c;
 }
 
@@ -242,7 +243,8 @@ void QZMybillViewController::showEmpty(QPointer<NoneRecord>& slot, QWidget* host
   auto* panel = new NoneRecord;
   panel->image = QStringLiteral("xx_zwnr");
   panel->tishi = caption;
-  panel->initViewWith_tishi_With_With(QStringLiteral("xx_zwnr"), caption, host, QRectF(0, 0, host->width(), host->height()));
+  panel->initViewWith_tishi_With_With(QStringLiteral("xx_zwnr"), caption, host,
+                                      QRectF(0, 0, host->width(), host->height()));
   slot = panel;
 }
 
@@ -250,8 +252,10 @@ void QZMybillViewController::rightBtnPressed(Button*) {
   auto* page = new QZWebViewController;
   page->taitle = QStringLiteral("还款说明");
   page->UUrl = QStringLiteral("ZP_BILL_HTML_HKSM");
-  if (auto* nav = navigationController()) nav->pushViewController(page, true);
-  else page->deleteLater();
+  if (auto* nav = navigationController())
+    nav->pushViewController(page, true);
+  else
+    page->deleteLater();
 }
 
 // ---------------------------------------------------------------- month
@@ -422,7 +426,8 @@ void QZMybillViewController::makesucess() {
   allbtn->setSelected(false);
   request_MeMonthBill();
   request_MeContractBill();
-  bills::showOneButtonNotice(this, QStringLiteral("还款操作成功，等待入账\n预计今晚到账"), [this] { alertLeftBtnPressed(); });
+  bills::showOneButtonNotice(this, QStringLiteral("还款操作成功，等待入账\n预计今晚到账"),
+                             [this] { alertLeftBtnPressed(); });
 }
 
 void QZMybillViewController::alertLeftBtnPressed() {

@@ -17,7 +17,7 @@ class NoneRecord;
 namespace lumo {
 class TableView;
 class TableViewCell;
-}
+}  // namespace lumo
 
 class QZMybillViewController : public BaseViewController {
   Q_OBJECT

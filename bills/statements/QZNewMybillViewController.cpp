@@ -73,9 +73,8 @@ void QZNewMybillViewController::viewDidLoad() {
   });
   tableView = table;
 
-  NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("bbb"), [this](const Notification&) {
-    makesucess();
-  });
+  NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("bbb"),
+                                                  [this](const Notification&) { makesucess(); });
   request_MeContractBillV1();
 }
 
@@ -87,14 +86,15 @@ TableViewCell* QZNewMybillViewController::cellForRow(int row) {
   const bool isOverdue = d["is_overdue"].toText() == QLatin1String("1");
   // An overdue contract without a fee gets no figures; a contract that is not overdue no line.
   const bool shown = isOverdue && d["overdue_fee"].isPresent();
-  overdue->setText(shown ? QStringLiteral("逾期%1天，逾期金额%2元").arg(d["overdue_day"].toText(),
-                                                                   bills::moneyText(d["overdue_fee"]))
-                         : QString());
+  overdue->setText(
+      shown
+          ? QStringLiteral("逾期%1天，逾期金额%2元").arg(d["overdue_day"].toText(), bills::moneyText(d["overdue_fee"]))
+          : QString());
   overdue->setHidden(!shown);
   c->label(1002)->setText(QStringLiteral("还款进度%1/%2").arg(d["current_tenor"].toText(), d["tenor"].toText()));
   c->label(1003)->setText(d["repay_date"].toText());
-  c->label(1004)->setText(d["amount"].isPresent() ? QStringLiteral("待还") + bills::kYuan + bills::moneyText(d["amount"])
-                                                  : QString());
+  c->label(1004)->setText(
+      d["amount"].isPresent() ? QStringLiteral("待还") + bills::kYuan + bills::moneyText(d["amount"]) : QString());
   c->label(1005)->setText(d["deal_time"].toText());
   c->label(1006)->setText(QStringLiteral("合同编号：%1").arg(d["contract_code"].toText()));
   return c;
@@ -114,8 +114,9 @@ void QZNewMybillViewController::makesucess() { request_MeContractBillV1(); }
 void QZNewMybillViewController::request_MeContractBillV1() {
   SSWaitView::addWaitViewTo(view());
   removeErrView(view());
-  auto* r = newRequest(QStringLiteral("MeContractBillV1"), &QZNewMybillViewController::request_MeContractBillV1_Completed,
-                       &QZNewMybillViewController::request_MeContractBillV1_Error);
+  auto* r =
+      newRequest(QStringLiteral("MeContractBillV1"), &QZNewMybillViewController::request_MeContractBillV1_Completed,
+                 &QZNewMybillViewController::request_MeContractBillV1_Error);
   r->startAsynchronous();
 }
 

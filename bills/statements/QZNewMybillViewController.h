@@ -25,7 +25,7 @@ class QZNewMybillViewController : public BaseViewController {
   QPointer<lumo::Label> numLabel;
   QPointer<lumo::Button> explainButton;  // "还款说明"
   QPointer<NoneRecord> emptyPanel;
-  lumo::JsonValue::Elements dataArr;     // contract rows of the last good answer
+  lumo::JsonValue::Elements dataArr;  // contract rows of the last good answer
 
   void request_MeContractBillV1();
   void request_MeContractBillV1_Completed(MyRequest* request);

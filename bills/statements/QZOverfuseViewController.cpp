@@ -57,8 +57,8 @@ void QZOverfuseViewController::viewDidLoad() {
     TableViewCell* c = t->dequeueReusableCell(kCell);
     const JsonValue& d = dataArr[size_t(ip.section)];
     c->button(3000)->hide();
-    c->label(1000)->setText(QStringLiteral("%1-第%2期(共%3期)")
-                                .arg(d["buz_name"].toText(), d["plan_tenor"].toText(), d["tenor"].toText()));
+    c->label(1000)->setText(
+        QStringLiteral("%1-第%2期(共%3期)").arg(d["buz_name"].toText(), d["plan_tenor"].toText(), d["tenor"].toText()));
     const QString fee = d["overdue_fee"].isNull() ? QStringLiteral("0.00") : bills::moneyText(d["overdue_fee"]);
     c->label(1001)->setText(QStringLiteral("逾期%1天，逾期费").arg(d["overdue"].toText()) + bills::kYuan + fee);
     c->label(1002)->setText(d["repay_day"].toText() + QStringLiteral("日"));
@@ -68,7 +68,7 @@ void QZOverfuseViewController::viewDidLoad() {
     const QString status = d["status"].toText();
     Label* st = c->label(1004);
     st->setText(statusText(status));
-    st->setTextColor(status == QLatin1String("A0")      ? themeRed()
+    st->setTextColor(status == QLatin1String("A0")  ? themeRed()
                      : statusText(status).isEmpty() ? rgb(51, 51, 51)
                                                     : rgb(187, 187, 187));
     return c;

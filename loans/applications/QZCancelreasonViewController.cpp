@@ -94,7 +94,7 @@ void QZCancelreasonViewController::bgBtnPressed() {
 }
 
 bool QZCancelreasonViewController::textView_shouldChangeTextInRange_replacementText(int start, int length,
-                                                                                   const QString& replacement) {
+                                                                                    const QString& replacement) {
   if (label) label->setHidden(!(start == 0 && length == 0 && replacement.isEmpty()));
   return true;
 }
@@ -132,8 +132,9 @@ void QZCancelreasonViewController::sure() {
 
 void QZCancelreasonViewController::request_MeApplyCancel() {
   SSWaitView::addWaitViewTo(view());
-  MyRequest* r = newRequest(QStringLiteral("MeApplyCancel"), &QZCancelreasonViewController::request_MeApplyCancel_Completed,
-                            &QZCancelreasonViewController::request_MeApplyCancel_Error);
+  MyRequest* r =
+      newRequest(QStringLiteral("MeApplyCancel"), &QZCancelreasonViewController::request_MeApplyCancel_Completed,
+                 &QZCancelreasonViewController::request_MeApplyCancel_Error);
   r->addPostValue_forKey(QStringLiteral("A1"), QStringLiteral("status"));
   r->addPostValue_forKey(dic["order_id"], QStringLiteral("order_id"));
   r->addPostValue_forKey(chosenReason, QStringLiteral("cancel_reason"));
@@ -151,8 +152,7 @@ void QZCancelreasonViewController::request_MeApplyCancel_Completed(MyRequest* re
     showServerMessage(env->message);
     return;
   }
-  if (auto* nav = navigationController())
-    nav->popToFirstOfClass<QZMyapplyViewController>(true);
+  if (auto* nav = navigationController()) nav->popToFirstOfClass<QZMyapplyViewController>(true);
 }
 
 void QZCancelreasonViewController::request_MeApplyCancel_Error(MyRequest*) { SSWaitView::removeWaitViewFrom(view()); }

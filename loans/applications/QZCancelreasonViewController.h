@@ -19,7 +19,7 @@ class QZCancelreasonViewController : public ApplicationDetail {
   QPointer<lumo::View> whiteView;
   QPointer<lumo::Button> btn1, btn2, btn3, btn4, btn5, surebtn;
   QPointer<lumo::TextView> textView;
-  QPointer<lumo::Label> label;  // the placeholder of the free text
+  QPointer<lumo::Label> label;     // the placeholder of the free text
   QMap<QString, QString> reasons;  // key -> text
   QString chosenReason;
 

@@ -8,8 +8,8 @@
 #include "loans/applications/QZAlreadyRecordViewController.h"
 #include "loans/applications/QZAuditingViewController.h"
 #include "loans/applications/QZRepayingViewController.h"
-#include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Money.h"
+#include "platform/foundation/Scheduler.h"
 
 using namespace lumo;
 using applications::Detail;
@@ -326,8 +326,8 @@ TableViewCell* QZMyapplyViewController::cellForRow(TableView* table, IndexPath i
   if (isFinishedRow(ip.row)) return table->dequeueReusableCell(QStringLiteral("FinishedCell"));
   const JsonValue& r = fakeData.at(ip.row);
   const applications::StatusInfo info = applications::statusInfo(r["status"].toText());
-  TableViewCell* c = table->dequeueReusableCell(info.staged ? QStringLiteral("applybystages")
-                                                            : QStringLiteral("applyCell"));
+  TableViewCell* c =
+      table->dequeueReusableCell(info.staged ? QStringLiteral("applybystages") : QStringLiteral("applyCell"));
   c->setSelectionStyle(TableViewCell::SelectionStyle::Gray);
   // A reused row shows nothing of the application it showed before: what a
   // record leaves unset goes back to the design.

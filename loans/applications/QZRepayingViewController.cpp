@@ -2,24 +2,26 @@
 
 #include "components/SubmitButton.h"
 #include "core/SSWaitView.h"
-#include "loans/applications/ApplicationDetailRows.h"
 #include "core/ScreenRoutes.h"
+#include "loans/applications/ApplicationDetailRows.h"
 #include "platform/foundation/Money.h"
 
 using namespace lumo;
 
 namespace {
-const QColor kGreen = rgb(0, 170, 60), kBlue = rgb(0, 90, 255), kRed = rgb(255, 0, 0),
-             kLightGrey = rgb(170, 170, 170), kDesigned = rgb(102, 102, 102);
+const QColor kGreen = rgb(0, 170, 60), kBlue = rgb(0, 90, 255), kRed = rgb(255, 0, 0), kLightGrey = rgb(170, 170, 170),
+             kDesigned = rgb(102, 102, 102);
 }
 
 QZRepayingViewController::QZRepayingViewController() { setObjectName(QStringLiteral("QZRepayingViewController")); }
 
 QPair<QString, QColor> QZRepayingViewController::instalmentStatus(const QString& s, const QString& overdue) {
   const bool late = overdue == QLatin1String("1");
-  if (s == QLatin1String("A0")) return late ? qMakePair(QStringLiteral("逾期"), kRed) : qMakePair(QStringLiteral("待还款"), kGreen);
+  if (s == QLatin1String("A0"))
+    return late ? qMakePair(QStringLiteral("逾期"), kRed) : qMakePair(QStringLiteral("待还款"), kGreen);
   if (s == QLatin1String("A1")) return {QStringLiteral("预约代扣中"), kGreen};
-  if (s == QLatin1String("A2")) return late ? qMakePair(QStringLiteral("逾期"), kRed) : qMakePair(QStringLiteral("未还款"), kBlue);
+  if (s == QLatin1String("A2"))
+    return late ? qMakePair(QStringLiteral("逾期"), kRed) : qMakePair(QStringLiteral("未还款"), kBlue);
   if (s == QLatin1String("A3")) return {QStringLiteral("已还清"), kLightGrey};
   if (s == QLatin1String("A4")) return {QStringLiteral("处理中"), kLightGrey};
   return {QString(), kDesigned};
@@ -34,7 +36,7 @@ void QZRepayingViewController::viewDidLoad() {
   header->setBackgroundColor(Qt::white);
   auto* iv = new ImageView(QRectF(0, 0, W, 80), header);
   const Product p = productContext();
-  iv->setImageNamed(p == Product::ELoan ? QStringLiteral("xq_pum")
+  iv->setImageNamed(p == Product::ELoan           ? QStringLiteral("xq_pum")
                     : p == Product::DrivingSchool ? QStringLiteral("xq_vanta")
                                                   : QStringLiteral("xq_tiv"));
   imageView = iv;
@@ -74,9 +76,8 @@ void QZRepayingViewController::viewDidLoad() {
     TableViewCell* c = table->dequeueReusableCell(QStringLiteral("detailsCell"));
     const JsonValue& plan = plans.at(ip.row);
     // What a plan leaves out shows as empty, never the row shown before.
-    c->label(1000)->setText(plan["plan_tenor"].isPresent()
-                                ? QStringLiteral("第%1期").arg(plan["plan_tenor"].toInteger())
-                                : QString());
+    c->label(1000)->setText(
+        plan["plan_tenor"].isPresent() ? QStringLiteral("第%1期").arg(plan["plan_tenor"].toInteger()) : QString());
     const auto amount = Money::fromJson(plan["curr_payment"]);
     c->label(1001)->setText(amount ? QStringLiteral("￥") + amount->toString() : QString());
     c->label(1002)->setText(QStringLiteral("还款日") + plan["payment_date"].toText());

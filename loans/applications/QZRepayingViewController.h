@@ -11,7 +11,7 @@ class QZRepayingViewController : public ApplicationDetail {
   Q_OBJECT
  public:
   QZRepayingViewController();
-  int listType = 0;  // 0 repaying, 1 paid off
+  int listType = 0;      // 0 repaying, 1 paid off
   bool isThird = false;  // paid off before its end
 
   QPointer<lumo::ImageView> imageView;

@@ -1,10 +1,10 @@
 #include "loans/booking/PartnerStoreMap.h"
 
 #include "core/GloablConfig.h"
-#include "platform/views/AlertView.h"
-#include "platform/kits/Location.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/kits/Location.h"
+#include "platform/views/AlertView.h"
 
 using namespace lumo;
 using namespace lumo::map;
@@ -112,8 +112,8 @@ void PartnerStoreMap::judgeLocationServiceEnabled() {
   const auto& svc = location::LocationService::instance();
   using S = location::AuthorizationStatus;
   if (!svc.locationServicesEnabled()) {
-    AlertView::show(QStringLiteral("温馨提示"), QStringLiteral("请去系统设置打开定位服务，以便Lumo告知您最近的预约地点"),
-                    {QStringLiteral("确定")});
+    AlertView::show(QStringLiteral("温馨提示"),
+                    QStringLiteral("请去系统设置打开定位服务，以便Lumo告知您最近的预约地点"), {QStringLiteral("确定")});
   } else if (svc.authorizationStatus() != S::AuthorizedAlways && svc.authorizationStatus() != S::AuthorizedWhenInUse) {
     AlertView::show(QStringLiteral("温馨提示"), QStringLiteral("请去系统设置定位服务,允许Lumo获取您的位置信息"),
                     {QStringLiteral("确定")});

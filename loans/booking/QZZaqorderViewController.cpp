@@ -1,16 +1,15 @@
 #include "loans/booking/QZZaqorderViewController.h"
 
+#include "components/AreaPickerPanel.h"
+#include "components/DatePickerPanel.h"
 #include "components/FormRows.h"
 #include "components/SubmitButton.h"
-#include "core/LoginGate.h"
+#include "components/TradePasswordSheet.h"
 #include "core/GloablConfig.h"
 #include "core/LoginGate.h"
 #include "core/SSWaitView.h"
-#include "loans/booking/PartnerStoreMap.h"
 #include "loans/applications/QZMyapplyViewController.h"
-#include "components/AreaPickerPanel.h"
-#include "components/DatePickerPanel.h"
-#include "components/TradePasswordSheet.h"
+#include "loans/booking/PartnerStoreMap.h"
 #include "platform/foundation/Scheduler.h"
 
 using namespace lumo;
@@ -317,8 +316,7 @@ void QZZaqorderViewController::request_POSOrder_Completed(MyRequest* request) { 
 void QZZaqorderViewController::request_POSOrder_Error(MyRequest*) { sheet->requestFailed(); }
 
 void QZZaqorderViewController::succeeded() {
-  if (auto* nav = navigationController())
-    nav->pushViewController(new QZMyapplyViewController, true);
+  if (auto* nav = navigationController()) nav->pushViewController(new QZMyapplyViewController, true);
 }
 
 void QZZaqorderViewController::alertLeftBtnPressed() {

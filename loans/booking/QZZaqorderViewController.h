@@ -15,9 +15,9 @@
 #include <QPointer>
 #include <QString>
 
-#include "core/BaseViewController.h"
 #include "components/AreaPickerModel.h"
 #include "components/DatePickerModel.h"
+#include "core/BaseViewController.h"
 
 class AreaPickerPanel;
 class PartnerStoreMap;

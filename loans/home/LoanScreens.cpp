@@ -1,7 +1,7 @@
 #include "loans/home/LoanScreens.h"
 
-#include "loans/home/QZHomepageViewController.h"
 #include "loans/booking/QZZaqorderViewController.h"
+#include "loans/home/QZHomepageViewController.h"
 
 void registerLoanScreens() {
   screens::registerFactory(QStringLiteral("QZHomepageViewController"), [] { return new QZHomepageViewController; });

@@ -8,21 +8,21 @@
 #include "core/NoNetworkStrip.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
-#include "core/StaticResources.h"
 #include "core/ScreenRoutes.h"
+#include "core/StaticResources.h"
+#include "loans/booking/QZZaqorderViewController.h"
+#include "loans/messages/QZMessageViewController.h"
 #include "loans/products/QZDiscoveryViewController.h"
 #include "loans/products/QZHcargoViewController.h"
-#include "loans/messages/QZMessageViewController.h"
 #include "loans/products/QZPosfenqiViewController.h"
-#include "loans/booking/QZZaqorderViewController.h"
-#include "platform/views/Animation.h"
-#include "platform/network/ByteFetch.h"
 #include "platform/foundation/DiskCache.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/network/Reachability.h"
 #include "platform/foundation/RepeatingTimer.h"
-#include "platform/views/ScrollView.h"
 #include "platform/foundation/Settings.h"
+#include "platform/network/ByteFetch.h"
+#include "platform/network/Reachability.h"
+#include "platform/views/Animation.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/TableView.h"
 
 using namespace lumo;
@@ -43,9 +43,7 @@ QZHomepageViewController::QZHomepageViewController(QObject* parent) : BaseViewCo
   setObjectName(QStringLiteral("QZHomepageViewController"));
 }
 
-double QZHomepageViewController::bigViewHeight() {
-  return (screen::width() - 2) * 0.5 * 302 / 206 + 434;
-}
+double QZHomepageViewController::bigViewHeight() { return (screen::width() - 2) * 0.5 * 302 / 206 + 434; }
 
 // ---------------------------------------------------------------- set-up
 
@@ -217,7 +215,7 @@ void QZHomepageViewController::request_Launcher_Completed(MyRequest* request) {
     ImageView* target = key == QLatin1String("1")   ? imageView1.data()
                         : key == QLatin1String("2") ? imageView2.data()
                         : key == QLatin1String("3") ? imageView3.data()
-                                                     : nullptr;
+                                                    : nullptr;
     if (!target) continue;
     const QString url = contents.at(i)["content_url"].toText();
     downloadImg_toImgView(url, target);
@@ -236,8 +234,7 @@ void QZHomepageViewController::fetchContentPictures(const QList<QPair<QString, Q
   const auto first = keyAndUrl.first();
   const auto rest = keyAndUrl.mid(1);
   fetchBytes(this, QUrl(first.second), [this, first, rest, generation](const QByteArray& bytes) {
-    if (!bytes.isEmpty() && !QImage::fromData(bytes).isNull())
-      DiskCache::instance().setData(first.first, bytes);
+    if (!bytes.isEmpty() && !QImage::fromData(bytes).isNull()) DiskCache::instance().setData(first.first, bytes);
     fetchContentPictures(rest, generation);
   });
 }

@@ -221,9 +221,8 @@ void QZMessageViewController::buildPersonalPage(const QRectF& frame) {
   const double top = kFilterRowHeight + kStripHeight;
   buildTable(personal, QRectF(0, top, w, frame.height() - top));
   tableView = personal.table;
-  tableView->setOnDidSelect([this](IndexPath ip) {
-    didSelect(personal, ip, GloablConfig::shared()->msg_person, tiaolabel);
-  });
+  tableView->setOnDidSelect(
+      [this](IndexPath ip) { didSelect(personal, ip, GloablConfig::shared()->msg_person, tiaolabel); });
 }
 
 void QZMessageViewController::buildNoticePage(const QRectF& frame) {
@@ -236,9 +235,8 @@ void QZMessageViewController::buildNoticePage(const QRectF& frame) {
   tiaolabel1 = notices.count;
   buildTable(notices, QRectF(0, kStripHeight, screen::width(), frame.height() - kStripHeight));
   ggtableView = notices.table;
-  ggtableView->setOnDidSelect([this](IndexPath ip) {
-    didSelect(notices, ip, GloablConfig::shared()->msg_notice, tiaolabel1);
-  });
+  ggtableView->setOnDidSelect(
+      [this](IndexPath ip) { didSelect(notices, ip, GloablConfig::shared()->msg_notice, tiaolabel1); });
 }
 
 void QZMessageViewController::setupPager(MessageList& list, void (QZMessageViewController::*request)()) {
@@ -424,8 +422,9 @@ void QZMessageViewController::request_MessageCenter_Completed(MyRequest* request
 void QZMessageViewController::request_MessageCenter_Error(MyRequest*) { huancun(); }
 
 void QZMessageViewController::request_ActivityNotice() {
-  MyRequest* r = newRequest(QStringLiteral("ActivityNotice"), &QZMessageViewController::request_ActivityNotice_Completed,
-                            &QZMessageViewController::request_ActivityNotice_Error);
+  MyRequest* r =
+      newRequest(QStringLiteral("ActivityNotice"), &QZMessageViewController::request_ActivityNotice_Completed,
+                 &QZMessageViewController::request_ActivityNotice_Error);
   r->addPostValue_forKey(QStringLiteral(""), QStringLiteral("msg_type"));
   r->addPostValue_forKey(QString::number(ggpagenow()), QStringLiteral("page"));
   r->startAsynchronous();
@@ -580,8 +579,10 @@ void QZMessageViewController::didSelect(MessageList& list, IndexPath ip, int& co
   }
   if (countLabel) countLabel->setText(QString::number(counter));
   const MessageRecord copy = r;
-  if (&list == &personal) openPersonal(copy);
-  else openNotice(copy);
+  if (&list == &personal)
+    openPersonal(copy);
+  else
+    openNotice(copy);
 }
 
 void QZMessageViewController::openPersonal(const MessageRecord& r) {

@@ -39,13 +39,13 @@ class QZMessageViewController : public BaseViewController {
   struct MessageList {
     QPointer<Pager> pager;  // current page, page count of the last answer, the pulls
     QList<MessageRecord> rows;
-    bool markedAllRead = false;  // marked all read during this visit
+    bool markedAllRead = false;     // marked all read during this visit
     QPointer<lumo::View> pageView;  // view1 or view2
     QPointer<lumo::TableView> table;
     QPointer<lumo::PullToRefresh> header, footer;  // the pager's
-    QPointer<lumo::View> strip;     // unread strip
-    QPointer<lumo::Label> count;    // its count label
-    QPointer<NoneRecord> empty;     // the "暂无内容" panel while shown
+    QPointer<lumo::View> strip;                    // unread strip
+    QPointer<lumo::Label> count;                   // its count label
+    QPointer<NoneRecord> empty;                    // the "暂无内容" panel while shown
   };
 
   explicit QZMessageViewController(QObject* parent = nullptr);
@@ -118,7 +118,8 @@ class QZMessageViewController : public BaseViewController {
   void buildSegments();
   void buildPersonalPage(const QRectF& frame);
   void buildNoticePage(const QRectF& frame);
-  lumo::View* buildStrip(MessageList& list, const QString& unit, void (QZMessageViewController::*markAll)(lumo::Button*),
+  lumo::View* buildStrip(MessageList& list, const QString& unit,
+                         void (QZMessageViewController::*markAll)(lumo::Button*),
                          void (QZMessageViewController::*close)(lumo::Button*));
   void buildTable(MessageList& list, const QRectF& frame);
   void initSelectbtn();

@@ -20,8 +20,9 @@ void QZMessegedetailViewController::viewDidLoad() {
 
 void QZMessegedetailViewController::request_MessageDetail() {
   SSWaitView::addWaitViewTo(view());
-  MyRequest* r = newRequest(QStringLiteral("MessageDetail"), &QZMessegedetailViewController::request_MessageDetail_Completed,
-                            &QZMessegedetailViewController::request_MessageDetail_Error);
+  MyRequest* r =
+      newRequest(QStringLiteral("MessageDetail"), &QZMessegedetailViewController::request_MessageDetail_Completed,
+                 &QZMessegedetailViewController::request_MessageDetail_Error);
   r->addPostValue_forKey(msgId, QStringLiteral("msg_id"));
   r->startAsynchronous();
 }

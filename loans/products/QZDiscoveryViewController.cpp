@@ -4,12 +4,12 @@
 #include "core/NoNetworkStrip.h"
 #include "core/SSWaitView.h"
 #include "loans/booking/QZZaqorderViewController.h"
-#include "platform/network/ByteFetch.h"
 #include "platform/foundation/DiskCache.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
+#include "platform/network/ByteFetch.h"
 #include "platform/network/Reachability.h"
 #include "platform/views/ScrollView.h"
-#include "platform/foundation/Settings.h"
 
 using namespace lumo;
 

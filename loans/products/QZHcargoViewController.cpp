@@ -2,18 +2,17 @@
 
 #include "components/FormRows.h"
 #include "components/SubmitButton.h"
-#include "core/LoginGate.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
 #include "core/LoginGate.h"
 #include "core/SSWaitView.h"
-#include "loans/products/AmountInput.h"
 #include "loans/booking/QZZaqorderViewController.h"
+#include "loans/products/AmountInput.h"
 #include "loans/products/TenorPicker.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/network/Reachability.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Settings.h"
+#include "platform/network/Reachability.h"
 #include "platform/views/TextField.h"
 
 using namespace lumo;
@@ -30,7 +29,8 @@ constexpr double kTrialNextY = 335;
 
 const char* const kZeroLimitMessage = "      您的Zaq金贷额度为零     办理Vurav赚取您的专属额度吧";
 
-Label* rowValue(double x, double y, double w, QWidget* parent, Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter) {
+Label* rowValue(double x, double y, double w, QWidget* parent,
+                Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter) {
   auto* l = new Label(QRectF(x, y, w, kRow), parent);
   l->setFont(fonts::system(15));
   l->setTextColor(rgb(102, 102, 102));
@@ -181,11 +181,8 @@ void QZHcargoViewController::viewWillAppear(bool animated) {
       request_TenorList();
       request_ZaqChInto();
       break;
-    case Reachability::NotReachable:
-      toast(QStringLiteral("请链接网络"));
-      break;
-    default:
-      break;
+    case Reachability::NotReachable: toast(QStringLiteral("请链接网络")); break;
+    default: break;
   }
 }
 
@@ -352,13 +349,10 @@ void QZHcargoViewController::request_TenorCalculator_Error(MyRequest*) { SSWaitV
 
 void QZHcargoViewController::next(Button*) {
   switch (Reachability::statusOfHost(Settings::instance().actionHost())) {
-    case Reachability::NotReachable:
-      return toast(QStringLiteral("请连接网络"));
+    case Reachability::NotReachable: return toast(QStringLiteral("请连接网络"));
     case Reachability::ReachableViaWiFi:
-    case Reachability::ReachableViaMobileData:
-      break;
-    default:
-      return;
+    case Reachability::ReachableViaMobileData: break;
+    default: return;
   }
   if (!moneytextFeild || moneytextFeild->text().isEmpty()) return toast(QStringLiteral("请输入借款金额"));
   if (exceedsLimit()) return toast(QStringLiteral("借款金额不能大于您的额度"));

@@ -25,8 +25,8 @@ class DiskCache {
   void remove(const QString& key);
   void clear();
 
-  QString folder() const;                        // with the trailing '/'
-  QString filePath(const QString& key) const;    // folder() + sha1Hex(key)
+  QString folder() const;                      // with the trailing '/'
+  QString filePath(const QString& key) const;  // folder() + sha1Hex(key)
 
  private:
   QString m_folderName;

@@ -57,9 +57,15 @@ class JsonParser {
         if (!str) return std::nullopt;
         return JsonValue::string(*str);
       }
-      case 't': if (literal("true")) return JsonValue::boolean(true); return std::nullopt;
-      case 'f': if (literal("false")) return JsonValue::boolean(false); return std::nullopt;
-      case 'n': if (literal("null")) return JsonValue::null(); return std::nullopt;
+      case 't':
+        if (literal("true")) return JsonValue::boolean(true);
+        return std::nullopt;
+      case 'f':
+        if (literal("false")) return JsonValue::boolean(false);
+        return std::nullopt;
+      case 'n':
+        if (literal("null")) return JsonValue::null();
+        return std::nullopt;
       default: return numberValue();
     }
   }
@@ -104,8 +110,8 @@ class JsonParser {
     // a byte-order mark (the document's own mark went before parsing).
     auto flush = [&] {
       if (!raw.isEmpty()) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                      QStringDecoder::Flag::ConvertInitialBom);
+        QStringDecoder utf8(QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         out += utf8.decode(raw);
         raw.clear();
       }
@@ -166,8 +172,14 @@ class JsonParser {
       elements.push_back(std::move(*v));
       skip();
       if (s >= end) return std::nullopt;
-      if (*s == ',') { ++s; continue; }
-      if (*s == ']') { ++s; return JsonValue::array(std::move(elements)); }
+      if (*s == ',') {
+        ++s;
+        continue;
+      }
+      if (*s == ']') {
+        ++s;
+        return JsonValue::array(std::move(elements));
+      }
       return std::nullopt;
     }
   }
@@ -194,8 +206,14 @@ class JsonParser {
       members.emplace_back(*key, std::move(*v));
       skip();
       if (s >= end) return std::nullopt;
-      if (*s == ',') { ++s; continue; }
-      if (*s == '}') { ++s; return JsonValue::object(std::move(members)); }
+      if (*s == ',') {
+        ++s;
+        continue;
+      }
+      if (*s == '}') {
+        ++s;
+        return JsonValue::object(std::move(members));
+      }
       return std::nullopt;
     }
   }
@@ -273,12 +291,8 @@ QStringList JsonValue::keys() const {
   return k;
 }
 
-const JsonValue::Elements& JsonValue::elements() const {
-  return m_kind == Kind::Array ? *m_elements : noElements();
-}
-const JsonValue::Members& JsonValue::members() const {
-  return m_kind == Kind::Object ? *m_members : noMembers();
-}
+const JsonValue::Elements& JsonValue::elements() const { return m_kind == Kind::Array ? *m_elements : noElements(); }
+const JsonValue::Members& JsonValue::members() const { return m_kind == Kind::Object ? *m_members : noMembers(); }
 
 qint64 integerOfText(const QString& text) {
   int i = 0;
@@ -392,8 +406,10 @@ void escapeInto(QByteArray& out, const QString& s) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (c.unicode() < 0x20) out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toLatin1();
-        else out += QString(c).toUtf8();
+        if (c.unicode() < 0x20)
+          out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toLatin1();
+        else
+          out += QString(c).toUtf8();
     }
   }
   out += '"';

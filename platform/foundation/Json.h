@@ -59,7 +59,7 @@ class JsonValue {
   // texts, finite numbers); nothing for an array, an object or a number too
   // large for a double (1e999).
   std::optional<qint64> readableInteger() const;
-  bool toBool() const;       // text: first significant character Y/y/T/t or 1-9
+  bool toBool() const;  // text: first significant character Y/y/T/t or 1-9
   double toDouble() const;
   // Text form: a text as is; an integral number its decimal digits, another
   // number its lexical text; a boolean "1"/"0"; missing, null, arrays and

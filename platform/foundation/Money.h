@@ -11,7 +11,11 @@ class JsonValue;
 class Money {
  public:
   Money() = default;
-  static Money fromCents(qint64 cents) { Money m; m.m_cents = cents; return m; }
+  static Money fromCents(qint64 cents) {
+    Money m;
+    m.m_cents = cents;
+    return m;
+  }
   // "1234.5", "-0.126", " 12 ": decimal texts; more than two decimals round half away from zero.
   static std::optional<Money> parse(const QString& text);
   // A text or a number of an answer; missing, null or unreadable reads as nothing.
@@ -25,7 +29,10 @@ class Money {
 
   Money operator+(Money o) const { return fromCents(m_cents + o.m_cents); }
   Money operator-(Money o) const { return fromCents(m_cents - o.m_cents); }
-  Money& operator+=(Money o) { m_cents += o.m_cents; return *this; }
+  Money& operator+=(Money o) {
+    m_cents += o.m_cents;
+    return *this;
+  }
   auto operator<=>(const Money&) const = default;
 
  private:

@@ -13,8 +13,9 @@ void NotificationCenter::addObserver(QObject* observer, const QString& name,
                                      std::function<void(const Notification&)> fn) {
   if (!observer) return;
   m_entries.push_back(Entry{m_next++, observer, name, std::move(fn)});
-  m_watched.erase(std::remove_if(m_watched.begin(), m_watched.end(), [](const QPointer<QObject>& p) { return p.isNull(); }),
-                  m_watched.end());
+  m_watched.erase(
+      std::remove_if(m_watched.begin(), m_watched.end(), [](const QPointer<QObject>& p) { return p.isNull(); }),
+      m_watched.end());
   if (std::find(m_watched.begin(), m_watched.end(), observer) == m_watched.end()) {
     m_watched.emplace_back(observer);
     QObject::connect(observer, &QObject::destroyed, [this, observer] { removeObserver(observer); });
@@ -48,9 +49,8 @@ void NotificationCenter::post(const QString& name, QObject* object, const QVaria
 }
 
 int NotificationCenter::observerCount(const QString& name) const {
-  return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
-    return e.name == name && !e.observer.isNull();
-  }));
+  return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(),
+                                        [&](const Entry& e) { return e.name == name && !e.observer.isNull(); }));
 }
 
 }  // namespace lumo

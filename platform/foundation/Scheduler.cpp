@@ -27,9 +27,7 @@ Scheduler::Scheduler() : m_epoch(QDateTime::currentDateTime()) {
   m_realBase = monotonic().elapsed();
 }
 
-qint64 Scheduler::now() const {
-  return m_manual ? m_manualNow : monotonic().elapsed() - m_realBase;
-}
+qint64 Scheduler::now() const { return m_manual ? m_manualNow : monotonic().elapsed() - m_realBase; }
 
 QDateTime Scheduler::currentDateTime() const { return m_epoch.addMSecs(now()); }
 

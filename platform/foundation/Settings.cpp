@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QHash>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace lumo {

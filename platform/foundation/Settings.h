@@ -19,25 +19,25 @@ class Settings {
  public:
   static Settings& instance();
 
-  QString apiBase() const { return m_apiBase; }            // LUMO_API_BASE
-  QString appStoreId() const { return m_appStoreId; }      // LUMO_APP_STORE_ID
-  QString deviceModel() const { return m_deviceModel; }    // LUMO_DEVICE_MODEL
-  QString systemVersion() const { return m_systemVersion; }// LUMO_SYSTEM_VERSION
-  ScreenProfile screen() const { return m_screen; }        // LUMO_SCREEN
-  QString notifierHost() const { return m_notifierHost; }  // LUMO_NOTIFIER_HOST
-  QString actionHost() const { return m_actionHost; }      // LUMO_ACTION_HOST
-  QString mapKey() const { return m_mapKey; }              // LUMO_MAP_KEY
-  QString storeTableId() const { return m_storeTableId; }  // LUMO_STORE_TABLE_ID
-  int keyboardHeight() const { return m_keyboardHeight; }  // LUMO_KEYBOARD_HEIGHT
-  bool hasCamera() const { return m_hasCamera; }            // LUMO_CAMERA ("1": the image source offers a camera)
+  QString apiBase() const { return m_apiBase; }              // LUMO_API_BASE
+  QString appStoreId() const { return m_appStoreId; }        // LUMO_APP_STORE_ID
+  QString deviceModel() const { return m_deviceModel; }      // LUMO_DEVICE_MODEL
+  QString systemVersion() const { return m_systemVersion; }  // LUMO_SYSTEM_VERSION
+  ScreenProfile screen() const { return m_screen; }          // LUMO_SCREEN
+  QString notifierHost() const { return m_notifierHost; }    // LUMO_NOTIFIER_HOST
+  QString actionHost() const { return m_actionHost; }        // LUMO_ACTION_HOST
+  QString mapKey() const { return m_mapKey; }                // LUMO_MAP_KEY
+  QString storeTableId() const { return m_storeTableId; }    // LUMO_STORE_TABLE_ID
+  int keyboardHeight() const { return m_keyboardHeight; }    // LUMO_KEYBOARD_HEIGHT
+  bool hasCamera() const { return m_hasCamera; }             // LUMO_CAMERA ("1": the image source offers a camera)
   // Map tiles: an address with {z}, {x} and {y} in it.
-  QString mapTiles() const { return m_mapTiles; }          // LUMO_MAP_TILES
+  QString mapTiles() const { return m_mapTiles; }  // LUMO_MAP_TILES
   // The cloud place search's radius-search address.
-  QString placeSearch() const { return m_placeSearch; }    // LUMO_PLACE_SEARCH
+  QString placeSearch() const { return m_placeSearch; }  // LUMO_PLACE_SEARCH
   // Where positions come from: "latitude,longitude[,accuracy in metres]" for a
   // fixed position, otherwise the path of an NMEA file that is played back.
   QString locationSource() const { return m_locationSource; }  // LUMO_LOCATION
-  QString home() const { return m_home; }                  // LUMO_HOME
+  QString home() const { return m_home; }                      // LUMO_HOME
 
   // Tests change settings in-process.
   void setApiBase(const QString& v) { m_apiBase = v; }
@@ -54,8 +54,8 @@ class Settings {
 
  private:
   Settings();
-  QString m_apiBase, m_appStoreId, m_deviceModel, m_systemVersion, m_notifierHost, m_actionHost,
-      m_mapKey, m_storeTableId, m_home, m_mapTiles, m_placeSearch, m_locationSource;
+  QString m_apiBase, m_appStoreId, m_deviceModel, m_systemVersion, m_notifierHost, m_actionHost, m_mapKey,
+      m_storeTableId, m_home, m_mapTiles, m_placeSearch, m_locationSource;
   ScreenProfile m_screen;
   int m_keyboardHeight = 216;
   bool m_hasCamera = false;
@@ -65,9 +65,9 @@ class Settings {
 // readable by their owner only (0700), as are the files in them (0600).
 namespace paths {
 QString home();
-QString documents();  // <home>/Documents
-QString caches();     // <home>/Library/Caches
-QString preferences();// <home>/Library/Preferences
+QString documents();    // <home>/Documents
+QString caches();       // <home>/Library/Caches
+QString preferences();  // <home>/Library/Preferences
 // Makes the folder (and the missing ones above it) and gives it mode 0700.
 QString ownerOnlyFolder(const QString& path);
 // Every file under the home is its owner's only (mode 0600), whatever the

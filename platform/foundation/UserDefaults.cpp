@@ -24,8 +24,8 @@ UserDefaults& UserDefaults::standard() {
 UserDefaults::UserDefaults() : d(new Impl) { reload(); }
 
 void UserDefaults::reload() {
-  d->settings = std::make_unique<QSettings>(paths::preferences() + QStringLiteral("/userdefaults.ini"),
-                                            QSettings::IniFormat);
+  d->settings =
+      std::make_unique<QSettings>(paths::preferences() + QStringLiteral("/userdefaults.ini"), QSettings::IniFormat);
 }
 
 bool UserDefaults::boolForKey(const QString& key) const { return d->settings->value(key, false).toBool(); }

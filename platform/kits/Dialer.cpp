@@ -2,8 +2,8 @@
 
 #include <QDesktopServices>
 
-#include "platform/views/AlertView.h"
 #include "platform/foundation/Log.h"
+#include "platform/views/AlertView.h"
 
 namespace lumo {
 

@@ -17,9 +17,7 @@ ImageSource& ImageSource::instance() {
   return s;
 }
 
-bool ImageSource::isSourceTypeAvailable(SourceType type) {
-  return type != Camera || Settings::instance().hasCamera();
-}
+bool ImageSource::isSourceTypeAvailable(SourceType type) { return type != Camera || Settings::instance().hasCamera(); }
 
 QString ImageSource::picturesFolder() {
   const QString p = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
@@ -51,9 +49,9 @@ void ImageSource::present(SourceType type, bool allowsEditing, std::function<voi
   m_picked = std::move(picked);
   m_cancelled = std::move(cancelled);
   if (m_scripted) return;
-  auto* dialog = new QFileDialog(Window::instance().isVisible() ? &Window::instance() : nullptr,
-                                 type == Camera ? QStringLiteral("拍照") : QStringLiteral("选择照片"),
-                                 picturesFolder());
+  auto* dialog =
+      new QFileDialog(Window::instance().isVisible() ? &Window::instance() : nullptr,
+                      type == Camera ? QStringLiteral("拍照") : QStringLiteral("选择照片"), picturesFolder());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setNameFilter(QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif *.webp)"));

@@ -38,13 +38,15 @@ QString LocationService::apiKey() { return key(); }
 
 void LocationService::setLocationServicesEnabled(bool on) {
   m_enabled = on;
-  if (!mayLocate()) stopSource();
-  else if (isUpdating()) startSource();
+  if (!mayLocate())
+    stopSource();
+  else if (isUpdating())
+    startSource();
 }
 
 bool LocationService::mayLocate() const {
-  return m_enabled && (m_status == AuthorizationStatus::AuthorizedAlways ||
-                       m_status == AuthorizationStatus::AuthorizedWhenInUse);
+  return m_enabled &&
+         (m_status == AuthorizationStatus::AuthorizedAlways || m_status == AuthorizationStatus::AuthorizedWhenInUse);
 }
 
 void LocationService::requestWhenInUseAuthorization() {

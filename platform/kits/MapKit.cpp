@@ -6,10 +6,10 @@
 #include <QtMath>
 #include <cmath>
 
-#include "platform/web/LocalPageServer.h"
-#include "platform/kits/Location.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Settings.h"
+#include "platform/kits/Location.h"
+#include "platform/web/LocalPageServer.h"
 #include "platform/web/WebView.h"
 
 namespace lumo::map {
@@ -214,9 +214,7 @@ MapView::Entry* MapView::entryOf(const AnnotationPtr& a) {
   return nullptr;
 }
 
-const MapView::Entry* MapView::entryOf(const AnnotationPtr& a) const {
-  return const_cast<MapView*>(this)->entryOf(a);
-}
+const MapView::Entry* MapView::entryOf(const AnnotationPtr& a) const { return const_cast<MapView*>(this)->entryOf(a); }
 
 AnnotationViewPtr MapView::makeView(const AnnotationPtr& a) {
   AnnotationViewPtr v = m_delegate ? m_delegate->mapView_viewForAnnotation(this, a) : nullptr;
@@ -304,8 +302,10 @@ void MapView::sendView() {
 QJsonObject MapView::markerJson(const Entry& e) const {
   const AnnotationView* v = e.view.get();
   QString kind = QStringLiteral("default");
-  if (v && v->isPin()) kind = QStringLiteral("pin");
-  else if (v && !v->imageName.isEmpty()) kind = QStringLiteral("image");
+  if (v && v->isPin())
+    kind = QStringLiteral("pin");
+  else if (v && !v->imageName.isEmpty())
+    kind = QStringLiteral("image");
   QJsonObject o{{QStringLiteral("cmd"), QStringLiteral("marker")},
                 {QStringLiteral("id"), e.id},
                 {QStringLiteral("at"), latLng(e.annotation->coordinate())},
@@ -314,15 +314,18 @@ QJsonObject MapView::markerJson(const Entry& e) const {
                 {QStringLiteral("callout"), v && v->canShowCallout},
                 {QStringLiteral("draggable"), v && v->draggable},
                 {QStringLiteral("detail"), v && v->rightCalloutAccessory == CalloutAccessory::DetailDisclosure}};
-  if (v && v->isPin()) o.insert(QStringLiteral("color"), pinColorName(static_cast<const PinAnnotationView*>(v)->pinColor));
-  if (v && !v->imageName.isEmpty()) o.insert(QStringLiteral("image"), QStringLiteral("/images/%1.svg").arg(v->imageName));
+  if (v && v->isPin())
+    o.insert(QStringLiteral("color"), pinColorName(static_cast<const PinAnnotationView*>(v)->pinColor));
+  if (v && !v->imageName.isEmpty())
+    o.insert(QStringLiteral("image"), QStringLiteral("/images/%1.svg").arg(v->imageName));
   return o;
 }
 
 void MapView::sendMarker(const Entry& e) { send(markerJson(e)); }
 
 void MapView::sendUser() {
-  QJsonObject o{{QStringLiteral("cmd"), QStringLiteral("user")}, {QStringLiteral("shown"), m_showsUser && m_user->m_has}};
+  QJsonObject o{{QStringLiteral("cmd"), QStringLiteral("user")},
+                {QStringLiteral("shown"), m_showsUser && m_user->m_has}};
   if (m_showsUser && m_user->m_has) {
     o.insert(QStringLiteral("at"), latLng(m_user->m_coordinate));
     o.insert(QStringLiteral("accuracy"), m_user->m_accuracy);

@@ -3,11 +3,11 @@
 #include <QDebug>
 #include <QUrl>
 
-#include "platform/network/HttpClient.h"
 #include "platform/foundation/Money.h"
 #include "platform/foundation/Scheduler.h"
-#include "platform/views/Screen.h"
 #include "platform/foundation/Settings.h"
+#include "platform/network/HttpClient.h"
+#include "platform/views/Screen.h"
 #include "platform/views/View.h"
 
 namespace lumo {

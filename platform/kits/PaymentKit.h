@@ -83,7 +83,7 @@ void setFactory(Factory factory);
 // One outcome of a payment, as the kit reports it.
 struct Outcome {
   int result = 0;
-  JsonValue dictionary;  // missing: no dictionary
+  JsonValue dictionary;        // missing: no dictionary
   static Outcome paid();       // 0, SUCCESS, "0000"
   static Outcome cancelled();  // 2, no dictionary
   static Outcome failed();     // 1, "1001"
@@ -137,7 +137,7 @@ class StandInPaymentController : public PaymentController {
   QPointer<Button> m_pay, m_cancel, m_fail;
   QPointer<FormRequest> m_notice;
   bool m_presented = false;
-  bool m_busy = false;      // a button was taken; the others do nothing
+  bool m_busy = false;  // a button was taken; the others do nothing
   bool m_reported = false;
 };
 

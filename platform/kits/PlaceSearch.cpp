@@ -1,9 +1,9 @@
 #include "platform/kits/PlaceSearch.h"
 
-#include "platform/network/HttpClient.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
+#include "platform/network/HttpClient.h"
 
 namespace lumo::map {
 
@@ -45,8 +45,8 @@ void CloudSearch::searchAround(const CloudSearchAroundRequest& request) {
   r->addField(QStringLiteral("key"), apiKey());
   r->addField(QStringLiteral("table"), request.tableId);
   r->addField(QStringLiteral("keywords"), request.keywords);
-  r->addField(QStringLiteral("center"), number(request.center.latitude) + QLatin1Char(',') +
-                                            number(request.center.longitude));
+  r->addField(QStringLiteral("center"),
+              number(request.center.latitude) + QLatin1Char(',') + number(request.center.longitude));
   r->addField(QStringLiteral("radius"), QString::number(request.radius));
   if (request.page > 0) r->addField(QStringLiteral("page"), QString::number(request.page));
   if (request.pageSize > 0) r->addField(QStringLiteral("limit"), QString::number(request.pageSize));

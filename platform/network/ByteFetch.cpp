@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "platform/network/HttpClient.h"
 #include "platform/foundation/Log.h"
+#include "platform/network/HttpClient.h"
 
 namespace lumo {
 

@@ -17,7 +17,6 @@
 
 namespace lumo {
 
-void fetchBytes(QObject* context, const QUrl& url, std::function<void(const QByteArray&)> done,
-                int timeoutMs = 10000);
+void fetchBytes(QObject* context, const QUrl& url, std::function<void(const QByteArray&)> done, int timeoutMs = 10000);
 
 }  // namespace lumo

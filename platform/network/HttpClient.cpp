@@ -1,13 +1,13 @@
 #include "platform/network/HttpClient.h"
 
 #include <QBasicTimer>
-#include <QPointer>
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QTimerEvent>
@@ -232,8 +232,8 @@ class TransferWatch : public QObject {
     m_end = end;
     // A coarse timer may fire a little early: the requests are checked
     // against the clock then, and the timer armed again for the rest.
-    m_timer.start(int(std::clamp<qint64>(end - monotonicMs(), 0, std::numeric_limits<int>::max())),
-                  Qt::CoarseTimer, this);
+    m_timer.start(int(std::clamp<qint64>(end - monotonicMs(), 0, std::numeric_limits<int>::max())), Qt::CoarseTimer,
+                  this);
   }
 
   static inline QPointer<TransferWatch> s_watch;
@@ -263,8 +263,7 @@ bool transportAllowed(const QUrl& url, QString* why) {
   if (scheme == QLatin1String("https")) return true;
   if (scheme == QLatin1String("http")) {
     if (isLoopbackHost(url.host())) return true;
-    return refuse(QStringLiteral("cleartext http to a host that is not loopback is refused: %1")
-                      .arg(loggable(url)));
+    return refuse(QStringLiteral("cleartext http to a host that is not loopback is refused: %1").arg(loggable(url)));
   }
   return refuse(QStringLiteral("scheme \"%1\" is refused: %2").arg(scheme, loggable(url)));
 }
@@ -378,8 +377,7 @@ QByteArray FormRequest::body() const {
     out += value.toUtf8() + "\r\n";
   }
   out += dashes + "\r\n";
-  out += "Content-Disposition: form-data; name=" + quoted(m_fileField) + "; filename=" + quoted(m_fileName) +
-         "\r\n";
+  out += "Content-Disposition: form-data; name=" + quoted(m_fileField) + "; filename=" + quoted(m_fileName) + "\r\n";
   out += "Content-Type: " + m_fileType.toUtf8() + "\r\n\r\n";
   out += m_fileBytes + "\r\n";
   out += dashes + "--\r\n";
@@ -394,7 +392,8 @@ void FormRequest::start() {
   if (!transportAllowed(m_url, &why)) {
     qCWarning(lcHttp).noquote() << "POST refused:" << why;
     // Failure is reported on a later turn, as for any other failure.
-    QMetaObject::invokeMethod(this, [this, why] { fail(why); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, why] { fail(why); }, Qt::QueuedConnection);
     return;
   }
   m_sentBody = body();

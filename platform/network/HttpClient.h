@@ -60,8 +60,7 @@ class FormRequest : public QObject {
 
   // The one file part; makes the body multipart/form-data. A later call
   // replaces the earlier part.
-  void setFile(const QString& fieldName, const QByteArray& bytes, const QString& fileName,
-               const QString& contentType);
+  void setFile(const QString& fieldName, const QByteArray& bytes, const QString& fileName, const QString& contentType);
   bool hasFile() const { return m_hasFile; }
 
   // Time-out in milliseconds: the request fails when nothing moves on the
@@ -123,7 +122,7 @@ class FormRequest : public QObject {
   bool m_hasFile = false;
   QString m_fileField, m_fileName, m_fileType;
   QByteArray m_fileBytes;
-  mutable QByteArray m_boundary;  // chosen when the body is first built
+  mutable QByteArray m_boundary;           // chosen when the body is first built
   mutable bool m_boundaryChecked = false;  // against the parts as they are now
   int m_timeoutMs = defaultTimeoutMs();
   Callback m_finished, m_failed;
@@ -135,8 +134,8 @@ class FormRequest : public QObject {
   bool m_started = false, m_cancelled = false, m_done = false;
   QString m_abortReason;  // set when this side aborts (a refused redirect, a stall)
   // Watched for stalls while a reply is out (see TransferWatch).
-  int m_stallMs = 0;      // the time-out as scaled at start()
-  qint64 m_movedAt = 0;   // last time a byte moved (or the reply went out), monotonic ms
+  int m_stallMs = 0;     // the time-out as scaled at start()
+  qint64 m_movedAt = 0;  // last time a byte moved (or the reply went out), monotonic ms
   bool m_watched = false;
 
   QByteArray m_response;

@@ -54,8 +54,7 @@ namespace detail {
 // Probes one host again and again; keeps its last result.
 class HostProbe : public QObject {
  public:
-  explicit HostProbe(const QString& hostAndPort)
-      : QObject(QCoreApplication::instance()), m_hostAndPort(hostAndPort) {
+  explicit HostProbe(const QString& hostAndPort) : QObject(QCoreApplication::instance()), m_hostAndPort(hostAndPort) {
     m_valid = splitHost(hostAndPort, &m_host, &m_port);
     m_pause.setSingleShot(true);
     connect(&m_pause, &QTimer::timeout, this, &HostProbe::probe);
@@ -161,7 +160,8 @@ void Reachability::startNotifier() {
 void Reachability::stopNotifier() { m_running = false; }
 
 void Reachability::recheckLater() {
-  QMetaObject::invokeMethod(this, [this] { recheck(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { recheck(); }, Qt::QueuedConnection);
 }
 
 void Reachability::recheck() {

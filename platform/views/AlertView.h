@@ -26,8 +26,7 @@ class AlertView : public View {
   void clickButton(int index);
 
  private:
-  AlertView(const QString& title, const QString& message, const QStringList& buttons,
-            std::function<void(int)> onClick);
+  AlertView(const QString& title, const QString& message, const QStringList& buttons, std::function<void(int)> onClick);
   QString m_title, m_message;
   QStringList m_buttons;
   QList<Button*> m_buttonViews;

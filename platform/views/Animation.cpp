@@ -34,8 +34,7 @@ void stop(QObject* owner, const char* key) {
 
 bool isRunning(QObject* owner, const char* key) { return running().contains(Key(owner, key)); }
 
-void run(QObject* owner, const char* key, qint64 ms, Curve curve, std::function<void(double)> step,
-         Completion done) {
+void run(QObject* owner, const char* key, qint64 ms, Curve curve, std::function<void(double)> step, Completion done) {
   if (!owner) return;
   stop(owner, key);
   const Key k(owner, key);
@@ -81,7 +80,8 @@ template <typename V, typename T>
 void animateValue(V* view, const char* key, const T& from, const T& target, qint64 ms, Curve curve,
                   std::function<void(V*, const T&)> set, Completion done) {
   QPointer<V> v(view);
-  run(view, key, ms, curve,
+  run(
+      view, key, ms, curve,
       [v, from, target, set](double p) {
         if (v) set(v, p >= 1.0 ? target : from + (target - from) * p);
       },
@@ -99,20 +99,19 @@ void frame(View* view, const QRectF& target, qint64 ms, Curve curve, Completion 
     Lerp operator*(double p) const { return {a * p, b * p}; }
     Lerp operator+(const Lerp& o) const { return {a + o.a, b + o.b}; }
   };
-  animateValue<View, Lerp>(view, "frame", {from.topLeft(), from.bottomRight()},
-                           {target.topLeft(), target.bottomRight()}, ms, curve,
-                           [target](View* v, const Lerp& c) {
-                             v->setFrame(c.a == target.topLeft() && c.b == target.bottomRight() ? target
-                                                                                               : QRectF(c.a, c.b));
-                           },
-                           std::move(done));
+  animateValue<View, Lerp>(
+      view, "frame", {from.topLeft(), from.bottomRight()}, {target.topLeft(), target.bottomRight()}, ms, curve,
+      [target](View* v, const Lerp& c) {
+        v->setFrame(c.a == target.topLeft() && c.b == target.bottomRight() ? target : QRectF(c.a, c.b));
+      },
+      std::move(done));
 }
 
 void contentOffset(ScrollView* view, const QPointF& target, qint64 ms, Curve curve, Completion done) {
   if (!view) return;
-  animateValue<ScrollView, QPointF>(view, "contentOffset", view->contentOffset(), target, ms, curve,
-                                    [](ScrollView* v, const QPointF& p) { v->setContentOffset(p, false); },
-                                    std::move(done));
+  animateValue<ScrollView, QPointF>(
+      view, "contentOffset", view->contentOffset(), target, ms, curve,
+      [](ScrollView* v, const QPointF& p) { v->setContentOffset(p, false); }, std::move(done));
 }
 
 }  // namespace lumo::animation

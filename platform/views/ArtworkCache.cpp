@@ -45,7 +45,8 @@ void keep(const QString& name, int scale, const QByteArray& source, const QImage
   auto* at = reinterpret_cast<uchar*>(bytes.data()) + sizeof(kMagic);
   qToLittleEndian<qint32>(image.width(), at);
   qToLittleEndian<qint32>(image.height(), at + 4);
-  for (int y = 0; y < image.height(); ++y) std::memcpy(bytes.data() + kHeader + y * row, image.constScanLine(y), size_t(row));
+  for (int y = 0; y < image.height(); ++y)
+    std::memcpy(bytes.data() + kHeader + y * row, image.constScanLine(y), size_t(row));
   store().setData(keyFor(name, scale, source), bytes);
 }
 

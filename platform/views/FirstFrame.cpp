@@ -1,12 +1,12 @@
 #include "platform/views/FirstFrame.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
-#include <unistd.h>
 
 #include "platform/views/Screen.h"
 #include "platform/views/Window.h"
@@ -66,8 +66,10 @@ class FirstFrameWatcher : public QObject {
   }
   bool pending() const { return !m_shown; }
   void after(std::function<void()> f) {
-    if (m_firstSeen) QTimer::singleShot(0, qApp, std::move(f));
-    else m_after.push_back(std::move(f));
+    if (m_firstSeen)
+      QTimer::singleShot(0, qApp, std::move(f));
+    else
+      m_after.push_back(std::move(f));
   }
 
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -75,7 +77,8 @@ class FirstFrameWatcher : public QObject {
     auto& w = Window::instance();
     if (!(o == &w || w.isAncestorOf(qobject_cast<QWidget*>(o)))) return false;
     const bool first = !m_firstSeen;
-    const bool report = m_measure && !m_reported && (m_anyRoot || qobject_cast<TabBarController*>(w.rootViewController()));
+    const bool report =
+        m_measure && !m_reported && (m_anyRoot || qobject_cast<TabBarController*>(w.rootViewController()));
     if (!first && !report) return false;
     m_firstSeen = true;
     m_reported = m_reported || report;

@@ -19,8 +19,8 @@ struct Running {
   qint64 start = 0;
   int ms = 0;
   QEasingCurve easing;
-  Scheduler::TaskId task = 0;  // the steps
-  Scheduler::TaskId end = 0;   // the end, exactly on time
+  Scheduler::TaskId task = 0;    // the steps
+  Scheduler::TaskId end = 0;     // the end, exactly on time
   QMetaObject::Connection gone;  // the view's destruction drops the entry
 };
 

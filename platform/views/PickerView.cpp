@@ -8,8 +8,8 @@
 namespace lumo {
 
 namespace {
-constexpr double kTapSlop = 4;         // points a press may move and still be a tap
-constexpr qint64 kWheelRestMs = 150;   // the wheel comes to rest this long after the last turn
+constexpr double kTapSlop = 4;        // points a press may move and still be a tap
+constexpr qint64 kWheelRestMs = 150;  // the wheel comes to rest this long after the last turn
 }  // namespace
 
 PickerView::PickerView(QWidget* parent) : View(parent) { setUserInteractionEnabled(true); }
@@ -207,8 +207,7 @@ void PickerView::paintEvent(QPaintEvent* e) {
       p.save();
       p.translate(area.center().x(), y);
       p.scale(1.0, squash);
-      p.drawText(QRectF(-area.width() / 2 + 4, -m_rowHeight / 2, area.width() - 8, m_rowHeight), Qt::AlignCenter,
-                 text);
+      p.drawText(QRectF(-area.width() / 2 + 4, -m_rowHeight / 2, area.width() - 8, m_rowHeight), Qt::AlignCenter, text);
       p.restore();
     }
     p.restore();

@@ -51,7 +51,8 @@ double PullToRefresh::overscroll() const {
   const QMarginsF inset = m_table->contentInset();
   const double offset = m_table->contentOffset().y();
   if (m_kind == Kind::Header) return -(inset.top() - m_insetAdded) - offset;
-  const double base = qMax(-inset.top(), m_table->contentSize().height() + inset.bottom() - m_insetAdded - m_table->height());
+  const double base =
+      qMax(-inset.top(), m_table->contentSize().height() + inset.bottom() - m_insetAdded - m_table->height());
   return offset - base;
 }
 
@@ -80,15 +81,19 @@ void PullToRefresh::onScrolled() {
 
 void PullToRefresh::onDragEnded() {
   if (m_state != State::Pulling) return;
-  if (!isHidden() && overscroll() >= height()) startRefreshing(true);
-  else setState(State::Idle);
+  if (!isHidden() && overscroll() >= height())
+    startRefreshing(true);
+  else
+    setState(State::Idle);
 }
 
 void PullToRefresh::setInset(double extra) {
   if (!m_table) return;
   QMarginsF inset = m_table->contentInset();
-  if (m_kind == Kind::Header) inset.setTop(inset.top() - m_insetAdded + extra);
-  else inset.setBottom(inset.bottom() - m_insetAdded + extra);
+  if (m_kind == Kind::Header)
+    inset.setTop(inset.top() - m_insetAdded + extra);
+  else
+    inset.setBottom(inset.bottom() - m_insetAdded + extra);
   m_insetAdded = extra;
   m_table->setContentInset(inset);
 }
@@ -126,8 +131,10 @@ void PullToRefresh::endRefreshing() {
 
 void PullToRefresh::setNoMoreData(bool on) {
   m_noMoreData = on;
-  if (m_state == State::Refreshing) endRefreshing();
-  else setState(on ? State::NoMoreData : State::Idle);
+  if (m_state == State::Refreshing)
+    endRefreshing();
+  else
+    setState(on ? State::NoMoreData : State::Idle);
 }
 
 void PullToRefresh::customerPull() {

@@ -51,9 +51,7 @@ void ViewController::setView(View* v) { m_view = v; }
 
 QSizeF ViewController::sizeForChild(const ViewController*) const { return expectedViewSize(); }
 
-QSizeF ViewController::expectedViewSize() const {
-  return m_parent ? m_parent->sizeForChild(this) : screen::bounds();
-}
+QSizeF ViewController::expectedViewSize() const { return m_parent ? m_parent->sizeForChild(this) : screen::bounds(); }
 
 NavigationController* ViewController::navigationController() const {
   for (ViewController* p = m_parent; p; p = p->m_parent)

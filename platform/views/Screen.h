@@ -17,10 +17,10 @@ class TabBarController;
 
 // Screen metrics from the screen profile setting.
 namespace screen {
-QSizeF bounds();     // points
+QSizeF bounds();  // points
 double width();
 double height();
-QSize pixelMode();   // the current mode in pixels (e.g. 640x1136)
+QSize pixelMode();  // the current mode in pixels (e.g. 640x1136)
 bool isPixelMode(int w, int h);
 }  // namespace screen
 

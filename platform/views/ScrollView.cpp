@@ -109,8 +109,10 @@ void ScrollView::settle(const QPointF& delta) {
     return;
   }
   int page = qRound(m_pressOffset.x() / width());
-  if (delta.x() < -width() * 0.15) ++page;        // dragged left: next page
-  else if (delta.x() > width() * 0.15) --page;    // dragged right: previous page
+  if (delta.x() < -width() * 0.15)
+    ++page;  // dragged left: next page
+  else if (delta.x() > width() * 0.15)
+    --page;  // dragged right: previous page
   const int pages = qMax(1, int(std::ceil(m_contentSize.width() / width())));
   page = qBound(0, page, pages - 1);
   setContentOffset(QPointF(page * width(), m_offset.y()), true);

@@ -17,9 +17,7 @@ class AccessoryView : public View {
     setUserInteractionEnabled(false);
   }
   TableViewCell::Accessory kind() const { return m_kind; }
-  QSizeF pointSize() const {
-    return m_kind == TableViewCell::Accessory::Checkmark ? QSizeF(14, 11) : QSizeF(8, 13);
-  }
+  QSizeF pointSize() const { return m_kind == TableViewCell::Accessory::Checkmark ? QSizeF(14, 11) : QSizeF(8, 13); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -239,8 +237,7 @@ void TableView::updateContentSize() {
   setContentSize(QSizeF(width(), h));
   m_inLayout = false;
   if (m_tableHeader) m_tableHeader->setGeometry(QRectF(0, 0, width(), m_tableHeader->height()).toRect());
-  if (m_tableFooter)
-    m_tableFooter->setGeometry(QRectF(0, m_sectionsBottom, width(), m_tableFooter->height()).toRect());
+  if (m_tableFooter) m_tableFooter->setGeometry(QRectF(0, m_sectionsBottom, width(), m_tableFooter->height()).toRect());
 }
 
 int TableView::numberOfRows(int section) const {
@@ -456,8 +453,10 @@ void TableView::scrollToRow(IndexPath ip, ScrollPosition pos, bool animated) {
     case ScrollPosition::Middle: y = r.center().y() - height() / 2.0; break;
     case ScrollPosition::Bottom: y = r.bottom() - height(); break;
     case ScrollPosition::None:
-      if (r.top() < top) y = r.top();
-      else if (r.bottom() > top + height()) y = r.bottom() - height();
+      if (r.top() < top)
+        y = r.top();
+      else if (r.bottom() > top + height())
+        y = r.bottom() - height();
       break;
   }
   y = qBound(minOffsetY(), y, maxOffsetY());

@@ -183,8 +183,8 @@ class TableView : public ScrollView {
 
   int numberOfSections() const { return int(m_sections.size()); }
   int numberOfRows(int section) const;
-  QRectF rectForRow(IndexPath ip) const;        // in content coordinates
-  QRectF rectForHeader(int section) const;      // unfloated, in content coordinates
+  QRectF rectForRow(IndexPath ip) const;    // in content coordinates
+  QRectF rectForHeader(int section) const;  // unfloated, in content coordinates
   // The row under a point of the content; invalid when none.
   IndexPath indexPathForRow(QPointF contentPoint) const;
   TableViewCell* cellForRow(IndexPath ip) const;  // nullptr when not on display

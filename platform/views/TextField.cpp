@@ -198,8 +198,7 @@ bool TextField::customerType(const QString& text) {
 
 bool TextField::customerPaste(const QString& text) { return customerType(text); }
 
-bool TextField::changeFitsLimit(const QString& current, int start, int length, const QString& replacement,
-                                int limit) {
+bool TextField::changeFitsLimit(const QString& current, int start, int length, const QString& replacement, int limit) {
   if (start >= limit) return false;
   if (replacement.isEmpty()) return true;
   return int(current.size()) - length + int(replacement.size()) <= limit;

@@ -65,8 +65,7 @@ class TextField : public QLineEdit {
   // starts at the limit is refused (typing stops there), and so is one whose
   // result would be longer (a paste is held to the same limit). Deleting
   // below the limit always passes.
-  static bool changeFitsLimit(const QString& current, int start, int length, const QString& replacement,
-                              int limit);
+  static bool changeFitsLimit(const QString& current, int start, int length, const QString& replacement, int limit);
   // Whether a change brings in nothing but the digits 0-9 (a deletion does).
   static bool onlyDigits(const QString& replacement);
 

@@ -186,9 +186,7 @@ void TextView::keyPressEvent(QKeyEvent* e) {
     return;
   }
   switch (e->key()) {
-    case Qt::Key_Backspace:
-      customerBackspace();
-      return;
+    case Qt::Key_Backspace: customerBackspace(); return;
     case Qt::Key_Delete: {
       int s, l;
       selectionRange(&s, &l);
@@ -197,15 +195,18 @@ void TextView::keyPressEvent(QKeyEvent* e) {
       return;
     }
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      customerType(QStringLiteral("\n"));
-      return;
-    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
-    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+    case Qt::Key_Enter: customerType(QStringLiteral("\n")); return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
       QPlainTextEdit::keyPressEvent(e);  // moving the cursor changes no text
       return;
-    default:
-      break;
+    default: break;
   }
   // A character, also one typed with Alt or AltGr (Control and Alt on some
   // desktops); Control alone makes a shortcut, not a character.

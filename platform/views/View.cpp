@@ -8,8 +8,8 @@
 #include <QTextLayout>
 #include <vector>
 
-#include "platform/views/ArtworkCache.h"
 #include "platform/foundation/Settings.h"
+#include "platform/views/ArtworkCache.h"
 
 namespace lumo {
 
@@ -182,10 +182,13 @@ void View::paintBackground(QPainter& p) {
   if (m_bg.alpha() == 0 && (m_borderWidth <= 0 || m_borderColor.alpha() == 0)) return;
   p.setRenderHint(QPainter::Antialiasing, m_radius > 0);
   p.setOpacity(m_alpha);
-  const QRectF r = QRectF(rect()).adjusted(m_borderWidth / 2, m_borderWidth / 2, -m_borderWidth / 2, -m_borderWidth / 2);
+  const QRectF r =
+      QRectF(rect()).adjusted(m_borderWidth / 2, m_borderWidth / 2, -m_borderWidth / 2, -m_borderWidth / 2);
   QPainterPath path;
-  if (m_radius > 0) path.addRoundedRect(r, m_radius, m_radius);
-  else path.addRect(r);
+  if (m_radius > 0)
+    path.addRoundedRect(r, m_radius, m_radius);
+  else
+    path.addRect(r);
   if (m_bg.alpha() > 0) p.fillPath(path, m_bg);
   if (m_borderWidth > 0 && m_borderColor.alpha() > 0) p.strokePath(path, QPen(m_borderColor, m_borderWidth));
   p.setOpacity(1.0);
@@ -255,9 +258,7 @@ QString Label::visiblePart(QStringView text, double width, int lines) {
 namespace {
 
 // Lines that fit a height (at least one).
-int linesIn(double height, const QFont& font) {
-  return qMax(1, int(std::floor((height + 0.5) / linePitch(font))));
-}
+int linesIn(double height, const QFont& font) { return qMax(1, int(std::floor((height + 0.5) / linePitch(font)))); }
 
 // Lays out at most maxLines lines (0: no limit) of the part of the text that
 // can show in them. A single-line text is not wrapped; what passes the width
@@ -411,8 +412,10 @@ void Label::layOutLines() {
   while (shown > 1 && shown * lh > height + 0.5) --shown;
   const double textH = shown * lh;
   double top = 0;
-  if (align & Qt::AlignVCenter) top = (height - textH) / 2;
-  else if (align & Qt::AlignBottom) top = height - textH;
+  if (align & Qt::AlignVCenter)
+    top = (height - textH) / 2;
+  else if (align & Qt::AlignBottom)
+    top = height - textH;
   const QFontMetricsF fm(font);
   for (int i = 0; i < shown; ++i) {
     QTextLine line = layout->lineAt(i);
@@ -421,9 +424,10 @@ void Label::layOutLines() {
     QString lineText = text.mid(line.textStart(), line.textLength());
     if (lines == 1 || cut) {
       if (cut && !charWrap)
-        lineText = fm.elidedText(Label::visiblePart(QStringView(text).mid(line.textStart()), width, 1),
-                                   Qt::ElideRight, width);
-      else if (cut) lineText = text.mid(line.textStart(), line.textLength());
+        lineText =
+            fm.elidedText(Label::visiblePart(QStringView(text).mid(line.textStart()), width, 1), Qt::ElideRight, width);
+      else if (cut)
+        lineText = text.mid(line.textStart(), line.textLength());
       // One line wider than the view ends with "…".
       if (!cut && lines == 1 && fm.horizontalAdvance(lineText) > width)
         lineText = fm.elidedText(Label::visiblePart(lineText, width, 1), Qt::ElideRight, width);
@@ -431,8 +435,10 @@ void Label::layOutLines() {
     while (lineText.endsWith(QLatin1Char('\n'))) lineText.chop(1);
     const double w = fm.horizontalAdvance(lineText);
     double x = 0;
-    if (align & Qt::AlignHCenter) x = (width - w) / 2;
-    else if (align & Qt::AlignRight) x = width - w;
+    if (align & Qt::AlignHCenter)
+      x = (width - w) / 2;
+    else if (align & Qt::AlignRight)
+      x = width - w;
     // The glyphs sit centred in their line pitch.
     const double baseline = top + i * lh + (lh - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
     if (!lineText.isEmpty()) out.push_back({lineText, QPointF(x, baseline)});
@@ -454,9 +460,7 @@ void Label::paintEvent(QPaintEvent* e) {
 
 // ---------------------------------------------------------------- Button
 
-Button::Button(QWidget* parent) : View(parent), m_font(fonts::system(15)) {
-  m_titleColors.insert(Normal, Qt::white);
-}
+Button::Button(QWidget* parent) : View(parent), m_font(fonts::system(15)) { m_titleColors.insert(Normal, Qt::white); }
 Button::Button(const QRectF& frame, QWidget* parent) : Button(parent) { setFrame(frame); }
 
 template <typename T>

@@ -176,8 +176,14 @@ class Button : public View {
   QPixmap currentBackgroundImage() const;
   void setTitleFont(const QFont& f);
   QFont titleFont() const { return m_font; }
-  void setImageInsets(const QMargins& m) { m_imageInsets = m; update(); }
-  void setContentAlignment(Qt::Alignment a) { m_contentAlign = a; update(); }
+  void setImageInsets(const QMargins& m) {
+    m_imageInsets = m;
+    update();
+  }
+  void setContentAlignment(Qt::Alignment a) {
+    m_contentAlign = a;
+    update();
+  }
   void setEnabled(bool on);
   bool isEnabled() const { return m_enabled; }
   void setSelected(bool on);

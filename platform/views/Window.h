@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/views/Screen.h"
 #include "platform/foundation/Scheduler.h"
+#include "platform/views/Screen.h"
 
 namespace lumo {
 

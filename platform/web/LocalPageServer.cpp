@@ -39,8 +39,7 @@ std::optional<QByteArray> readFile(const QString& path) {
 
 std::optional<LocalPageServer::Content> LocalPageServer::contentFor(const QString& path) {
   // Plain names only: letters, digits, '-', '_', '.', two folder levels at most, no "..".
-  static const QRegularExpression safe(
-      QStringLiteral("^/(?:[A-Za-z0-9_-]+/){0,2}[A-Za-z0-9_-]+(?:\\.[A-Za-z0-9]+)+$"));
+  static const QRegularExpression safe(QStringLiteral("^/(?:[A-Za-z0-9_-]+/){0,2}[A-Za-z0-9_-]+(?:\\.[A-Za-z0-9]+)+$"));
   if (!safe.match(path).hasMatch() || path.contains(QLatin1String(".."))) return std::nullopt;
   std::optional<QByteArray> body;
   if (path == QLatin1String("/map.html") || path == QLatin1String("/map.js"))
@@ -96,8 +95,8 @@ class PageHttpServer : public QAbstractHttpServer {
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
     const QString path = request.url().path(QUrl::FullyEncoded);
-    const auto c = request.method() == QHttpServerRequest::Method::Get ? LocalPageServer::contentFor(path)
-                                                                       : std::nullopt;
+    const auto c =
+        request.method() == QHttpServerRequest::Method::Get ? LocalPageServer::contentFor(path) : std::nullopt;
     {
       QHttpServerResponder responder = makeResponder(request, socket);
       responder.write(c ? c->body : QByteArray("not found"),

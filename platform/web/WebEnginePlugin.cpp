@@ -1,12 +1,12 @@
 #include "platform/web/WebEnginePlugin.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QThread>
 #include <QUrl>
-#include <unistd.h>
 
 #include <functional>
 

@@ -5,8 +5,8 @@
 #include <QResizeEvent>
 #include <utility>
 
-#include "platform/network/HttpClient.h"
 #include "platform/foundation/Log.h"
+#include "platform/network/HttpClient.h"
 
 namespace lumo {
 

@@ -127,10 +127,18 @@ TEST_F(DeviceCheckTest, ConfirmedCodeCompletesTheLogin) {
   } cases[] = {
       {"own gesture", {{"GESTUREPHONE", sandbox::kLiMobile}, {"GESTUREPWD", "1235"}}, false, TabBar, true, "1"},
       {"own skipped gesture", {{"GESTUREPHONE", sandbox::kLiMobile}}, false, TabBar, true, "0"},
-      {"own gesture, from the gesture screen", {{"GESTUREPHONE", sandbox::kLiMobile}, {"GESTUREPWD", "1235"}}, true,
-       GestureSetup, true, "1"},
-      {"another number's gesture", {{"GESTUREPHONE", sandbox::kZhangMobile}, {"GESTUREPWD", "1235"}}, false, GestureSetup,
-       false, "0"},
+      {"own gesture, from the gesture screen",
+       {{"GESTUREPHONE", sandbox::kLiMobile}, {"GESTUREPWD", "1235"}},
+       true,
+       GestureSetup,
+       true,
+       "1"},
+      {"another number's gesture",
+       {{"GESTUREPHONE", sandbox::kZhangMobile}, {"GESTUREPWD", "1235"}},
+       false,
+       GestureSetup,
+       false,
+       "0"},
       {"no gesture", {}, false, GestureSetup, false, "0"},
   };
   for (const auto& c : cases) {

@@ -22,8 +22,7 @@ namespace {
 const QString kPhone = QString(sandbox::kZhangMobile);
 
 QVariantMap loggedInStore(const QString& pattern = QStringLiteral("14789")) {
-  QVariantMap m{{"isLogin", "1"}, {"userId", "42"}, {"username", kPhone}, {"GESTUREPHONE", kPhone},
-                {"isGesture", "1"}};
+  QVariantMap m{{"isLogin", "1"}, {"userId", "42"}, {"username", kPhone}, {"GESTUREPHONE", kPhone}, {"isGesture", "1"}};
   if (!pattern.isEmpty()) m.insert("GESTUREPWD", pattern);
   return m;
 }
@@ -82,8 +81,10 @@ class GestureTest : public ScreenTest {
   QString previewPoints() const {
     QString s;
     for (int i = 0; i < g->guidDots.size(); ++i)
-      if (g->guidDots[i]->imageName() == "small3_1.pre") s += QString::number(i + 1);
-      else EXPECT_EQ(g->guidDots[i]->imageName(), "small3_1");
+      if (g->guidDots[i]->imageName() == "small3_1.pre")
+        s += QString::number(i + 1);
+      else
+        EXPECT_EQ(g->guidDots[i]->imageName(), "small3_1");
     return s;
   }
   QString error() const { return g->errorlabel->text(); }
@@ -228,8 +229,10 @@ TEST_F(GestureTest, LostTouchResetsTheStrokeWithoutEvaluatingIt) {
       // Not a miss: the next wrong pattern still leaves two tries; a new
       // stroke is taken as usual.
       draw("1236");
-      if (set) EXPECT_EQ(g->pw, "1236") << c.name;
-      else EXPECT_EQ(error(), "手势错误，还可以再输入2次") << c.name;
+      if (set)
+        EXPECT_EQ(g->pw, "1236") << c.name;
+      else
+        EXPECT_EQ(error(), "手势错误，还可以再输入2次") << c.name;
     }
   }
 }

@@ -17,7 +17,7 @@ using namespace lumo;
 
 namespace {
 const QString kZhang = QString(sandbox::kZhangMobile);  // registered, familiar device
-const QString kLi = QString(sandbox::kLiMobile);     // unfamiliar device
+const QString kLi = QString(sandbox::kLiMobile);        // unfamiliar device
 }  // namespace
 
 class LoginTest : public ScreenTest {
@@ -366,8 +366,8 @@ TEST_F(LoginTest, LoginResultTable) {
   enum Next { DeviceCheck, TabBar, GestureSetup };
   struct Case {
     const char* name;
-    const char* user;       // the reply's `user` object
-    QVariantMap store;      // before the login
+    const char* user;   // the reply's `user` object
+    QVariantMap store;  // before the login
     bool fromGesture;
     // expectations
     Next next;
@@ -379,30 +379,84 @@ TEST_F(LoginTest, LoginResultTable) {
   } cases[] = {
       {"unfamiliar device",
        R"({"id":10087,"realname":"李娜","buyable":"0","headimage":"http://127.0.0.1/a.png","credit_limit":null,"devable":"1"})",
-       {}, false, DeviceCheck, false, "0", nullptr, true, nullptr},
+       {},
+       false,
+       DeviceCheck,
+       false,
+       "0",
+       nullptr,
+       true,
+       nullptr},
       {"unfamiliar device, devable as a number",
-       R"({"id":10087,"realname":"李娜","buyable":"0","devable":1})", {}, true, DeviceCheck, false, "0", nullptr,
-       false, nullptr},
+       R"({"id":10087,"realname":"李娜","buyable":"0","devable":1})",
+       {},
+       true,
+       DeviceCheck,
+       false,
+       "0",
+       nullptr,
+       false,
+       nullptr},
       {"own gesture, no headimage",
        R"({"id":10086,"realname":"张伟","buyable":"1","credit_limit":"20000.00","devable":"0"})",
-       {{"GESTUREPHONE", sandbox::kZhangMobile}, {"GESTUREPWD", "14789"}, {"headimage", "http://old"}}, false, TabBar, true,
-       "1", "1", false, "20000.00"},
+       {{"GESTUREPHONE", sandbox::kZhangMobile}, {"GESTUREPWD", "14789"}, {"headimage", "http://old"}},
+       false,
+       TabBar,
+       true,
+       "1",
+       "1",
+       false,
+       "20000.00"},
       {"skipped gesture, null headimage",
        R"({"id":10086,"realname":"张伟","buyable":"1","headimage":null,"credit_limit":"20000.00","devable":"0"})",
-       {{"GESTUREPHONE", sandbox::kZhangMobile}, {"headimage", "http://old"}}, false, TabBar, true, "1", "0", false,
+       {{"GESTUREPHONE", sandbox::kZhangMobile}, {"headimage", "http://old"}},
+       false,
+       TabBar,
+       true,
+       "1",
+       "0",
+       false,
        "20000.00"},
       {"own gesture, from the gesture screen",
        R"({"id":10086,"realname":"张伟","buyable":"1","headimage":"http://127.0.0.1/a.png","devable":"0"})",
-       {{"GESTUREPHONE", sandbox::kZhangMobile}, {"GESTUREPWD", "14789"}}, true, GestureSetup, true, "1", "1", true,
+       {{"GESTUREPHONE", sandbox::kZhangMobile}, {"GESTUREPWD", "14789"}},
+       true,
+       GestureSetup,
+       true,
+       "1",
+       "1",
+       true,
        nullptr},
       {"another number's gesture",
        R"({"id":10086,"realname":"张伟","buyable":"1","credit_limit":null,"devable":"0"})",
-       {{"GESTUREPHONE", sandbox::kLiMobile}, {"GESTUREPWD", "14789"}}, false, GestureSetup, false, "1", "0", false,
+       {{"GESTUREPHONE", sandbox::kLiMobile}, {"GESTUREPWD", "14789"}},
+       false,
+       GestureSetup,
+       false,
+       "1",
+       "0",
+       false,
        nullptr},
-      {"another number skipped", R"({"id":10086,"realname":"张伟","buyable":"1","devable":"0"})",
-       {{"GESTUREPHONE", sandbox::kLiMobile}}, true, GestureSetup, false, "1", "0", false, nullptr},
-      {"no gesture yet", R"({"id":10086,"realname":"张伟","buyable":"1","devable":"0"})", {}, false, GestureSetup,
-       false, "1", "0", false, nullptr},
+      {"another number skipped",
+       R"({"id":10086,"realname":"张伟","buyable":"1","devable":"0"})",
+       {{"GESTUREPHONE", sandbox::kLiMobile}},
+       true,
+       GestureSetup,
+       false,
+       "1",
+       "0",
+       false,
+       nullptr},
+      {"no gesture yet",
+       R"({"id":10086,"realname":"张伟","buyable":"1","devable":"0"})",
+       {},
+       false,
+       GestureSetup,
+       false,
+       "1",
+       "0",
+       false,
+       nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

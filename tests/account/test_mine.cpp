@@ -6,18 +6,18 @@
 #include <QDirIterator>
 
 #include "account/login/LoginCompletion.h"
+#include "account/login/QZRegisterAndloginViewController.h"
 #include "account/profile/QZMineViewController.h"
 #include "account/profile/QZPersonaldetailsViewController.h"
-#include "account/login/QZRegisterAndloginViewController.h"
 #include "app/AppScreens.h"
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
 #include "core/ScreenRoutes.h"
-#include "platform/views/ActionSheet.h"
 #include "platform/foundation/DiskCache.h"
+#include "platform/foundation/Settings.h"
 #include "platform/kits/ImageSource.h"
 #include "platform/network/Reachability.h"
-#include "platform/foundation/Settings.h"
+#include "platform/views/ActionSheet.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
@@ -66,9 +66,9 @@ TEST_F(MineTest, MeAnswerShapes) {
     const char* name;
     QString mobile;
     QByteArray override;  // empty: the sandbox's own answer
-    const char* name_, *phone, *credit, *month;
+    const char *name_, *phone, *credit, *month;
     bool storesAvatar;
-    const char* auth, *card;
+    const char *auth, *card;
     bool approve;
   } cases[] = {
       {"avatar", kZhang, {}, "张*", "138****8000", "20000.00元", "1260.50元", true, "已认证", "已绑定", true},
@@ -134,8 +134,10 @@ TEST_F(MineTest, MenuRowsOpenTheirScreens) {
   struct Case {
     IndexPath row;
     const char* screen;
-  } cases[] = {{{0, 0}, "QZPersonaldetailsViewController"}, {{0, 1}, "QZNoCarViewController"},
-               {{1, 0}, "QZNewMybillViewController"},       {{1, 1}, "QZMyapplyViewController"},
+  } cases[] = {{{0, 0}, "QZPersonaldetailsViewController"},
+               {{0, 1}, "QZNoCarViewController"},
+               {{1, 0}, "QZNewMybillViewController"},
+               {{1, 1}, "QZMyapplyViewController"},
                {{2, 0}, "QZWebViewController"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
@@ -161,8 +163,7 @@ TEST_F(MineTest, MenuRowsOpenTheirScreens) {
 TEST_F(MineTest, ARowWhoseRouteNobodyFilledOpensNothing) {
   open(kZhang);
   QList<routes::Route> reported;
-  routes::UnfilledRouteHandler previous =
-      routes::setUnfilledRouteHandler([&](routes::Route r) { reported << r; });
+  routes::UnfilledRouteHandler previous = routes::setUnfilledRouteHandler([&](routes::Route r) { reported << r; });
   routes::clear(routes::Route::MyApplications);
   mine->tableView->tapRow({1, 1});
   registerAppScreens();
@@ -360,7 +361,7 @@ class HomeModesTest : public MineTest {
 };
 
 TEST_F(HomeModesTest, EveryFileUnderTheHomeIsTheOwnersOnly) {
-  launch();  // the first launch's user default
+  launch();      // the first launch's user default
   open(kZhang);  // the config store, Me's cached answer, the vendor identifier
   mine->clickImageView();
   ActionSheet::topSheet()->clickButton(0);

@@ -49,9 +49,9 @@ TEST_F(DetailsTest, PersonalDetailsShowTheAnswerOrTheNotice) {
     auto* vc = new QZPersonaldetailsViewController;
     vc->isApprove = c.approve;
     vc->setDic(QByteArray(R"({"result":0,"realname":"张伟","idcard_no":"110105198806054219",)"
-                                      R"("mobile":"13800138000","family_address":null,"school_name":"北京工商大学",)"
-                                      R"("user_type":")") +
-                               c.userType + "\"}");
+                          R"("mobile":"13800138000","family_address":null,"school_name":"北京工商大学",)"
+                          R"("user_type":")") +
+               c.userType + "\"}");
     open(vc);
     EXPECT_EQ(vc->tishiView != nullptr, !c.approve);
     EXPECT_EQ(vc->schoolnameView->isHidden(), !c.school);
@@ -85,17 +85,29 @@ TEST_F(DetailsTest, ListAnswersSplitTheDefaultFromTheOthers) {
     bool caption;
     bool addButton;
   } cases[] = {
-      {R"([{"mobile":"A","default":0},{"mobile":"B","default":1},{"mobile":"C","default":"1"}])", "A", {"B", "C"},
-       true, true},
+      {R"([{"mobile":"A","default":0},{"mobile":"B","default":1},{"mobile":"C","default":"1"}])",
+       "A",
+       {"B", "C"},
+       true,
+       true},
       {R"([{"mobile":"D","default":0},{"mobile":"1","default":1},{"mobile":"2","default":1},{"mobile":"3","default":1},)"
        R"({"mobile":"4","default":1},{"mobile":"5","default":1}])",
-       "D", {"1", "2", "3", "4", "5"}, true, false},
+       "D",
+       {"1", "2", "3", "4", "5"},
+       true,
+       false},
       {R"([{"mobile":"A","default":0}])", "A", {}, false, true},
-      {R"([{"mobile":"A","default":0},{"mobile":"X"},{"mobile":"Y","default":null},{"mobile":"B","default":2}])", "A",
-       {"B"}, true, true},
+      {R"([{"mobile":"A","default":0},{"mobile":"X"},{"mobile":"Y","default":null},{"mobile":"B","default":2}])",
+       "A",
+       {"B"},
+       true,
+       true},
       // An object or an array is no integer: neither the default nor another.
       {R"([{"mobile":"A","default":0},{"mobile":"O","default":{}},{"mobile":"R","default":[]},{"mobile":"B","default":1}])",
-       "A", {"B"}, true, true},
+       "A",
+       {"B"},
+       true,
+       true},
       // A text is read for its integer value, as a number is.
       {R"([{"mobile":"T","default":"0"},{"mobile":"B","default":"2"}])", "T", {"B"}, true, true},
   };
@@ -148,7 +160,8 @@ TEST_F(DetailsTest, AddPhoneChecksThenReturnsToTheReloadedList) {
     const char* number;
     const char* code;
     const char* toast;
-  } cases[] = {{"", "123456", "填写完整信息"}, {"13912340000", "", "填写完整信息"},
+  } cases[] = {{"", "123456", "填写完整信息"},
+               {"13912340000", "", "填写完整信息"},
                {"12812340000", "123456", "请输入正确的手机号"}};
   for (const auto& c : cases) {
     vc->nPfeild->setText(QString::fromLatin1(c.number));
@@ -197,7 +210,7 @@ TEST_F(DetailsTest, AddressPickerChoosesWhatTheColumnsShow) {
   vc->Picker->customerSettle(18, 0);  // 广东省
   EXPECT_EQ(vc->Picker->selectedRow(1), 0);
   EXPECT_EQ(vc->Picker->selectedRow(2), 0);
-  vc->Picker->customerSettle(2, 1);   // 深圳市
+  vc->Picker->customerSettle(2, 1);  // 深圳市
   tap(vc->CityView->sureButton);
   EXPECT_EQ(vc->Dlabel->text(), "广东省-深圳市-罗湖区");
   // Moving the wheel after confirming changes nothing.

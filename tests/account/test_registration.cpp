@@ -12,8 +12,8 @@
 #include "core/MyRequest.h"
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
-#include "platform/network/Reachability.h"
 #include "platform/foundation/Settings.h"
+#include "platform/network/Reachability.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
@@ -110,8 +110,8 @@ TEST_F(RegistrationTest, FieldFilters) {
   struct Case {
     const char* inserted;
     bool accepted;
-  } password[] = {{"abc", true}, {"XYZ_09", true}, {"_", true},  {"a b", false},
-                  {"ab!", false}, {"密码", false},   {"a-b", false}, {"é", false}};
+  } password[] = {{"abc", true},  {"XYZ_09", true}, {"_", true},    {"a b", false},
+                  {"ab!", false}, {"密码", false},  {"a-b", false}, {"é", false}};
   for (const auto& c : password) {
     vc->passwordFeild->setText("x");
     vc->passwordFeild->setCursorPosition(1);

@@ -1,19 +1,19 @@
 // The login-password change and reset, the settings, the safety settings and
 // the about screen, on the my-account tab's stack against the sandbox.
-#include "account/settings/QZAboutViewController.h"
-#include "account/passwords/QZAlterloginpasswdViewController.h"
 #include "account/gesture/QZGesturePWViewController.h"
 #include "account/login/QZLoginViewController.h"
+#include "account/passwords/QZAlterloginpasswdViewController.h"
 #include "account/passwords/QZPasswordViewController.h"
 #include "account/passwords/QZRestLogpasswdViewController.h"
+#include "account/settings/QZAboutViewController.h"
 #include "account/settings/QZSafesetViewController.h"
 #include "account/settings/QZSetViewController.h"
 #include "components/SmsCodeButton.h"
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
 #include "loans/applications/QZMyapplyViewController.h"
-#include "platform/kits/Dialer.h"
 #include "platform/foundation/DiskCache.h"
+#include "platform/kits/Dialer.h"
 #include "platform/network/Reachability.h"
 #include "platform/views/Switch.h"
 #include "sandbox/SandboxCustomers.h"
@@ -34,8 +34,9 @@ class SettingsTest : public ScreenTest {
   }
   // Logged in as 张伟, the tab bar on the my-account tab, the screen pushed there.
   void logInOnTheTabBar() {
-    QVariantMap store{{"isLogin", "1"}, {"userId", server().userIdOf(kZhang)}, {"username", kZhang},
-                      {"buyable", "1"}, {"isGesture", "1"}, {"GESTUREPWD", "0,1,2,5,8"}, {"GESTUREPHONE", kZhang}};
+    QVariantMap store{
+        {"isLogin", "1"},   {"userId", server().userIdOf(kZhang)}, {"username", kZhang},    {"buyable", "1"},
+        {"isGesture", "1"}, {"GESTUREPWD", "0,1,2,5,8"},           {"GESTUREPHONE", kZhang}};
     setStore(store);
     GloablConfig::shared()->isLogin = true;
     GloablConfig::shared()->userId = server().userIdOf(kZhang);
@@ -128,8 +129,8 @@ TEST_F(SettingsTest, ChangeRefusesCharactersOutsideTheSet) {
 TEST_F(SettingsTest, ChangePasswordFieldsAreHiddenFromInputMethods) {
   auto* vc = pushOnMyAccount<QZAlterloginpasswdViewController>();
   const Qt::InputMethodHints hidden = Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
-  for (auto [field, eye] : {std::pair{vc->oldpassword.data(), vc->oldbtn.data()},
-                            std::pair{vc->newpassword.data(), vc->newbtn.data()}}) {
+  for (auto [field, eye] :
+       {std::pair{vc->oldpassword.data(), vc->oldbtn.data()}, std::pair{vc->newpassword.data(), vc->newbtn.data()}}) {
     EXPECT_EQ(field->inputMethodHints() & hidden, hidden);
     EXPECT_TRUE(field->inputMethodHints() & Qt::ImhPreferLatin);
     tap(eye);
@@ -203,7 +204,8 @@ TEST_F(ResetTest, ChecksAndFieldLimits) {
     const char* code;
     const char* pw;
     const char* toast;
-  } cases[] = {{"", sandbox::kPassword, "请输入验证码"}, {"123456", "abc12", "请输入6-16位数字，字母或者下划线"},
+  } cases[] = {{"", sandbox::kPassword, "请输入验证码"},
+               {"123456", "abc12", "请输入6-16位数字，字母或者下划线"},
                {"123456", "", "请输入6-16位数字，字母或者下划线"}};
   for (const auto& c : cases) {
     vc->verifyFeild->setText(QString::fromLatin1(c.code));

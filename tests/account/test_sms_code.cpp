@@ -21,7 +21,7 @@ class CodeScreen : public BaseViewController {
   void viewDidLoad() override {
     BaseViewController::viewDidLoad();
     titile_AndLeftbtnSelectimage_AndLeftbtnimage(QStringLiteral("验证"), QStringLiteral("Back---Icon"),
-                                                  QStringLiteral("Back---Icon"));
+                                                 QStringLiteral("Back---Icon"));
     field = new TextField(QRectF(15, 80, 180, 40), view());
     if (!m_config.number) m_config.number = [this] { return field->text(); };
     sms = new SmsCodeButton(this, m_config, view(), QRectF(200, 80, 105, 40));

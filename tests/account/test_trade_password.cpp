@@ -17,7 +17,7 @@
 using namespace lumo;
 
 namespace {
-const QString kNoTrade = QString(sandbox::kWangMobile);    // a sandbox customer without a trade password
+const QString kNoTrade = QString(sandbox::kWangMobile);     // a sandbox customer without a trade password
 const QString kWithTrade = QString(sandbox::kZhangMobile);  // one with a trade password
 
 QString md5(const QString& s) { return GloablConfig::md5(s); }

@@ -3,8 +3,8 @@
 #include "bills/cards/QZZjbankCardViewController.h"
 #include "components/SmsCodeButton.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/views/PickerView.h"
 #include "platform/foundation/Settings.h"
+#include "platform/views/PickerView.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/bills/BillsTest.h"
 
@@ -193,9 +193,12 @@ TEST_F(AddCardTest, BindingAndTheReturn) {
     QStringList stack;
     const char* landsOn;  // nullptr: stays
   } cases[] = {
-      {"from my bank cards", false, {"QZMineViewController", "QZMybankcardViewController", "QZMessageViewController"},
+      {"from my bank cards",
+       false,
+       {"QZMineViewController", "QZMybankcardViewController", "QZMessageViewController"},
        "QZMybankcardViewController"},
-      {"from the withholding booking", true,
+      {"from the withholding booking",
+       true,
        {"QZBillXQViewController", "QZRecordbankViewController", "QZMybankcardViewController"},
        "QZRecordbankViewController"},
       {"booking screen absent", true, {"QZMybankcardViewController"}, nullptr},

@@ -88,7 +88,8 @@ TEST(BillSelection, SumsAreExact) {
            {"check_require":"0","current_payment":3621.89},{"check_require":"0","current_payment":3621.89},
            {"check_require":"0","current_payment":3621.89},{"check_require":"0","current_payment":3621.89},
            {"check_require":"0","current_payment":3621.89},{"check_require":"0","current_payment":3621.91}])",
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, "36218.92"},
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+       "36218.92"},
       {R"([{"current_payment":"16777216.01"},{"current_payment":0.1},{"current_payment":0.2}])", {}, "16777216.31"},
   };
   for (const auto& c : cases) {

@@ -176,7 +176,8 @@ TEST_F(BillDetailsTest, RepayRefusalsBeforeAnyRequest) {
       {R"("repay_able":"2","bills":[{"plan_id":"a"}])", nullptr, nullptr},
       {R"("bills":[{"plan_id":"a"}])", nullptr, nullptr},
       {R"("repay_able":null,"bills":[{"plan_id":"a"}])", nullptr, nullptr},
-      {R"("repay_able":1,"bills":[{"plan_id":"a","box_able":"0"},{"plan_id":"b","box_able":0}])", nullptr, "无待还选项"},
+      {R"("repay_able":1,"bills":[{"plan_id":"a","box_able":"0"},{"plan_id":"b","box_able":0}])", nullptr,
+       "无待还选项"},
       {R"("repay_able":"1","bills":[{"plan_id":"a","check_require":"0"}])", nullptr, "无待还选项"},
   };
   for (const auto& c : cases) {
@@ -259,7 +260,7 @@ TEST_F(BillDetailsTest, BookedAndProcessingViewsNeverStack) {
 TEST_F(BillDetailsTest, SettlementRoutes) {
   struct Case {
     const char* name;
-    const char* directTo;  // nullptr: missing
+    const char* directTo;     // nullptr: missing
     const char* panelButton;  // nullptr: none
     int listType;             // -1: nothing is prepared
     const char* next;
@@ -352,8 +353,9 @@ TEST_F(BillDetailsTest, PaidInstalmentsShowAfterTheSubmittedDialog) {
   paymentkit::queueOutcome(paymentkit::Outcome::paid());  // the notice goes to the address of the settings
   int calls = 0;
   auto* bridge = new LLPayment(vc);
-  bridge->doPayment_resultBlock(vc, server().openPaymentOrder(QString::number(sandbox::kZhangId), kC1, {"P1004"}, false, "4567"),
-                                [&](const QString&, const QString&) { ++calls; });
+  bridge->doPayment_resultBlock(
+      vc, server().openPaymentOrder(QString::number(sandbox::kZhangId), kC1, {"P1004"}, false, "4567"),
+      [&](const QString&, const QString&) { ++calls; });
   ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
   EXPECT_EQ(server().countFor("kitpay"), 1);
 

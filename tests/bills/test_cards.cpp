@@ -43,8 +43,7 @@ class CardsTest : public ScreenTest {
   static QStringList checked(QZMybankcardViewController* vc) {
     QStringList ids;
     for (TableViewCell* c : vc->XtableView->visibleCells())
-      if (c->accessory() == TableViewCell::Accessory::Checkmark)
-        ids << vc->BankArr[c->indexPath().row]["id"].toText();
+      if (c->accessory() == TableViewCell::Accessory::Checkmark) ids << vc->BankArr[c->indexPath().row]["id"].toText();
     return ids;
   }
   int rowOfCard(QZMybankcardViewController* vc, const QString& id) {
@@ -60,12 +59,13 @@ TEST_F(CardsTest, SectionsFollowTheContractRecords) {
       R"({"id":"1","bank_name":"招商银行","card_no_4":"2468","card_default":"0","buz_name":"Vurav分期","contract_code":"ZAQ1","contract_id":"C1","deal_time":"2026-03-01"})";
   const QString plain = R"({"id":"2","bank_name":"中国银行","card_no_4":"4321","card_default":"1"})";
   const QString noDefault = R"({"id":"3","bank_name":"中国建设银行","card_no_4":"1357"})";
-  const QString numericZero = R"({"id":"4","bank_name":"交通银行","card_no_4":"1111","card_default":0,"contract_code":"ZAQ4"})";
+  const QString numericZero =
+      R"({"id":"4","bank_name":"交通银行","card_no_4":"1111","card_default":0,"contract_code":"ZAQ4"})";
   struct Case {
     const char* name;
     QString items;
-    QList<int> rows;        // rows per section
-    QStringList titles;     // header texts; "-" when hidden
+    QList<int> rows;     // rows per section
+    QStringList titles;  // header texts; "-" when hidden
     double firstRowHeight;
   };
   const QList<Case> cases = {

@@ -1,10 +1,10 @@
 // The older bills screen, the overdue list and the plan detail, against the
 // sandbox and with answers of the shapes the server gives.
+#include "bills/repayment/QZOnlinebackViewController.h"
+#include "bills/repayment/QZRecordbankViewController.h"
 #include "bills/statements/QZAllretrundetailsViewController.h"
 #include "bills/statements/QZMybillViewController.h"
-#include "bills/repayment/QZOnlinebackViewController.h"
 #include "bills/statements/QZOverfuseViewController.h"
-#include "bills/repayment/QZRecordbankViewController.h"
 #include "core/NoneRecord.h"
 #include "core/ScreenFactory.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -198,7 +198,8 @@ TEST_F(OlderBillsTest, PlanDetailMainButton) {
                {true, "null", "panel"},
                {false, "1", "QZRecordbankViewController"}};
   for (const auto& c : cases) {
-    server().answerJson("MePlanBill", QByteArray(R"({"result":0,"bill":{"contract_id":"C9","direct_to":)") + c.directTo +
+    server().answerJson("MePlanBill", QByteArray(R"({"result":0,"bill":{"contract_id":"C9","direct_to":)") +
+                                          c.directTo +
                                           R"(,"buz_type":"A001","amount":1200,"tenor":3,"bills":[{"plan_id":"X1"},)"
                                           R"({"plan_id":"X2"},{"plan_id":"X3"}]}})");
     auto* vc = new QZAllretrundetailsViewController;

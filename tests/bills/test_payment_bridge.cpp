@@ -96,8 +96,12 @@ class PaymentKitTest : public ScreenTest {
 };
 
 TEST_F(PaymentKitTest, PaymentTextsWithoutTraderInformationNeverStartTheKit) {
-  const QString texts[] = {QString(), QString(""), QStringLiteral("not json"), QStringLiteral(R"({"order":1})"),
-                           QStringLiteral(R"({"payObject":"{\"order_no\":\"R1\"}"})"), QStringLiteral("[1,2]"),
+  const QString texts[] = {QString(),
+                           QString(""),
+                           QStringLiteral("not json"),
+                           QStringLiteral(R"({"order":1})"),
+                           QStringLiteral(R"({"payObject":"{\"order_no\":\"R1\"}"})"),
+                           QStringLiteral("[1,2]"),
                            QStringLiteral(R"({"payObject":null})")};
   for (const QString& t : texts) {
     SCOPED_TRACE(t.toStdString());
@@ -224,8 +228,8 @@ TEST_F(PaymentKitTest, OnlyAPaidOrderMarksItsInstalmentsRepaid) {
   } cases[] = {{paymentkit::Outcome::cancelled(), "A0"}, {paymentkit::Outcome::paid(), "A3"}};
   for (const auto& c : cases) {
     QString order;
-    const QString text =
-        server().openPaymentOrder(QString::number(sandbox::kZhangId), "2025030100123", {"P1004"}, false, "4567", &order);
+    const QString text = server().openPaymentOrder(QString::number(sandbox::kZhangId), "2025030100123", {"P1004"},
+                                                   false, "4567", &order);
     ASSERT_FALSE(text.isEmpty());
     EXPECT_EQ(LLPayment::traderInfoOf(text)["order_no"].toText(), order);
     paymentkit::queueOutcome(c.outcome);

@@ -49,12 +49,17 @@ TEST(RepaymentCardPart, ForEveryChoiceOnBothScreens) {
     QStringList repayment, booking;  // card part only
   } cases[] = {
       {"none", {}, false, {"bank_id=301", "card_method=CM1"}, {"bank_id=B301", "card_method=CM1"}},
-      {"default 1", def1, false, {"bank_id=7", "card_method=CM0", "bank_code=ICBC", "card_no=6222"},
+      {"default 1",
+       def1,
+       false,
+       {"bank_id=7", "card_method=CM0", "bank_code=ICBC", "card_no=6222"},
        {"bank_id=7", "card_method=CM0", "bank_code=ICBC", "card_no=6222"}},
       {"default 0", def0, false, {"bank_id=8", "card_method=CM1"}, {"bank_id=8", "card_method=CM1"}},
       {"default other", defOther, false, {"bank_id=9"}, {"bank_id=9"}},
       {"no id", noId, false, {"bank_id=", "card_method=CM1"}, {"bank_id=", "card_method=CM1"}},
-      {"new card", added, true,
+      {"new card",
+       added,
+       true,
        {"card_no=6225880000000001", "bank_code=CMB", "card_holder=张伟", "idcard_no=110101199001011234",
         "mobile=13800138000", "card_method=CM2"},
        {"card_no=6225880000000001", "bank_code=CMB", "card_holder=张伟", "idcard_no=110101199001011234",
@@ -349,8 +354,8 @@ TEST_F(RepaymentTest, KitOutcomesAgainstTheReportAndTheToast) {
     auto* vc = openOnline(kEntry);
     const bool noText = QString(c.name) == "no payment text";
     if (!noText) {
-      vc->payNSstring = server().openPaymentOrder(server().userIdOf(sandbox::kZhangMobile), kC1, {"P1004"}, false, "4567",
-                                                  &vc->order_no);
+      vc->payNSstring = server().openPaymentOrder(server().userIdOf(sandbox::kZhangMobile), kC1, {"P1004"}, false,
+                                                  "4567", &vc->order_no);
       paymentkit::queueOutcome(c.outcome);
     } else {
       vc->order_no = "R9";
@@ -453,7 +458,9 @@ TEST_F(RepaymentTest, ConfirmChecksInOrderAndTheWrongPassword) {
   advance(3000);
 
   // No trade password: the set-password question; nothing sent.
-  setStore({{"isLogin", "1"}, {"username", sandbox::kZhangMobile}, {"userId", server().userIdOf(sandbox::kZhangMobile)},
+  setStore({{"isLogin", "1"},
+            {"username", sandbox::kZhangMobile},
+            {"userId", server().userIdOf(sandbox::kZhangMobile)},
             {"buyable", "0"}});
   vc = openOnline(kEntry);
   tap(vc->surebtn);
@@ -508,11 +515,10 @@ TEST_F(RepaymentTest, FeeSheetShowsExactMoneyAndTheOverdueLineOnlyWhenNotZero) {
 
 TEST_F(RepaymentTest, LongAmountsAndNamesShowWholeAt320Points) {
   ASSERT_EQ(screen::width(), 320);
-  auto* vc = openOnline(
-      R"({"pay_on":true,"amount":"1234567.89","sur_balance":"9876543.21","prepay_fee":"123456.78",)"
-      R"("residue_fee":"1234567.89","overdue_amount":"7654321.09","bank_name":"中国邮政储蓄银行",)"
-      R"("card_no_4":"1357","card_no":"6221880000001357"})",
-      1);
+  auto* vc = openOnline(R"({"pay_on":true,"amount":"1234567.89","sur_balance":"9876543.21","prepay_fee":"123456.78",)"
+                        R"("residue_fee":"1234567.89","overdue_amount":"7654321.09","bank_name":"中国邮政储蓄银行",)"
+                        R"("card_no_4":"1357","card_no":"6221880000001357"})",
+                        1);
   EXPECT_EQ(vc->moneylabel->text(), "￥1234567.89");
   EXPECT_TRUE(showsWhole(vc->moneylabel));
   EXPECT_TRUE(apart(vc->moneylabel, vc->dianBtn));

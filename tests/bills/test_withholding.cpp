@@ -2,14 +2,14 @@
 // the dated and plain entry requests, the default-card notice and the booking.
 #include <QDate>
 
-#include "bills/statements/QZBillXQViewController.h"
-#include "bills/repayment/QZRecordbankViewController.h"
 #include "bills/cards/QZZjbankCardViewController.h"
+#include "bills/repayment/QZRecordbankViewController.h"
 #include "bills/repayment/RepaySheets.h"
-#include "core/QZWebViewController.h"
-#include "core/SSWaitView.h"
+#include "bills/statements/QZBillXQViewController.h"
 #include "components/DatePickerPanel.h"
 #include "components/TradePasswordSheet.h"
+#include "core/QZWebViewController.h"
+#include "core/SSWaitView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/Screen.h"
 #include "sandbox/SandboxCustomers.h"

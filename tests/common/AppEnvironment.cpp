@@ -1,23 +1,23 @@
 #include "tests/common/AppEnvironment.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
 #include "core/HintView.h"
 #include "core/ScreenFactory.h"
-#include "platform/kits/Dialer.h"
-#include "platform/network/HttpClient.h"
-#include "platform/kits/ImageSource.h"
-#include "platform/network/ImageLoader.h"
-#include "platform/kits/Location.h"
-#include "platform/network/Reachability.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/kits/Dialer.h"
+#include "platform/kits/ImageSource.h"
+#include "platform/kits/Location.h"
+#include "platform/network/HttpClient.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/network/Reachability.h"
 #include "tests/common/EventWait.h"
 
 bool AppEnvironment::start() {
@@ -91,9 +91,7 @@ int answersOnTheirWay() {
 
 }  // namespace
 
-bool AppEnvironment::waitUntil(const std::function<bool()>& cond, int capMs) {
-  return testwait::until(cond, capMs);
-}
+bool AppEnvironment::waitUntil(const std::function<bool()>& cond, int capMs) { return testwait::until(cond, capMs); }
 
 bool AppEnvironment::waitForRequests(const QString& iface, int n) {
   const bool ok = waitUntil([&] { return m_server->countFor(iface) >= n; });

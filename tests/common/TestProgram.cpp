@@ -19,13 +19,11 @@ int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   registerAppScreens();
   // A screen asked for by a name nobody registered ends the program: a test
   // must never pass on a stand-in.
-  screens::setUnknownClassHandler([](const QString& className) {
-    qFatal("no screen is registered as %s", qPrintable(className));
-  });
+  screens::setUnknownClassHandler(
+      [](const QString& className) { qFatal("no screen is registered as %s", qPrintable(className)); });
   // Likewise a route between features that nobody filled.
-  routes::setUnfilledRouteHandler([](routes::Route route) {
-    qFatal("no screen fills the route %s", qPrintable(routes::nameOf(route)));
-  });
+  routes::setUnfilledRouteHandler(
+      [](routes::Route route) { qFatal("no screen fills the route %s", qPrintable(routes::nameOf(route))); });
   const int status = body(argc, argv);
   GloablConfig::resetShared();
   return status;

@@ -27,21 +27,20 @@ const QString kIV = QStringLiteral("abcdefghijklmno");  // 15 bytes: one zero by
 
 std::vector<KnownAnswer> knownAnswers() {
   return {
-      {"short", QStringLiteral("hello"), kPassword, kIV,
-       QStringLiteral("TD+46xIUJu6VGlgR3rJgMA==")},
+      {"short", QStringLiteral("hello"), kPassword, kIV, QStringLiteral("TD+46xIUJu6VGlgR3rJgMA==")},
       {"utf8_text", QStringLiteral("数据库保存失败"), kPassword, kIV,
        QStringLiteral("ZS6KIjLhBdIIgZN6HtwAQvJXDX0Bb6E/tnG0abBC/MM=")},
       {"empty_text", QString(), kPassword, kIV, QStringLiteral("6UgADjE3vPFudV07xa7nxw==")},
       {"full_block_adds_pad_block", QStringLiteral("0123456789abcdef"), kPassword, kIV,
        QStringLiteral("OZSDN89bJ0EWpG0Bvqsy7ju9MxIe0/Iwbosnt+AvIi0=")},
       // An IV text longer than the block is cut to 16 bytes: both give the same.
-      {"iv_cut_to_block", QStringLiteral("hello"), kPassword,
-       QStringLiteral("abcdefghijklmnopqrstuvwxyz"), QStringLiteral("y8VskyBVE6KqfQ1lu9Kfkg==")},
+      {"iv_cut_to_block", QStringLiteral("hello"), kPassword, QStringLiteral("abcdefghijklmnopqrstuvwxyz"),
+       QStringLiteral("y8VskyBVE6KqfQ1lu9Kfkg==")},
       {"iv_exactly_block", QStringLiteral("hello"), kPassword, QStringLiteral("abcdefghijklmnop"),
        QStringLiteral("y8VskyBVE6KqfQ1lu9Kfkg==")},
       // Key and IV come from UTF-8 bytes (IV e59091e9878f + ten zero bytes).
-      {"utf8_password_and_iv", QStringLiteral("hello"), QStringLiteral("密码"),
-       QStringLiteral("向量"), QStringLiteral("Igh1rSnrVxKowZ5wDqCH/g==")},
+      {"utf8_password_and_iv", QStringLiteral("hello"), QStringLiteral("密码"), QStringLiteral("向量"),
+       QStringLiteral("Igh1rSnrVxKowZ5wDqCH/g==")},
   };
 }
 
@@ -65,8 +64,7 @@ TEST(AESCrypt, ZeroIVFormsMatchAnEmptyIVText) {
   const QString known = QStringLiteral("K00hZbv5CqgOWD+Mht57Tw==");  // -iv of 32 zeros
   EXPECT_EQ(AESCrypt::encrypt_password(QStringLiteral("hello"), kPassword), known);
   EXPECT_EQ(AESCrypt::decrypt_password(known, kPassword), QStringLiteral("hello"));
-  EXPECT_EQ(AESCrypt::decrypt_password(QStringLiteral("TD+46xIUJu6VGlgR3rJgMA=="), kPassword),
-            std::nullopt);
+  EXPECT_EQ(AESCrypt::decrypt_password(QStringLiteral("TD+46xIUJu6VGlgR3rJgMA=="), kPassword), std::nullopt);
 }
 
 TEST(AESCrypt, DecipheringFailsWithNothing) {
@@ -87,8 +85,7 @@ TEST(AESCrypt, DecipheringFailsWithNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(AESCrypt::dncrypt_password_initializationVector(c.base64, c.password, kIV),
-              std::nullopt);
+    EXPECT_EQ(AESCrypt::dncrypt_password_initializationVector(c.base64, c.password, kIV), std::nullopt);
   }
 }
 
@@ -103,8 +100,7 @@ TEST(AESCrypt, Sha1StringIsLowerCaseHexOfUtf8) {
   // sha1sum of the bytes "iPhone8,1" and of "张三" (UTF-8).
   EXPECT_EQ(AESCrypt::getSha1String(QStringLiteral("iPhone8,1")),
             QStringLiteral("77ffffcef1c7e0c4b40192c701a5f1234f473336"));
-  EXPECT_EQ(AESCrypt::getSha1String(QString()),
-            QStringLiteral("da39a3ee5e6b4b0d3255bfef95601890afd80709"));
+  EXPECT_EQ(AESCrypt::getSha1String(QString()), QStringLiteral("da39a3ee5e6b4b0d3255bfef95601890afd80709"));
   EXPECT_EQ(AESCrypt::getSha1String(QStringLiteral("张三")),
             QStringLiteral("ced07fb42b05a2ed9efa330250e2bb9175f962ce"));
 }

@@ -184,7 +184,8 @@ TEST_F(BaseScreenTest, RequestMadeBeforeTheViewLoadsIsCancelledToo) {
   server().delayAnswer("Probe", 200);
   auto* s = new ProbeScreen;
   int calls = 0;
-  s->makeRequest(MyRequest::interfaceUrl("Probe"), [&](MyRequest*) { ++calls; }, [&](MyRequest*) { ++calls; })
+  s->makeRequest(
+       MyRequest::interfaceUrl("Probe"), [&](MyRequest*) { ++calls; }, [&](MyRequest*) { ++calls; })
       ->startAsynchronous();
   ASSERT_FALSE(s->isViewLoaded());
   nav = showInStack(s);
@@ -272,7 +273,8 @@ TEST_F(BaseScreenTest, BlockDialogGrowsWithItsMessageAndEitherButtonRunsItsBlock
     bool dimGone = false;
   };
   double previousHeight = 0;
-  for (const QString& message : {QStringLiteral("确定退出？"), QString(QStringLiteral("您的借款申请正在审核中，")).repeated(6)}) {
+  for (const QString& message :
+       {QStringLiteral("确定退出？"), QString(QStringLiteral("您的借款申请正在审核中，")).repeated(6)}) {
     for (int which = 0; which < 2; ++which) {
       SCOPED_TRACE(testing::Message() << message.size() << " chars, button " << which);
       Seen top, bottom;
@@ -405,9 +407,9 @@ TEST_F(BaseScreenTest, BackgroundButtonClosesTheKeyboardDownToTheThirdLevel) {
 TEST_F(BaseScreenTest, LevelsInsideAScrollViewAreCountedAsItsSubviews) {
   auto* s = show();
   QWidget* root = s->view();
-  auto* box = new View(QRectF(0, 80, 60, 200), root);                       // level 1
-  auto* scroll = new ScrollView(QRectF(0, 0, 60, 200), box);                // level 2
-  auto* third = new TextField(QRectF(0, 0, 40, 20), scroll->contentView()); // level 3
+  auto* box = new View(QRectF(0, 80, 60, 200), root);                           // level 1
+  auto* scroll = new ScrollView(QRectF(0, 0, 60, 200), box);                    // level 2
+  auto* third = new TextField(QRectF(0, 0, 40, 20), scroll->contentView());     // level 3
   auto* inner = new ScrollView(QRectF(0, 30, 60, 100), scroll->contentView());  // level 3
   auto* fourth = new TextField(QRectF(0, 0, 40, 20), inner->contentView());     // level 4
   for (QWidget* w : std::initializer_list<QWidget*>{box, scroll, third, inner, fourth}) w->show();

@@ -130,16 +130,13 @@ class ConfigStoreTest : public ::testing::Test {
   ConfigStore store(const QString& storeId = kStoreId, const QString& model = kModel) const {
     return ConfigStore(path(), storeId, model);
   }
-  QVariantMap fileConfigDic() const {
-    return readXmlPlist(path()).toMap().value(QStringLiteral("configDic")).toMap();
-  }
+  QVariantMap fileConfigDic() const { return readXmlPlist(path()).toMap().value(QStringLiteral("configDic")).toMap(); }
   QTemporaryDir m_dir;
 };
 
 TEST_F(ConfigStoreTest, CipherTextsFromStoreIdAndModel) {
   EXPECT_EQ(ConfigStore::cipherIVText(kModel), QStringLiteral("77ffffcef1c7e0c"));
-  EXPECT_EQ(ConfigStore::cipherPasswordText(kStoreId, kModel),
-            QStringLiteral("031a727d6a2b5018c444da634cfc49"));
+  EXPECT_EQ(ConfigStore::cipherPasswordText(kStoreId, kModel), QStringLiteral("031a727d6a2b5018c444da634cfc49"));
   const ConfigStore s = store();
   EXPECT_EQ(s.AESCryptcode(QStringLiteral("1")), QStringLiteral("c37K73GF7RuWldAfLPwrFA=="));
   EXPECT_EQ(s.AESCryptcode(QStringLiteral("42")), QStringLiteral("5tFTNiqo3MlM1sd1dr+Mpw=="));
@@ -185,11 +182,9 @@ TEST_F(ConfigStoreTest, UnreadableFilesAreReplacedByAnEmptyStore) {
 }
 
 TEST_F(ConfigStoreTest, RootWithoutConfigDicGetsAnEmptyOneAndKeepsItsOtherKeys) {
-  for (const QByteArray& inner :
-       {QByteArray(), QByteArray("<key>configDic</key><string>x</string>")}) {
+  for (const QByteArray& inner : {QByteArray(), QByteArray("<key>configDic</key><string>x</string>")}) {
     SCOPED_TRACE(inner.constData());
-    writeFile(path(),
-              plistXml("<dict><key>GuideVersion</key><string>1.0</string>" + inner + "</dict>"));
+    writeFile(path(), plistXml("<dict><key>GuideVersion</key><string>1.0</string>" + inner + "</dict>"));
     EXPECT_TRUE(store().getConfigDic().isEmpty());
     const QVariantMap root = readXmlPlist(path()).toMap();
     EXPECT_EQ(root.value(QStringLiteral("GuideVersion")), QStringLiteral("1.0"));
@@ -222,8 +217,7 @@ TEST_F(ConfigStoreTest, OneBadValueEmptiesTheWholeStore) {
     xml.replace("<key>realname</key>", "<key>broken</key>" + c.node + "<key>realname</key>");
     writeFile(path(), xml);
     EXPECT_TRUE(store().getConfigDic().isEmpty());
-    EXPECT_EQ(readXmlPlist(path()).toMap().value(QStringLiteral("configDic")),
-              QVariant(QVariantMap()));
+    EXPECT_EQ(readXmlPlist(path()).toMap().value(QStringLiteral("configDic")), QVariant(QVariantMap()));
     EXPECT_TRUE(store().getConfigDic().isEmpty());
   }
 }
@@ -260,8 +254,7 @@ TEST_F(ConfigStoreTest, ValuesAreWrittenAsTexts) {
       {"int", QVariant(42), QStringLiteral("42")},
       {"negative", QVariant(-7), QStringLiteral("-7")},
       {"long_long", QVariant(qlonglong(1234567890123)), QStringLiteral("1234567890123")},
-      {"unsigned", QVariant(quint64(18446744073709551615ULL)),
-       QStringLiteral("18446744073709551615")},
+      {"unsigned", QVariant(quint64(18446744073709551615ULL)), QStringLiteral("18446744073709551615")},
       {"double", QVariant(3.5), QStringLiteral("3.5")},
       {"double_shortest", QVariant(0.1), QStringLiteral("0.1")},
       {"text", QVariant(QStringLiteral("张三")), QStringLiteral("张三")},
@@ -288,8 +281,7 @@ TEST_F(ConfigStoreTest, NullValuesAreLeftOut) {
   store().saveConfigDic(dic);
   EXPECT_EQ(dic, before);
   EXPECT_EQ(fileConfigDic().keys(), QStringList{QStringLiteral("username")});
-  EXPECT_EQ(store().getConfigDic(),
-            (QVariantMap{{QStringLiteral("username"), QStringLiteral("13800138000")}}));
+  EXPECT_EQ(store().getConfigDic(), (QVariantMap{{QStringLiteral("username"), QStringLiteral("13800138000")}}));
 }
 
 TEST_F(ConfigStoreTest, SaveRewritesTheWholeStore) {
@@ -347,8 +339,8 @@ TEST_F(ConfigStoreTest, WrittenFileIsAnOwnerOnlyXmlPlistOfBase64Texts) {
 
 TEST_F(ConfigStoreTest, RewriteMakesAWiderFileOwnerOnly) {
   writeFile(path(), kFixture);
-  ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  ASSERT_TRUE(QFile::setPermissions(
+      path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
   store().saveConfigDic(fixtureValues());
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &st), 0);

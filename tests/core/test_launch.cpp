@@ -1,9 +1,9 @@
 // Launch sequence, guide pages, first-screen choice, tab bar and the notifier.
 #include "core/ScreenFactory.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/network/Reachability.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/network/Reachability.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
@@ -74,14 +74,26 @@ TEST_F(LaunchTest, FirstScreenChoice) {
     const char* expect;  // "gesture", "tab-in", "tab-out"
   } cases[] = {
       {"no store", {}, "tab-out"},
-      {"logged out", {{"isLogin", "0"}, {"GESTUREPWD", "14789"}, {"GESTUREPHONE", "13800138000"},
-                      {"username", "13800138000"}}, "tab-out"},
-      {"login with own gesture", {{"isLogin", "1"}, {"userId", "42"}, {"GESTUREPWD", "14789"},
-                                  {"GESTUREPHONE", "13800138000"}, {"username", "13800138000"}}, "gesture"},
-      {"gesture of another number", {{"isLogin", "1"}, {"userId", "42"}, {"GESTUREPWD", "14789"},
-                                     {"GESTUREPHONE", "13900139000"}, {"username", "13800138000"}}, "tab-in"},
-      {"no pattern", {{"isLogin", "1"}, {"userId", "42"}, {"GESTUREPHONE", "13800138000"},
-                      {"username", "13800138000"}}, "tab-in"},
+      {"logged out",
+       {{"isLogin", "0"}, {"GESTUREPWD", "14789"}, {"GESTUREPHONE", "13800138000"}, {"username", "13800138000"}},
+       "tab-out"},
+      {"login with own gesture",
+       {{"isLogin", "1"},
+        {"userId", "42"},
+        {"GESTUREPWD", "14789"},
+        {"GESTUREPHONE", "13800138000"},
+        {"username", "13800138000"}},
+       "gesture"},
+      {"gesture of another number",
+       {{"isLogin", "1"},
+        {"userId", "42"},
+        {"GESTUREPWD", "14789"},
+        {"GESTUREPHONE", "13900139000"},
+        {"username", "13800138000"}},
+       "tab-in"},
+      {"no pattern",
+       {{"isLogin", "1"}, {"userId", "42"}, {"GESTUREPHONE", "13800138000"}, {"username", "13800138000"}},
+       "tab-in"},
   };
   UserDefaults::standard().setBool("firstLaunch", true);
   for (const auto& c : cases) {
@@ -98,8 +110,9 @@ TEST_F(LaunchTest, FirstScreenChoice) {
     if (expect == "gesture") {
       auto* nav = qobject_cast<NavigationController*>(root);
       ASSERT_TRUE(nav) << c.name;
-      EXPECT_EQ(nav->rootViewController()->objectName().isEmpty() ? QString(nav->rootViewController()->metaObject()->className())
-                                                                 : nav->rootViewController()->objectName(),
+      EXPECT_EQ(nav->rootViewController()->objectName().isEmpty()
+                    ? QString(nav->rootViewController()->metaObject()->className())
+                    : nav->rootViewController()->objectName(),
                 QString("QZGesturePWViewController"))
           << c.name;
       EXPECT_FALSE(GloablConfig::shared()->isLogin) << c.name;

@@ -1,6 +1,6 @@
 // The no-network strip: its look, one per screen, and the taps it keeps.
-#include <QTest>
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include "core/NoNetworkStrip.h"
 #include "platform/views/Screen.h"
@@ -42,7 +42,7 @@ TEST(NoNetworkStripTest, OneStripPerScreenThatSwallowsTaps) {
   EXPECT_EQ(NoNetworkStrip::shownIn(&root), nullptr);
   QTest::mouseClick(win, Qt::LeftButton, {}, QPoint(150, 90));
   EXPECT_EQ(tapped, 2);
-  NoNetworkStrip::remove(&root);   // none: nothing happens
+  NoNetworkStrip::remove(&root);  // none: nothing happens
   NoNetworkStrip::remove(nullptr);
   EXPECT_EQ(NoNetworkStrip::show(nullptr), nullptr);
 }

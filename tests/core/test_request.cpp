@@ -68,24 +68,44 @@ TEST_F(RequestTest, CaseInsensitiveOrderRepeatsAndCommonFields) {
   r->addPostValue_forKey(QStringLiteral("5"), "card_no");
   r->addPostValue_forKey(QStringLiteral("200"), "amount");
   r->addPostValue_forKey(QStringLiteral("中文 &=+"), "Zeta");
-  r->addPostValue_forKey(QString(), "missing");      // no value: nothing
+  r->addPostValue_forKey(QString(), "missing");       // no value: nothing
   r->addPostValue_forKey(JsonValue::null(), "null");  // null: nothing
   r->addPostValue_forKey(JsonValue(), "absent");      // missing: nothing
   r->addPostValue_forKey(JsonValue::number(7), "seven");
   const auto rec = post(r.get());
 
   // The form: every addition in order, then the common fields, `sign` last.
-  EXPECT_EQ(namesOf(rec), (QStringList{"amount", "Cg", "OSW", "PF", "cardNo", "card_no", "amount", "Zeta", "seven",
-                                       "c", "ch", "imei", "t", "v", "osv", "format", "pm", "pf", "pi", "ui", "sign"}));
+  EXPECT_EQ(namesOf(rec),
+            (QStringList{"amount", "Cg", "OSW", "PF",  "cardNo", "card_no", "amount", "Zeta", "seven", "c",   "ch",
+                         "imei",   "t",  "v",   "osv", "format", "pm",      "pf",     "pi",   "ui",    "sign"}));
   EXPECT_EQ(rec.fields.at(0).second, "100");
   EXPECT_EQ(rec.fields.at(6).second, "200");
   EXPECT_EQ(rec.value("Zeta"), "中文 &=+");
 
   // The signature sees "amount" once, with its second value; "c" before
   // "card_no" before "ch"; "OSW" after "osv"; "PF" next to "pf".
-  const QString expected = "amount200" "c2" "card_no5" "cardNo4" "Cg1" "ch1" "formatjson" "imei" + id +
-                           "osv9.3.2" "OSW2" "PF3" "pfapple" "pi0" "pmiPhone7,2" "seven7" "t" + id +
-                           "ui10086" "v2.1.0" "Zeta中文 &=+";
+  const QString expected =
+      "amount200"
+      "c2"
+      "card_no5"
+      "cardNo4"
+      "Cg1"
+      "ch1"
+      "formatjson"
+      "imei" +
+      id +
+      "osv9.3.2"
+      "OSW2"
+      "PF3"
+      "pfapple"
+      "pi0"
+      "pmiPhone7,2"
+      "seven7"
+      "t" +
+      id +
+      "ui10086"
+      "v2.1.0"
+      "Zeta中文 &=+";
   EXPECT_EQ(r->getSign(), expected);
   EXPECT_EQ(rec.value("sign"), md5Of(expected));
   EXPECT_TRUE(rec.signOk);
@@ -98,8 +118,9 @@ TEST_F(RequestTest, AnswerValuesGoBackAsTheyCame) {
   r->addPostValue_forKey(JsonValue::number(QStringLiteral("12")), "count");
   r->addPostValue_forKey(JsonValue::string(QStringLiteral(" 08.50 ")), "text");
   r->addPostValue_forKey(JsonValue::boolean(true), "flag");
-  EXPECT_EQ(r->fields(), (QList<QPair<QString, QString>>{
-                             {"amount", "100.00"}, {"fee", "0.10"}, {"count", "12"}, {"text", " 08.50 "}, {"flag", "1"}}));
+  EXPECT_EQ(r->fields(),
+            (QList<QPair<QString, QString>>{
+                {"amount", "100.00"}, {"fee", "0.10"}, {"count", "12"}, {"text", " 08.50 "}, {"flag", "1"}}));
   EXPECT_EQ(r->mydic().value("amount"), "100.00");
 }
 
@@ -109,11 +130,17 @@ TEST_F(RequestTest, PlainRequestSignTextWithoutUserIdOrModel) {
     QStringList names;
     QString expected;
   } cases[] = {
-      {"10086", "iPhone7,2", {"c", "ch", "imei", "t", "v", "osv", "format", "pm", "pf", "pi", "ui", "sign"},
+      {"10086",
+       "iPhone7,2",
+       {"c", "ch", "imei", "t", "v", "osv", "format", "pm", "pf", "pi", "ui", "sign"},
        "c2ch1formatjsonimei" + id + "osv9.3.2pfapplepi0pmiPhone7,2t" + id + "ui10086v2.1.0"},
-      {"", "iPhone7,2", {"c", "ch", "imei", "t", "v", "osv", "format", "pm", "pf", "pi", "sign"},
+      {"",
+       "iPhone7,2",
+       {"c", "ch", "imei", "t", "v", "osv", "format", "pm", "pf", "pi", "sign"},
        "c2ch1formatjsonimei" + id + "osv9.3.2pfapplepi0pmiPhone7,2t" + id + "v2.1.0"},
-      {"", "", {"c", "ch", "imei", "t", "v", "osv", "format", "pf", "pi", "sign"},
+      {"",
+       "",
+       {"c", "ch", "imei", "t", "v", "osv", "format", "pf", "pi", "sign"},
        "c2ch1formatjsonimei" + id + "osv9.3.2pfapplepi0t" + id + "v2.1.0"},
   };
   for (const auto& c : cases) {

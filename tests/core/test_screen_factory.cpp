@@ -39,11 +39,8 @@ TEST_F(ScreenFactoryTest, TheClassCheckReadsTheRealClass) {
     const char* className;
     bool is;
   } cases[] = {
-      {&web, "QZWebViewController", true},
-      {&web, "BaseViewController", true},  // a base class counts
-      {&standIn, "QZWebViewController", false},
-      {&renamed, "QZWebViewController", false},
-      {&web, "QZWebView", false},
+      {&web, "QZWebViewController", true},      {&web, "BaseViewController", true},  // a base class counts
+      {&standIn, "QZWebViewController", false}, {&renamed, "QZWebViewController", false}, {&web, "QZWebView", false},
       {nullptr, "QZWebViewController", false},
   };
   for (const auto& c : cases)

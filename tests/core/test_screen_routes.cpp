@@ -41,8 +41,7 @@ TEST_F(ScreenRoutesTest, AnUnfilledRouteIsReportedAndPushesNothing) {
 TEST_F(ScreenRoutesTest, TheLoginGateShowsTheFilledEntryAndNothingWithoutOne) {
   auto* nav = showInStack(new NamedScreen("Root", "根"));
   QList<routes::Route> reported;
-  routes::UnfilledRouteHandler previous =
-      routes::setUnfilledRouteHandler([&](routes::Route r) { reported << r; });
+  routes::UnfilledRouteHandler previous = routes::setUnfilledRouteHandler([&](routes::Route r) { reported << r; });
   routes::clear(routes::Route::LoginEntry);
   EXPECT_EQ(login::showLoginEntry(0.1), nullptr);
   EXPECT_EQ(window().rootViewController(), nav);

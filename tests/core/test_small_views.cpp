@@ -1,11 +1,11 @@
 // The waiting overlay, the toast, the empty-list panel and the picker sheet.
+#include "components/PickerSheet.h"
 #include "core/HintView.h"
 #include "core/NoneRecord.h"
-#include "components/PickerSheet.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
-#include "core/StaticResources.h"
 #include "core/ScreenFactory.h"
+#include "core/StaticResources.h"
 #include "platform/views/FirstFrame.h"
 #include "platform/views/PickerView.h"
 #include "tests/common/EventWait.h"

@@ -26,9 +26,7 @@ class WebScreenTest : public ScreenTest {
     return l;
   }
   static bool hasOverlay(QZWebViewController* vc) { return SSWaitView::findIn(vc->view()) != nullptr; }
-  static bool panelShown(QZWebViewController* vc) {
-    return vc->requestErrorView && vc->requestErrorView->isVisible();
-  }
+  static bool panelShown(QZWebViewController* vc) { return vc->requestErrorView && vc->requestErrorView->isVisible(); }
   NavigationController* nav = nullptr;
 };
 
@@ -162,10 +160,17 @@ TEST_F(WebScreenTest, OnlyWebAddressesLoad) {
     const char* address;
     bool loads;
   } cases[] = {
-      {"http://127.0.0.1:9/a.html", true}, {"https://example.com/b?c=1", true}, {"HTTPS://EXAMPLE.COM/", true},
-      {"ftp://example.com/f", false},      {"file:///etc/passwd", false},       {"javascript:alert(1)", false},
-      {"tel:10086", false},                {"about:blank", false},              {"", false},
-      {"null", false},                     {"http://", false},
+      {"http://127.0.0.1:9/a.html", true},
+      {"https://example.com/b?c=1", true},
+      {"HTTPS://EXAMPLE.COM/", true},
+      {"ftp://example.com/f", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"tel:10086", false},
+      {"about:blank", false},
+      {"", false},
+      {"null", false},
+      {"http://", false},
   };
   WebView view;
   for (const auto& c : cases) {
@@ -188,14 +193,22 @@ TEST_F(WebScreenTest, CleartextOnlyFromThisMachineAndNoOtherSchemeInsidePages) {
     const char* address;
     bool opens;
   } cases[] = {
-      {"https://example.com/a", true},        {"http://127.0.0.1:8723/pages/a.html", true},
-      {"http://127.8.9.10/", true},           {"http://localhost./x", true},
-      {"http://[::1]:80/x", true},            {"http://example.com/a", false},
-      {"http://192.168.1.10/a", false},       {"http://127.0.0.1.example.com/", false},
-      {"http://localhost.example.com/", false}, {"mailto:a@example.com", false},
-      {"tel:10086", false},                   {"data:text/html,<p>x</p>", false},
-      {"about:blank", false},                 {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},         {"ws://example.com/", false},
+      {"https://example.com/a", true},
+      {"http://127.0.0.1:8723/pages/a.html", true},
+      {"http://127.8.9.10/", true},
+      {"http://localhost./x", true},
+      {"http://[::1]:80/x", true},
+      {"http://example.com/a", false},
+      {"http://192.168.1.10/a", false},
+      {"http://127.0.0.1.example.com/", false},
+      {"http://localhost.example.com/", false},
+      {"mailto:a@example.com", false},
+      {"tel:10086", false},
+      {"data:text/html,<p>x</p>", false},
+      {"about:blank", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"ws://example.com/", false},
   };
   for (const auto& c : cases) {
     clearSystemLog();

@@ -4,13 +4,13 @@
 #include <QCoreApplication>
 #include <QTest>
 
-#include "core/ScreenFactory.h"
 #include "components/AreaPickerPanel.h"
 #include "components/DatePickerPanel.h"
-#include "loans/booking/QZZaqorderViewController.h"
 #include "components/TradePasswordSheet.h"
-#include "platform/views/PickerView.h"
+#include "core/ScreenFactory.h"
+#include "loans/booking/QZZaqorderViewController.h"
 #include "platform/network/Reachability.h"
+#include "platform/views/PickerView.h"
 #include "platform/views/TextField.h"
 #include "sandbox/SandboxCustomers.h"
 #include "sandbox/SandboxLoans.h"
@@ -68,7 +68,6 @@ class BookingTest : public ScreenTest {
     tap(findButton(b->bottom, "确定"));
     return b->sheet && b->sheet->isOpen() ? b->sheet : nullptr;
   }
-
 
   // The fields of the last request to an interface, in order, without the common ones.
   QStringList ownFieldNames(const QString& iface) {

@@ -37,12 +37,15 @@ TEST_F(ApplicationsTest, PagingPullDownPullUpToTheLastPageAndBack) {
   EXPECT_EQ(server().countFor("MeApply"), 1);
 
   struct Step {
-    const char* pull;  // "down" or "up"
+    const char* pull;      // "down" or "up"
     const char* pageSent;  // nullptr: nothing sent
     int rows;
     bool finishedRow;
-  } steps[] = {{"down", "1", kPage, false}, {"up", "2", 2 * kPage, false}, {"up", "3", 18, false},
-               {"up", nullptr, 18, true},   {"down", "1", kPage, false}};
+  } steps[] = {{"down", "1", kPage, false},
+               {"up", "2", 2 * kPage, false},
+               {"up", "3", 18, false},
+               {"up", nullptr, 18, true},
+               {"down", "1", kPage, false}};
   int sent = 1;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.pull);
@@ -84,8 +87,11 @@ TEST_F(ApplicationsTest, FilterChangeAndReappearanceStartAgainAtPageOne) {
     const char* code;
     const char* name;
     int rows;
-  } cases[] = {{1001, "A5", "还款中", 3}, {1002, "A4", "拒绝", 3}, {1003, "A6", "已还清", 3},
-               {1004, "A7", "其它", kPage},   {1000, "A0", "全部", kPage}};
+  } cases[] = {{1001, "A5", "还款中", 3},
+               {1002, "A4", "拒绝", 3},
+               {1003, "A6", "已还清", 3},
+               {1004, "A7", "其它", kPage},
+               {1000, "A0", "全部", kPage}};
   int sent = 3;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,12 +198,9 @@ TEST_F(ApplicationsTest, RowsAndTheStatusTable) {
     int statusTag;
     const char* statusText;
     QColor color;  // invalid: the design's colour
-  } rows[] = {{70, 1003, "已预约", Qt::black},
-              {70, 1003, "已取消", rgb(170, 170, 170)},
-              {70, 1003, "审核中", QColor()},
-              {90, 2005, "已拒绝", rgb(255, 0, 0)},
-              {90, 2005, "还款中", QColor()},
-              {90, 2005, "已还清", rgb(170, 170, 170)},
+  } rows[] = {{70, 1003, "已预约", Qt::black}, {70, 1003, "已取消", rgb(170, 170, 170)},
+              {70, 1003, "审核中", QColor()},  {90, 2005, "已拒绝", rgb(255, 0, 0)},
+              {90, 2005, "还款中", QColor()},  {90, 2005, "已还清", rgb(170, 170, 170)},
               {70, 1003, "", QColor()}};
   auto cell = [&](int i) {
     list->tableView->scrollToRow({0, i}, TableView::ScrollPosition::Middle);
@@ -289,10 +292,14 @@ TEST_F(ApplicationsTest, BookingsMadeOnTheBookingScreenAreListedFirst) {
   loginAs(kZhang);
   auto* holder = new BaseViewController;
   showInStack(holder);
-  MyRequest* order = holder->makeRequest(MyRequest::interfaceUrl("ZaqChOrder"), [](MyRequest*) {}, [](MyRequest*) {});
-  const QList<QPair<QString, QString>> fields = {{"amount", "5000"},         {"tenor", "6"},
-                                                 {"buz_type", "B001"},       {"city_code", "310100"},
-                                                 {"area_code", "310104"},    {"order_time", "2026-12-28"},
+  MyRequest* order = holder->makeRequest(
+      MyRequest::interfaceUrl("ZaqChOrder"), [](MyRequest*) {}, [](MyRequest*) {});
+  const QList<QPair<QString, QString>> fields = {{"amount", "5000"},
+                                                 {"tenor", "6"},
+                                                 {"buz_type", "B001"},
+                                                 {"city_code", "310100"},
+                                                 {"area_code", "310104"},
+                                                 {"order_time", "2026-12-28"},
                                                  {"buypassword", GloablConfig::md5(sandbox::kTradePassword)}};
   for (const auto& f : fields) order->addPostValue_forKey(f.second, f.first);
   order->startAsynchronous();

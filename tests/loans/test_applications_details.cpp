@@ -42,12 +42,16 @@ TEST_F(ApplicationsTest, RepayingDetailInstalmentsAndButton) {
   EXPECT_EQ(vc->datelabel->text(), "月还款日：15日");
   EXPECT_EQ(vc->managedatelabel->text(), "办理日期：2025-03-10");
   struct Row {
-    const char* tenor, *amount, *status;
+    const char *tenor, *amount, *status;
     QColor color;
-  } rows[] = {{"第1期", "￥318.50", "待还款", QColor()},   {"第2期", "￥318.46", "逾期", rgb(255, 0, 0)},
-              {"第3期", "", "预约代扣中", QColor()},      {"", "￥1.00", "未还款", QColor()},
-              {"第5期", "￥1.00", "逾期", rgb(255, 0, 0)}, {"第6期", "￥1.00", "已还清", rgb(170, 170, 170)},
-              {"第7期", "￥1.00", "处理中", rgb(170, 170, 170)}, {"第8期", "￥1.00", "", QColor()}};
+  } rows[] = {{"第1期", "￥318.50", "待还款", QColor()},
+              {"第2期", "￥318.46", "逾期", rgb(255, 0, 0)},
+              {"第3期", "", "预约代扣中", QColor()},
+              {"", "￥1.00", "未还款", QColor()},
+              {"第5期", "￥1.00", "逾期", rgb(255, 0, 0)},
+              {"第6期", "￥1.00", "已还清", rgb(170, 170, 170)},
+              {"第7期", "￥1.00", "处理中", rgb(170, 170, 170)},
+              {"第8期", "￥1.00", "", QColor()}};
   for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
     vc->tableView->scrollToRow({0, i}, TableView::ScrollPosition::Middle);
@@ -137,9 +141,15 @@ TEST_F(ApplicationsTest, CallToTheSalespersonDialsDigitsOnly) {
   struct Case {
     const char* label;
     const char* dialled;  // nullptr: nothing asked
-  } cases[] = {{"13611112222", "13611112222"}, {"400-820-1234", "4008201234"}, {"+86 136 1111 2222", "+8613611112222"},
-               {"12", nullptr},                {"1a2", nullptr},              {"", nullptr},
-               {"136;rm -rf /", "136"},          {"1+2+3", "123"},             {"１２３４", nullptr}};
+  } cases[] = {{"13611112222", "13611112222"},
+               {"400-820-1234", "4008201234"},
+               {"+86 136 1111 2222", "+8613611112222"},
+               {"12", nullptr},
+               {"1a2", nullptr},
+               {"", nullptr},
+               {"136;rm -rf /", "136"},
+               {"1+2+3", "123"},
+               {"１２３４", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     auto* vc = new QZAuditingViewController;

@@ -13,10 +13,10 @@ TEST(BookingMode, FlagsComeBeforeTheTabIndexWhichComesBeforeIsCAR) {
     int tab;
     Mode mode;
   } cases[] = {
-      {true, false, 0, Mode::EloanPushed},  {true, false, 1, Mode::EloanPushed},
-      {false, false, 1, Mode::EloanTab},    {false, true, 1, Mode::EloanTab},
+      {true, false, 0, Mode::EloanPushed},   {true, false, 1, Mode::EloanPushed},
+      {false, false, 1, Mode::EloanTab},     {false, true, 1, Mode::EloanTab},
       {false, true, 0, Mode::DrivingSchool}, {false, true, -1, Mode::DrivingSchool},
-      {false, false, 0, Mode::CashLoan},    {false, false, 2, Mode::CashLoan},
+      {false, false, 0, Mode::CashLoan},     {false, false, 2, Mode::CashLoan},
   };
   for (const auto& c : cases)
     EXPECT_EQ(QZZaqorderViewController::modeFor(c.pos, c.car, c.tab), c.mode) << c.pos << c.car << c.tab;
@@ -55,13 +55,29 @@ TEST_F(BookingTest, EachModeBooksItsProductThroughItsInterfaceWithItsExactFields
     const char* iface;
     QStringList fields;
   } cases[] = {
-      {"e-loan", {.isPOS = true}, "Vurav预约", "A001", "ZaqEOrder",
+      {"e-loan",
+       {.isPOS = true},
+       "Vurav预约",
+       "A001",
+       "ZaqEOrder",
        {"buz_type", "city_code", "area_code", "order_time", "buypassword"}},
-      {"driving school", {.isCAR = true}, "Zaq驾贷预约", "E001", "ZaqEOrder",
+      {"driving school",
+       {.isCAR = true},
+       "Zaq驾贷预约",
+       "E001",
+       "ZaqEOrder",
        {"buz_type", "city_code", "area_code", "order_time", "buypassword"}},
-      {"cash loan", {.ZaqMoney = "5000", .ZaqQi = "12"}, "Zaq金贷预约", "B001", "ZaqChOrder",
+      {"cash loan",
+       {.ZaqMoney = "5000", .ZaqQi = "12"},
+       "Zaq金贷预约",
+       "B001",
+       "ZaqChOrder",
        {"amount", "tenor", "buz_type", "city_code", "area_code", "order_time", "buypassword"}},
-      {"cash loan without tenor", {.ZaqMoney = "3000.50"}, "Zaq金贷预约", "B001", "ZaqChOrder",
+      {"cash loan without tenor",
+       {.ZaqMoney = "3000.50"},
+       "Zaq金贷预约",
+       "B001",
+       "ZaqChOrder",
        {"amount", "buz_type", "city_code", "area_code", "order_time", "buypassword"}},
   };
   loginAs(kCustomer);
@@ -173,7 +189,9 @@ TEST_F(BookingTest, TheAreaListKeepsAChoiceThatFitsAndForgetsOneThatDoesNot) {
   EXPECT_EQ(b->area().districtId(), "310115");
   EXPECT_EQ(b->cityView->shownRow(1), 2);
   // A list without that city: unchosen again, and the confirm says so.
-  server().answerJson("BusinessArea", R"({"result":0,"message":"","items":[{"city_id":"441900","city_name":"东莞市","districts":[]}]})");
+  server().answerJson(
+      "BusinessArea",
+      R"({"result":0,"message":"","items":[{"city_id":"441900","city_name":"东莞市","districts":[]}]})");
   nav->pushViewController(new NamedScreen("QZOtherViewController", QString()), false);
   nav->popViewControllerAnimated(false);
   ASSERT_TRUE(waitForRequests("BusinessArea", 3));

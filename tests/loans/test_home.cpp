@@ -7,15 +7,15 @@
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
 #include "core/ScreenRoutes.h"
-#include "loans/messages/QZMessageViewController.h"
 #include "loans/booking/QZZaqorderViewController.h"
 #include "loans/home/QZHomepageViewController.h"
+#include "loans/messages/QZMessageViewController.h"
 #include "platform/foundation/DiskCache.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/network/Reachability.h"
 #include "platform/foundation/RepeatingTimer.h"
-#include "platform/views/ScrollView.h"
 #include "platform/foundation/Settings.h"
+#include "platform/network/Reachability.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/TableView.h"
 #include "sandbox/SandboxCustomers.h"
 #include "sandbox/SandboxLoans.h"
@@ -179,8 +179,8 @@ TEST_F(HomeTest, CountersFollowNullVersusMissing) {
     bool badge;
   } cases[] = {
       {"values", R"("msg_person_count":5,"msg_notice_count":"4","msg_new":1)", true, 5, 4, true},
-      {"nulls leave all as they were", R"("msg_person_count":null,"msg_notice_count":null,"msg_new":null)", true, 5,
-       4, true},
+      {"nulls leave all as they were", R"("msg_person_count":null,"msg_notice_count":null,"msg_new":null)", true, 5, 4,
+       true},
       {"missing reads 0 and hides", "", true, 0, 0, false},
       {"msg_new true again", R"("msg_new":true,"msg_person_count":1)", true, 1, 0, true},
       {"msg_new false", R"("msg_new":0)", true, 0, 0, false},
@@ -239,11 +239,11 @@ TEST_F(HomeTest, TheCarouselTurnsEveryThreeSecondsRestsOnTheFirstPageAndPausesWh
   EXPECT_EQ(offset(), w);
   ASSERT_TRUE(waitForRequests("Launcher", asked + 1));  // the appearance's counters
   // One banner does not slide.
-  server().answerJson("Launcher",
-                      launcher(QStringLiteral(R"("banners":[{"banner_url":"%1/pages/banner_1.png"}])")
-                                   .arg(server().baseUrl())
-                                   .toUtf8()),
-                      1);
+  server().answerJson(
+      "Launcher",
+      launcher(
+          QStringLiteral(R"("banners":[{"banner_url":"%1/pages/banner_1.png"}])").arg(server().baseUrl()).toUtf8()),
+      1);
   home->request_Launcher();
   ASSERT_TRUE(waitUntil([&] { return home->bannerViews().size() == 1; }));
   advance(9000);
@@ -254,8 +254,7 @@ TEST_F(HomeTest, TheBillsButtonOpensNothingWhenNobodyFilledItsRoute) {
   loginAs("13800138000");
   openHome();
   QList<routes::Route> reported;
-  routes::UnfilledRouteHandler previous =
-      routes::setUnfilledRouteHandler([&](routes::Route r) { reported << r; });
+  routes::UnfilledRouteHandler previous = routes::setUnfilledRouteHandler([&](routes::Route r) { reported << r; });
   routes::clear(routes::Route::BillsList);
   home->btn3();
   registerAppScreens();
@@ -309,9 +308,8 @@ TEST_F(HomeTest, EveryButtonOpensItsScreenAndTheGatedOnesNeedALogin) {
   delegate().tabbar->setSelectedIndex(0);
   // Bills and messages without a login: the phone-number entry, fading 0.1 s.
   config().isLogin = false;
-  for (auto press : {std::function<void()>([&] { home->btn3(); }), std::function<void()>([&] {
-                       home->rightBtnPressed(nullptr);
-                     })}) {
+  for (auto press :
+       {std::function<void()>([&] { home->btn3(); }), std::function<void()>([&] { home->rightBtnPressed(nullptr); })}) {
     window().setRootViewController(delegate().tabbar);
     press();
     EXPECT_TRUE(screens::isOfClass(visibleScreen(), "QZRegisterAndloginViewController"));

@@ -3,8 +3,8 @@
 #include <QJsonObject>
 
 #include "core/NoneRecord.h"
-#include "core/SSWaitView.h"
 #include "core/QZWebViewController.h"
+#include "core/SSWaitView.h"
 #include "core/ScreenFactory.h"
 #include "loans/messages/QZGgdetailViewController.h"
 #include "loans/messages/QZMessageViewController.h"
@@ -122,15 +122,19 @@ TEST_F(MessagesTest, PageThatDidNotComeIsAskedForAgain) {
     const char* iface;
     bool notices;
     bool html;  // else a refusal
-  } cases[] = {{"MessageCenter", false, false}, {"MessageCenter", false, true},
-               {"ActivityNotice", true, false}, {"ActivityNotice", true, true}};
+  } cases[] = {{"MessageCenter", false, false},
+               {"MessageCenter", false, true},
+               {"ActivityNotice", true, false},
+               {"ActivityNotice", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.iface) + (c.html ? " HTML error page" : " refusal"));
     auto* vc = open();
     auto& list = c.notices ? vc->notices : vc->personal;
     if (c.notices) vc->huodong(vc->gonggaobtn);
-    if (c.html) server().answerNonJson(c.iface, 1);
-    else server().failWith(c.iface, 1, "系统繁忙", 1);
+    if (c.html)
+      server().answerNonJson(c.iface, 1);
+    else
+      server().failWith(c.iface, 1, "系统繁忙", 1);
     pull(list.footer, c.iface);
     if (topAlert()) topAlert()->clickButton(0);
     EXPECT_FALSE(list.footer->isRefreshing());
@@ -330,13 +334,15 @@ TEST_F(MessagesTest, MarkAllReadHidesEveryDotAndTheStripOnce) {
 
   // Rows loaded later show no dot even when the server calls them unread;
   // a flag that is neither read nor unread shows none either.
-  server().answerJson("MessageCenter",
-                      R"({"result":0,"message":"","lastPage":3,"items":[{"id":"9","status":"0","content":"新消息","create_time":"2026-03-30"}]})");
+  server().answerJson(
+      "MessageCenter",
+      R"({"result":0,"message":"","lastPage":3,"items":[{"id":"9","status":"0","content":"新消息","create_time":"2026-03-30"}]})");
   pull(vc->personal.footer, "MessageCenter");
   EXPECT_EQ(vc->datarry().last().readFlag, "0");
   EXPECT_FALSE(dotShown(vc->personal, vc->datarry().size() - 1));
-  server().answerJson("ActivityNotice",
-                      R"({"result":0,"message":"","lastPage":1,"items":[{"id":"1","is_read":"0","content":"a"},{"id":"2","is_read":"2","content":"b"},{"id":"3","content":"c"}]})");
+  server().answerJson(
+      "ActivityNotice",
+      R"({"result":0,"message":"","lastPage":1,"items":[{"id":"1","is_read":"0","content":"a"},{"id":"2","is_read":"2","content":"b"},{"id":"3","content":"c"}]})");
   vc->huodong(vc->gonggaobtn);
   pull(vc->notices.header, "ActivityNotice");
   EXPECT_TRUE(dotShown(vc->notices, 0));
@@ -392,14 +398,17 @@ TEST_F(MessageDetailTest, TextGrowsDownwardMeasuredInItsOwnFontUpToTheCap) {
     QString content;
     bool capped;
   };
-  const QList<Case> cases = {{"短消息", false}, {QString("很长的消息内容，").repeated(20), false},
+  const QList<Case> cases = {{"短消息", false},
+                             {QString("很长的消息内容，").repeated(20), false},
                              {QString("很长的消息内容，").repeated(400), true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content.size());
-    server().answerJson("MessageDetail", QJsonDocument(QJsonObject{{"result", 0}, {"message", ""},
-                                                                   {"message_detail", QJsonObject{{"create_time", "2026-03-26 11:14"},
-                                                                                                  {"content", c.content}}}})
-                                             .toJson());
+    server().answerJson("MessageDetail",
+                        QJsonDocument(QJsonObject{{"result", 0},
+                                                  {"message", ""},
+                                                  {"message_detail", QJsonObject{{"create_time", "2026-03-26 11:14"},
+                                                                                 {"content", c.content}}}})
+                            .toJson());
     auto* vc = new QZMessegedetailViewController;
     vc->msgId = "1008620";
     nav->pushViewController(vc, false);

@@ -14,8 +14,8 @@ TEST(DatePicker, DaysPerMonthFollowTheGregorianLeapRule) {
   struct Case {
     int year, month, days;
   } cases[] = {
-      {2016, 1, 31}, {2016, 4, 30},  {2016, 6, 30}, {2016, 9, 30},  {2016, 11, 30}, {2016, 12, 31},
-      {2016, 2, 29}, {2017, 2, 28},  {2000, 2, 29}, {1900, 2, 28},  {2100, 2, 28},  {2024, 2, 29},
+      {2016, 1, 31}, {2016, 4, 30}, {2016, 6, 30}, {2016, 9, 30}, {2016, 11, 30}, {2016, 12, 31},
+      {2016, 2, 29}, {2017, 2, 28}, {2000, 2, 29}, {1900, 2, 28}, {2100, 2, 28},  {2024, 2, 29},
   };
   for (const auto& c : cases)
     EXPECT_EQ(DatePickerModel::howManyDaysInThisMonth(c.year, c.month), c.days) << c.year << "-" << c.month;

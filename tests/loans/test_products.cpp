@@ -3,15 +3,15 @@
 #include "core/GloablConfig.h"
 #include "core/NoNetworkStrip.h"
 #include "core/ScreenFactory.h"
+#include "loans/booking/QZZaqorderViewController.h"
 #include "loans/products/QZDiscoveryViewController.h"
 #include "loans/products/QZHcargoViewController.h"
 #include "loans/products/QZPosfenqiViewController.h"
-#include "loans/booking/QZZaqorderViewController.h"
 #include "loans/products/TenorPicker.h"
 #include "platform/foundation/DiskCache.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/views/PickerView.h"
 #include "platform/network/Reachability.h"
+#include "platform/views/PickerView.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/TextField.h"
 #include "sandbox/SandboxCustomers.h"
@@ -21,8 +21,8 @@ using namespace lumo;
 
 namespace {
 const QString kZhang = QString(sandbox::kZhangMobile);  // student, limit 20000.00: served at a store
-const QString kLi = QString(sandbox::kLiMobile);     // worker, limit 8000.00, agreement signed: online
-const QString kWang = QString(sandbox::kWangMobile);   // worker without a limit
+const QString kLi = QString(sandbox::kLiMobile);        // worker, limit 8000.00, agreement signed: online
+const QString kWang = QString(sandbox::kWangMobile);    // worker without a limit
 }  // namespace
 
 class ProductsTest : public ScreenTest {
@@ -117,7 +117,7 @@ TEST_F(ProductsTest, CashLoanLimitGoesToTheSessionOnlyWhenPresent) {
   EXPECT_EQ(vc->Edlabel->text(), "您当前可用额度为￥0.00");
   EXPECT_EQ(GloablConfig::shared()->zaqch_limit.lexical(), "3000");
   EXPECT_EQ(vc->methodLabel->text(), "");  // an unknown way of serving leaves the label
-  EXPECT_NE(vc->backview, nullptr);         // a missing limit counts as zero
+  EXPECT_NE(vc->backview, nullptr);        // a missing limit counts as zero
 }
 
 TEST_F(ProductsTest, CompactLayoutStaysPutOnRepeatedAnswers) {
@@ -281,7 +281,8 @@ TEST_F(ProductsTest, CashLoanTenorPastAShorterListCountsAsNone) {
   vc->clickfenqi();
   chooseTenor(vc, vc->SelectQiView.data(), 3);
   ASSERT_EQ(vc->qilabel->text(), "12期");
-  server().answerJson("TenorList", R"({"result":0,"message":"","tenors":[{"name":"3期","value":"3"},{"name":"6期","value":"6"}]})", 1);
+  server().answerJson(
+      "TenorList", R"({"result":0,"message":"","tenors":[{"name":"3期","value":"3"},{"name":"6期","value":"6"}]})", 1);
   postNetwork("2");
   ASSERT_TRUE(waitForRequests("TenorList", 2));
   type(vc->moneytextFeild, "3000");

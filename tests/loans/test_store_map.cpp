@@ -4,9 +4,9 @@
 // Searches go to the sandbox's place search.
 #include "loans/booking/PartnerStoreMap.h"
 #include "loans/booking/QZZaqorderViewController.h"
-#include "platform/kits/Location.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/kits/Location.h"
 #include "tests/common/ScreenTest.h"
 #include "tests/loans/BookingFixture.h"
 
@@ -145,11 +145,17 @@ TEST_F(StoreMapTest, AnswersAddRedPinsNewestFirstKeepingDuplicatesAndFailuresCha
   };
   const Step steps[] = {
       {"empty", [&] { server().answerJson(kSearch, R"({"status":1,"count":0,"places":[]})", 1); }, {}},
-      {"two stores", [&] { server().answerJson(kSearch, answerWith({"甲店", "乙店"}), 1); }, {"乙店", "甲店"}},
+      {"two stores",
+       [&] {
+         server().answerJson(kSearch, answerWith({"甲店", "乙店"}), 1);
+       },
+       {"乙店", "甲店"}},
       {"refused", [&] { server().answerJson(kSearch, R"({"status":0,"info":"INVALID_KEY"})", 1); }, {"乙店", "甲店"}},
       {"not JSON", [&] { server().answerNonJson(kSearch, 1); }, {"乙店", "甲店"}},
       {"dropped", [&] { server().dropConnection(kSearch, 1); }, {"乙店", "甲店"}},
-      {"the same store again", [&] { server().answerJson(kSearch, answerWith({"甲店"}), 1); }, {"甲店", "乙店", "甲店"}},
+      {"the same store again",
+       [&] { server().answerJson(kSearch, answerWith({"甲店"}), 1); },
+       {"甲店", "乙店", "甲店"}},
   };
   for (const Step& s : steps) {
     const int n = server().countFor(kSearch);
@@ -215,7 +221,8 @@ TEST_F(StoreMapTest, WithoutLoginAtSetUpThereIsNoMapForTheScreensLifeButTheSearc
   EXPECT_FALSE(m->map);
   EXPECT_TRUE(host->mapView->findChildren<QWidget*>().isEmpty());
   ASSERT_TRUE(waitForRequests(kSearch, 1));
-  EXPECT_EQ(server().requestsFor(kSearch).first().value(QStringLiteral("center")), QStringLiteral("39.942753,116.428650"));
+  EXPECT_EQ(server().requestsFor(kSearch).first().value(QStringLiteral("center")),
+            QStringLiteral("39.942753,116.428650"));
   ASSERT_TRUE(waitUntil([&] { return !m->annotations.isEmpty(); }));  // kept, with no map to show them
   // The customer logs in later: this screen still has no map, and nothing breaks.
   config().isLogin = true;
@@ -245,9 +252,8 @@ TEST_F(StoreMapTest, LocationReminderFromTheSecondLoggedInAppearance) {
     UserDefaults::standard().removeObject(QStringLiteral("isNotFirst"));
     LocationService::instance().setLocationServicesEnabled(c.enabled);
     LocationService::instance().setAuthorizationStatus(c.status);
-    LocationService::instance().setAnswerToRequest(c.status == AuthorizationStatus::NotDetermined
-                                                       ? AuthorizationStatus::NotDetermined
-                                                       : c.status);
+    LocationService::instance().setAnswerToRequest(
+        c.status == AuthorizationStatus::NotDetermined ? AuthorizationStatus::NotDetermined : c.status);
     // The first logged-in appearance after installation: no check, then the flag is set.
     MapHost* host = open(true);
     EXPECT_TRUE(AlertView::visibleAlerts().isEmpty()) << c.message.toStdString();
@@ -306,7 +312,8 @@ TEST_F(BookingMapTest, TheBookingScreenCarriesTheMapAndRemindsBeforeItsAreaReque
   ASSERT_TRUE(waitForRequests(QStringLiteral("BusinessArea")));
   EXPECT_TRUE(alertAtAreaRequest);
   ASSERT_TRUE(waitForRequests(kSearch));
-  EXPECT_EQ(server().requestsFor(kSearch).first().value(QStringLiteral("center")), QStringLiteral("39.942753,116.428650"));
+  EXPECT_EQ(server().requestsFor(kSearch).first().value(QStringLiteral("center")),
+            QStringLiteral("39.942753,116.428650"));
   ASSERT_TRUE(waitUntil([&] { return !b->storeMap->annotations.isEmpty(); }));
   EXPECT_EQ(b->storeMap->map->annotations().size(), b->storeMap->annotations.size());
 }

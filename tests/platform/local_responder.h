@@ -17,9 +17,7 @@
 namespace lumo::testing {
 
 // Runs the event loop until cond() holds or the cap passes; returns cond().
-inline bool waitUntil(const std::function<bool()>& cond, int capMs = 20000) {
-  return testwait::until(cond, capMs);
-}
+inline bool waitUntil(const std::function<bool()>& cond, int capMs = 20000) { return testwait::until(cond, capMs); }
 
 // Runs the event loop a little: for "nothing more happens" checks, after
 // the event that could have caused it is known to be over.

@@ -1,12 +1,12 @@
 // Artwork kept as drawn: read back whole, found only for the same source and
 // scale, and never from a damaged entry.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <gtest/gtest.h>
 
-#include "platform/views/ArtworkCache.h"
 #include "platform/foundation/DiskCache.h"
+#include "platform/views/ArtworkCache.h"
 
 using namespace lumo;
 

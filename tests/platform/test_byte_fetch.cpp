@@ -25,10 +25,10 @@ TEST(ByteFetchTest, OnlyA2xxAnswerAtAnAllowedAddressGivesBytes) {
     QByteArray bytes;
   } cases[] = {
       {responder.url("/pic"), "PICTURE"},
-      {responder.url("/missing"), {}},           // another status
-      {responder.url("/moved"), "PICTURE"},      // a redirect within the rule is followed
-      {responder.url("/away"), {}},              // cleartext to another host, after a redirect
-      {responder.url("/dropped"), {}},           // transport failure
+      {responder.url("/missing"), {}},                 // another status
+      {responder.url("/moved"), "PICTURE"},            // a redirect within the rule is followed
+      {responder.url("/away"), {}},                    // cleartext to another host, after a redirect
+      {responder.url("/dropped"), {}},                 // transport failure
       {QStringLiteral("http://example.com/pic"), {}},  // refused before any request
       {QStringLiteral("file:///etc/passwd"), {}},
   };

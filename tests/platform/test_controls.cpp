@@ -1,6 +1,6 @@
 // The switch and the action sheet: callbacks for the customer's actions only.
-#include <QTest>
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include "platform/views/ActionSheet.h"
 #include "platform/views/AlertView.h"

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "platform/views/FirstFrame.h"
 #include "platform/network/HttpClient.h"
+#include "platform/views/FirstFrame.h"
 #include "platform/views/Window.h"
 #include "tests/platform/local_responder.h"
 
@@ -163,8 +163,7 @@ TEST_F(HttpClientTest, PostsFieldsInOrderWithRepeatsAsUtf8) {
   EXPECT_EQ(got.path, "/api/Login/interface");
   EXPECT_EQ(got.headers.value("content-type"), "application/x-www-form-urlencoded; charset=utf-8");
   EXPECT_TRUE(got.headers.value("accept-encoding").contains("gzip"));
-  EXPECT_EQ(got.body,
-            "mobile=13800138000&name=%E5%BC%A0%E4%B8%89%20%E4%B8%B0&mobile=second&x=a%2Bb%26c%3Dd");
+  EXPECT_EQ(got.body, "mobile=13800138000&name=%E5%BC%A0%E4%B8%89%20%E4%B8%B0&mobile=second&x=a%2Bb%26c%3Dd");
   // A form decoder gets the same fields back, in order.
   QList<QPair<QString, QString>> decoded;
   for (const auto& [n, v] : QUrlQuery(QString::fromLatin1(got.body)).queryItems(QUrl::FullyDecoded))
@@ -255,9 +254,8 @@ TEST_F(HttpClientTest, GzipAnswerIsDecoded) {
 }
 
 TEST_F(HttpClientTest, RedirectIsFollowed) {
-  LocalResponder server([](const ReceivedRequest& r) {
-    return r.path == "/old" ? Answer::redirect("/new") : Answer::ok("moved here");
-  });
+  LocalResponder server(
+      [](const ReceivedRequest& r) { return r.path == "/old" ? Answer::redirect("/new") : Answer::ok("moved here"); });
   FormRequest request(QUrl(server.url("/old")));
   request.addField("a", "1");
   Outcome out;
@@ -296,9 +294,8 @@ TEST_F(HttpClientTest, A307Or308PostsTheSameBodyToTheNewAddressOnce) {
 TEST_F(HttpClientTest, RedirectToCleartextRemoteHostFails) {
   for (const int status : {302, 307}) {
     log.clear();
-    LocalResponder server([status](const ReceivedRequest&) {
-      return Answer::redirect("http://example.invalid/steal", status);
-    });
+    LocalResponder server(
+        [status](const ReceivedRequest&) { return Answer::redirect("http://example.invalid/steal", status); });
     FormRequest request(QUrl(server.url("/old")));
     Outcome out;
     ASSERT_TRUE(startAndWait(request, out)) << status;
@@ -356,7 +353,8 @@ class PacedResponder : public QObject {
     if (headEnd < 0 || lengthAt < 0) return;
     const int length = buf.mid(lengthAt + 15, buf.indexOf('\r', lengthAt) - lengthAt - 15).trimmed().toInt();
     if (buf.size() < headEnd + 4 + length) return;
-    const QByteArray path = buf.mid(buf.indexOf(' ') + 1, buf.indexOf(' ', buf.indexOf(' ') + 1) - buf.indexOf(' ') - 1);
+    const QByteArray path =
+        buf.mid(buf.indexOf(' ') + 1, buf.indexOf(' ', buf.indexOf(' ') + 1) - buf.indexOf(' ') - 1);
     buf.clear();
     auto head = [](int bodyLength) {
       return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(bodyLength) + "\r\nConnection: close\r\n\r\n";
@@ -388,7 +386,7 @@ TEST_F(HttpClientTest, TimeOutCountsFromTheLastByteThatMovedWithEachRequestsOwnV
     bool answered;
     QByteArray body;
   } cases[] = {
-      {"/late", 4000, true, "late"},  // goes out first and outlives the short time-outs after it
+      {"/late", 4000, true, "late"},                // goes out first and outlives the short time-outs after it
       {"/trickle", 400, true, "abcdefghijklmnop"},  // 800 ms in all, a byte every 50 ms
       {"/silent", 150, false, {}},
       {"/stall", 150, false, {}},
@@ -407,7 +405,8 @@ TEST_F(HttpClientTest, TimeOutCountsFromTheLastByteThatMovedWithEachRequestsOwnV
     requests[i]->setFailedCallback([&, i](FormRequest*) { ++outs[i].failed, endedAfter[i] = clock.elapsed(); });
     requests[i]->start();
   }
-  ASSERT_TRUE(waitUntil([&] { return std::all_of(outs.begin(), outs.end(), [](const Outcome& o) { return o.any(); }); }));
+  ASSERT_TRUE(
+      waitUntil([&] { return std::all_of(outs.begin(), outs.end(), [](const Outcome& o) { return o.any(); }); }));
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.path);
@@ -417,7 +416,7 @@ TEST_F(HttpClientTest, TimeOutCountsFromTheLastByteThatMovedWithEachRequestsOwnV
       EXPECT_EQ(requests[i]->responseData(), c.body);
     } else {
       EXPECT_EQ(requests[i]->errorString(), "The request timed out");
-      EXPECT_GE(endedAfter[i], c.timeoutMs);  // never before its own time-out,
+      EXPECT_GE(endedAfter[i], c.timeoutMs);    // never before its own time-out,
       EXPECT_LT(endedAfter[i], endedAfter[0]);  // nor held up by a longer one out before it
     }
   }
@@ -445,8 +444,8 @@ TEST_F(HttpClientTest, DroppedConnectionAndRefusedConnectionReachFailed) {
 }
 
 TEST_F(HttpClientTest, RefusedAddressesFailOnALaterTurnWithALogLine) {
-  for (const char* address : {"http://example.invalid/api/Login/interface", "http://10.1.2.3/x", "ftp://127.0.0.1/x",
-                              "file:///etc/passwd"}) {
+  for (const char* address :
+       {"http://example.invalid/api/Login/interface", "http://10.1.2.3/x", "ftp://127.0.0.1/x", "file:///etc/passwd"}) {
     log.clear();
     FormRequest request{QUrl(QString::fromUtf8(address))};
     Outcome out;
@@ -565,9 +564,12 @@ TEST_F(HttpClientTest, ARequestRightAfterACancelledOneGetsThrough) {
     busyOut.attach(busy.get());
     const int before = server.requests().size(), answered = server.answered();
     busy->start();
-    ASSERT_TRUE(waitUntil([&] { return server.requests().size() > before && (silent || server.answered() > answered); }));
-    if (deleted) busy.reset();
-    else busy->cancel();
+    ASSERT_TRUE(
+        waitUntil([&] { return server.requests().size() > before && (silent || server.answered() > answered); }));
+    if (deleted)
+      busy.reset();
+    else
+      busy->cancel();
     FormRequest next(QUrl(server.url(QStringLiteral("/next%1").arg(i))));
     Outcome out;
     ASSERT_TRUE(startAndWait(next, out));

@@ -9,8 +9,8 @@
 #include <QUrl>
 
 #include "platform/foundation/Digest.h"
-#include "platform/network/ImageLoader.h"
 #include "platform/foundation/Settings.h"
+#include "platform/network/ImageLoader.h"
 #include "tests/platform/local_responder.h"
 
 using namespace lumo;
@@ -184,8 +184,8 @@ TEST_F(ImageLoaderTest, AddressesOtherThanAllowedHttpAndHttpsAreIgnored) {
   Applied applied;
   for (const QString& address :
        {QUrl::fromLocalFile(picturePath).toString(), picturePath, QString("ftp://127.0.0.1/3.png"),
-        QString("data:image/png;base64,") + QString::fromLatin1(png(3).toBase64()), QString("javascript:alert(1)"), QString(),
-        QString("http://example.invalid/3.png")}) {
+        QString("data:image/png;base64,") + QString::fromLatin1(png(3).toBase64()), QString("javascript:alert(1)"),
+        QString(), QString("http://example.invalid/3.png")}) {
     loader.load(&target, address, applied.fn());
     EXPECT_FALSE(loader.isLoading(&target)) << address.toStdString();
   }

@@ -11,7 +11,8 @@ using namespace lumo;
 class LabelTest : public WidgetTest {};
 
 TEST_F(LabelTest, DrawsWhatItsSettingsSayAfterAnyChange) {
-  const QString longText = QStringLiteral("申请已提交，请保持电话畅通，审核结果会以短信通知您 and some more words to wrap");
+  const QString longText =
+      QStringLiteral("申请已提交，请保持电话畅通，审核结果会以短信通知您 and some more words to wrap");
   struct Case {
     const char* name;
     std::function<void(Label*)> change;
@@ -24,7 +25,8 @@ TEST_F(LabelTest, DrawsWhatItsSettingsSayAfterAnyChange) {
       {"height", [](Label* l) { l->setFrame(QRectF(10, 10, 200, 20)); }},
       {"lines", [](Label* l) { l->setNumberOfLines(0); }},
       {"alignment", [](Label* l) { l->setAlignment(Qt::AlignRight | Qt::AlignBottom); }},
-      {"wrap by character", [](Label* l) {
+      {"wrap by character",
+       [](Label* l) {
          l->setNumberOfLines(0);
          l->setWrapByCharacter(true);
        }},

@@ -81,7 +81,7 @@ TEST(ImageViewTest, ARoundedViewClipsItsPictureInsideTheBorder) {
   v->setImage(picture);
   const QImage img = rendered(&parent);
   EXPECT_EQ(img.pixelColor(33, 33), QColor(Qt::blue));
-  EXPECT_EQ(img.pixelColor(2, 2), QColor(Qt::red));    // outside the circle
+  EXPECT_EQ(img.pixelColor(2, 2), QColor(Qt::red));  // outside the circle
   EXPECT_EQ(img.pixelColor(63, 63), QColor(Qt::red));
   EXPECT_EQ(img.pixelColor(33, 1), QColor(Qt::white));  // the border on top
 }

@@ -4,9 +4,9 @@
 
 #include <QtMath>
 
+#include "platform/foundation/RepeatingTimer.h"
 #include "platform/views/Animation.h"
 #include "platform/views/Layer.h"
-#include "platform/foundation/RepeatingTimer.h"
 #include "platform/views/ScrollView.h"
 #include "tests/platform/ManualClock.h"
 

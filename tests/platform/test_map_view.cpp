@@ -12,11 +12,11 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "platform/web/LocalPageServer.h"
+#include "platform/foundation/Settings.h"
 #include "platform/kits/Location.h"
 #include "platform/kits/MapKit.h"
 #include "platform/kits/PlaceSearch.h"
-#include "platform/foundation/Settings.h"
+#include "platform/web/LocalPageServer.h"
 #include "platform/web/WebView.h"
 #include "tests/common/EventWait.h"
 #include "widget_fixture.h"
@@ -98,11 +98,32 @@ TEST_F(MapViewTest, EveryRegionChangeIsReportedOnceOnALaterTurn) {
   const Step steps[] = {
       {"zoom", [&] { map->setZoomLevel(5.0); }, 1},
       {"same zoom", [&] { map->setZoomLevel(5.0); }, 0},
-      {"centre", [&] { map->setCenterCoordinate({31.23, 121.47}); }, 1},
-      {"region", [&] { map->setRegion({{39.94, 116.43}, {0.2, 0.2}}); }, 1},
-      {"customer pan", [&] { map->customerMoved({39.95, 116.44}, map->zoomLevel()); }, 1},
-      {"customer zoom", [&] { map->customerMoved({39.95, 116.44}, 12); }, 1},
-      {"two changes in one turn", [&] { map->setZoomLevel(8); map->setZoomLevel(9); }, 2},
+      {"centre",
+       [&] {
+         map->setCenterCoordinate({31.23, 121.47});
+       },
+       1},
+      {"region",
+       [&] {
+         map->setRegion({{39.94, 116.43}, {0.2, 0.2}});
+       },
+       1},
+      {"customer pan",
+       [&] {
+         map->customerMoved({39.95, 116.44}, map->zoomLevel());
+       },
+       1},
+      {"customer zoom",
+       [&] {
+         map->customerMoved({39.95, 116.44}, 12);
+       },
+       1},
+      {"two changes in one turn",
+       [&] {
+         map->setZoomLevel(8);
+         map->setZoomLevel(9);
+       },
+       2},
   };
   int expected = start;
   for (const Step& s : steps) {
@@ -217,7 +238,8 @@ TEST_F(MapViewTest, ThePageIsLoadedOverLoopbackAtTheFirstShowingAndKeptInStep) {
 
   map->bridge()->pageReady();
   QStringList kinds;
-  for (const QString& s : map->bridge()->sent()) kinds << QJsonDocument::fromJson(s.toUtf8()).object()[QStringLiteral("cmd")].toString();
+  for (const QString& s : map->bridge()->sent())
+    kinds << QJsonDocument::fromJson(s.toUtf8()).object()[QStringLiteral("cmd")].toString();
   EXPECT_EQ(kinds, (QStringList{QStringLiteral("reset"), QStringLiteral("user")}));
   const QJsonObject reset = QJsonDocument::fromJson(map->bridge()->sent().first().toUtf8()).object();
   EXPECT_EQ(reset[QStringLiteral("tiles")].toString(), Settings::instance().mapTiles());
@@ -252,8 +274,8 @@ TEST(LocalPageServer, AnswersItsOwnNamesOnly) {
   if (QFile::exists(LocalPageServer::leafletFolder() + QStringLiteral("/leaflet.js"))) {
     EXPECT_TRUE(LocalPageServer::contentFor(QStringLiteral("/leaflet/leaflet.js")));
   }
-  for (const char* bad : {"/leaflet/../../../etc/passwd", "/leaflet/..%2f..%2fetc", "/data/settings.ini", "/images/x.png",
-                          "/", "/map.html/x"})
+  for (const char* bad : {"/leaflet/../../../etc/passwd", "/leaflet/..%2f..%2fetc", "/data/settings.ini",
+                          "/images/x.png", "/", "/map.html/x"})
     EXPECT_FALSE(LocalPageServer::contentFor(QString::fromLatin1(bad))) << bad;
 }
 
@@ -323,10 +345,11 @@ TEST(LocalPageServer, AnswersOverHttpAndClosesEachConnection) {
 }
 
 TEST(LocationSource, FixedPositionsParse) {
-  const std::pair<const char*, bool> cases[] = {{"39.9087,116.3975", true},  {"39.9087, 116.3975, 30", true},
-                                                {"-33.86,151.2", true},      {"91,10", false},
-                                                {"/tmp/track.nmea", false},  {"", false}};
-  for (const auto& [text, ok] : cases) EXPECT_EQ(location::parseFixedPosition(QString::fromLatin1(text)).has_value(), ok) << text;
+  const std::pair<const char*, bool> cases[] = {{"39.9087,116.3975", true}, {"39.9087, 116.3975, 30", true},
+                                                {"-33.86,151.2", true},     {"91,10", false},
+                                                {"/tmp/track.nmea", false}, {"", false}};
+  for (const auto& [text, ok] : cases)
+    EXPECT_EQ(location::parseFixedPosition(QString::fromLatin1(text)).has_value(), ok) << text;
   EXPECT_EQ(location::parseFixedPosition(QStringLiteral("1,2"))->accuracy, 65);
 }
 
@@ -351,7 +374,8 @@ TEST(LocationSource, AnNmeaFileIsPlayedBack) {
   LocationService::instance().startUpdating(&client);
   QElapsedTimer t;
   t.start();
-  while (!LocationService::instance().lastFix() && t.elapsed() < 8000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (!LocationService::instance().lastFix() && t.elapsed() < 8000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   ASSERT_TRUE(LocationService::instance().lastFix());
   EXPECT_NEAR(LocationService::instance().lastFix()->latitude, 31.2400, 0.001);
   EXPECT_NEAR(LocationService::instance().lastFix()->longitude, 121.4750, 0.001);

@@ -56,8 +56,8 @@ TEST_F(PickerViewTest, OnlyTheCustomersMovementCallsBack) {
   calls.clear();
   const QPointF p(picker->columnRect(1).center().x(), 100);
   for (int i = 0; i < 2; ++i) {
-    QWheelEvent w(p, picker->mapToGlobal(p), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
+    QWheelEvent w(p, picker->mapToGlobal(p), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                  false);
     QApplication::sendEvent(picker, &w);
   }
   EXPECT_TRUE(calls.isEmpty());

@@ -1,10 +1,10 @@
 // Screens, navigation stacks, the tab bar and the window.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "platform/views/AlertView.h"
 #include "platform/foundation/Scheduler.h"
+#include "platform/views/AlertView.h"
 #include "platform/views/Screen.h"
 #include "platform/views/TextField.h"
 #include "platform/views/Window.h"
@@ -24,7 +24,10 @@ class Probe : public ViewController {
   int loads = 0;
 
  protected:
-  void viewDidLoad() override { ++loads; journal() << name + ":load"; }
+  void viewDidLoad() override {
+    ++loads;
+    journal() << name + ":load";
+  }
   void viewWillAppear(bool) override { journal() << name + ":willAppear"; }
   void viewDidAppear(bool) override { journal() << name + ":didAppear"; }
   void viewWillDisappear(bool) override { journal() << name + ":willDisappear"; }
@@ -262,9 +265,7 @@ TEST_F(ScreensTest, AFadeStartsFromWhatWasOnDisplayWhenItsTurnBegan) {
     p->view()->setBackgroundColor(colour);
     return p;
   };
-  auto fadePictures = [&] {
-    return w.findChildren<ImageView*>(QString(), Qt::FindDirectChildrenOnly);
-  };
+  auto fadePictures = [&] { return w.findChildren<ImageView*>(QString(), Qt::FindDirectChildrenOnly); };
   w.setRootViewController(screenIn("one", Qt::green));
   QCoreApplication::processEvents();
   w.setRootViewController(screenIn("two", Qt::red));  // no fade in this turn
@@ -293,7 +294,8 @@ TEST_F(ScreensTest, AFadeStartsFromWhatWasOnDisplayWhenItsTurnBegan) {
 TEST_F(ScreensTest, ATapOnATabItemSelectsItsTabAndTheItemOutlivesItsOwnTap) {
   auto* tab = new TabBarController;
   Window::instance().setRootViewController(tab);
-  tab->setViewControllers({new NavigationController(new Probe("first")), new NavigationController(new Probe("second"))});
+  tab->setViewControllers(
+      {new NavigationController(new Probe("first")), new NavigationController(new Probe("second"))});
   QPointer<QWidget> item = tab->tabBar()->childAt(QPoint(int(screen::width() * 3 / 4), 25));
   ASSERT_TRUE(item);
   QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(10, 10));

@@ -71,8 +71,8 @@ TEST_F(TableViewTest, BuildsCellsOnlyForRowsOnDisplayAndReusesThem) {
   EXPECT_EQ(displayed.size(), 10 + 10 + 1);
 
   // Past the end the customer's scrolling stops at the last row.
-  QWheelEvent wheel(QPointF(10, 10), table->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120 * 400),
-                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(QPointF(10, 10), table->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120 * 400), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(table, &wheel);
   EXPECT_EQ(table->contentOffset().y(), 300 * 44 - 440);
   EXPECT_EQ(texts().last(), "row 299");
@@ -227,7 +227,8 @@ TEST_F(TableViewTest, AScrollPaintsOnlyWhatComesIntoViewAndShowsWhatAFullDrawing
     QColor background;
     bool paintsOnlyNewRows;
   };
-  const Case cases[] = {{"opaque", Qt::white, true}, {"translucent", rgb(255, 255, 255, 0.5), false}, {"none", Qt::transparent, false}};
+  const Case cases[] = {
+      {"opaque", Qt::white, true}, {"translucent", rgb(255, 255, 255, 0.5), false}, {"none", Qt::transparent, false}};
   root->setBackgroundColor(rgb(200, 220, 240));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

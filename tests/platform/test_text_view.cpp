@@ -50,9 +50,8 @@ TEST_F(TextViewTest, TheFilterSeesEveryCustomersChangeInUtf16Units) {
 
   EXPECT_EQ(tv->text(), QString::fromUtf8("ab\nxy中文"));
   const QList<Change> expected = {
-      {0, 0, ""},           {0, 0, "a"},        {1, 0, "-"},  {1, 0, "b"},
-      {2, 0, "\n"},         {3, 0, "😀"},      {3, 2, ""},   {3, 0, "x\ny"},
-      {6, 0, "中文"},       {4, 1, ""},
+      {0, 0, ""},  {0, 0, "a"}, {1, 0, "-"},    {1, 0, "b"},    {2, 0, "\n"},
+      {3, 0, "😀"}, {3, 2, ""},  {3, 0, "x\ny"}, {6, 0, "中文"}, {4, 1, ""},
   };
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(changed, 8);  // neither the refused "-" nor the empty Backspace changed anything
@@ -71,8 +70,8 @@ TEST_F(TextViewTest, TheKeyboardFollowsTheFirstResponder) {
   auto* field = new TextField(QRectF(10, 200, 200, 30), root);
   field->show();
   ASSERT_TRUE(tv->becomeFirstResponder());
-  EXPECT_EQ(keyboard, QStringList{"UIKeyboardWillShowNotification:" +
-                                   QString::number(Settings::instance().keyboardHeight())});
+  EXPECT_EQ(keyboard,
+            QStringList{"UIKeyboardWillShowNotification:" + QString::number(Settings::instance().keyboardHeight())});
   // A text field taking the keyboard ends the view's editing, and back.
   ASSERT_TRUE(field->becomeFirstResponder());
   EXPECT_FALSE(tv->isFirstResponder());

@@ -28,10 +28,19 @@ TEST(Json, DocumentsAndFragments) {
   struct Case {
     const char* text;
     bool ok;
-  } cases[] = {{"5", true},          {"\"x\"", true},       {"null", true},  {"[1,2]", true},
-               {"{\"a\":1}", true},  {" {\"a\" : [ ] } ", true},             {"<html></html>", false},
-               {"", false},          {"{\"a\":1", false},   {"{'a':1}", false}, {"01", false},
-               {"1 2", false},       {"\"\\u4e2d\\u6587\"", true}};
+  } cases[] = {{"5", true},
+               {"\"x\"", true},
+               {"null", true},
+               {"[1,2]", true},
+               {"{\"a\":1}", true},
+               {" {\"a\" : [ ] } ", true},
+               {"<html></html>", false},
+               {"", false},
+               {"{\"a\":1", false},
+               {"{'a':1}", false},
+               {"01", false},
+               {"1 2", false},
+               {"\"\\u4e2d\\u6587\"", true}};
   for (const auto& c : cases) EXPECT_EQ(JsonValue::parse(c.text).has_value(), c.ok) << c.text;
   EXPECT_EQ(JsonValue::parse("\"\\u4e2d\\u6587\"")->toText(), QStringLiteral("中文"));
 }
@@ -42,10 +51,12 @@ TEST(Json, EveryCharacterIsKeptAndOnlyUtf8IsJson) {
     QByteArray text;
     QString expect;
   } kept[] = {
-      {"\xEF\xBB\xBF\"a\"", "a"},                         // the document's own mark goes
-      {"\"\xEF\xBB\xBF" "a\"", bom + "a"},                    // at the start of a text
-      {"\"x\\n\xEF\xBB\xBFy\"", "x\n" + bom + "y"},         // right after an escape
-      {"\"\\uFEFFa\"", bom + "a"},                         // written as an escape
+      {"\xEF\xBB\xBF\"a\"", "a"},  // the document's own mark goes
+      {"\"\xEF\xBB\xBF"
+       "a\"",
+       bom + "a"},                                   // at the start of a text
+      {"\"x\\n\xEF\xBB\xBFy\"", "x\n" + bom + "y"},  // right after an escape
+      {"\"\\uFEFFa\"", bom + "a"},                   // written as an escape
       {"\"\xEF\xBB\xBF\xEF\xBB\xBF\"", bom + bom},
   };
   for (const auto& c : kept) {
@@ -58,7 +69,7 @@ TEST(Json, EveryCharacterIsKeptAndOnlyUtf8IsJson) {
   EXPECT_EQ((*obj)["result"].toInteger(), 3);
   EXPECT_EQ(obj->keys(), (QStringList{bom + "result", "result"}));
   for (const QByteArray& bad : {QByteArray("\"\xFF\""), QByteArray("\"\xC3\""), QByteArray("\"\xED\xA0\x80\""),
-                               QByteArray("{\"a\":1,\"b\":\"\xC0\xAF\"}")})
+                                QByteArray("{\"a\":1,\"b\":\"\xC0\xAF\"}")})
     EXPECT_FALSE(JsonValue::parse(bad)) << bad.toHex().constData();
 }
 
@@ -66,8 +77,14 @@ TEST(Json, ReadableIntegerRefusesWhatIsNoNumber) {
   struct Case {
     const char* json;
     std::optional<qint64> expect;
-  } cases[] = {{"7", 7},        {"\"abc\"", 0},          {"null", 0},          {"true", 1},
-               {"[]", std::nullopt}, {"{}", std::nullopt}, {"1e999", std::nullopt}, {"-1e999", std::nullopt},
+  } cases[] = {{"7", 7},
+               {"\"abc\"", 0},
+               {"null", 0},
+               {"true", 1},
+               {"[]", std::nullopt},
+               {"{}", std::nullopt},
+               {"1e999", std::nullopt},
+               {"-1e999", std::nullopt},
                {"1e300", std::numeric_limits<qint64>::max()}};
   for (const auto& c : cases) EXPECT_EQ(JsonValue::parse(c.json)->readableInteger(), c.expect) << c.json;
   EXPECT_EQ(JsonValue()["result"].readableInteger(), 0);  // missing
@@ -77,9 +94,9 @@ TEST(Json, IntegerCoercion) {
   struct Case {
     const char* json;
     qint64 expect;
-  } cases[] = {{"0", 0},        {"-25", -25},     {"3.9", 3},        {"\"0\"", 0},       {"\"12abc\"", 12},
-               {"\"  -7x\"", -7}, {"\"+4\"", 4},    {"\"abc\"", 0},    {"\"\"", 0},        {"true", 1},
-               {"false", 0},    {"null", 0},      {"[1]", 0},        {"{}", 0},          {"1e3", 1000}};
+  } cases[] = {{"0", 0},          {"-25", -25},  {"3.9", 3},     {"\"0\"", 0}, {"\"12abc\"", 12},
+               {"\"  -7x\"", -7}, {"\"+4\"", 4}, {"\"abc\"", 0}, {"\"\"", 0},  {"true", 1},
+               {"false", 0},      {"null", 0},   {"[1]", 0},     {"{}", 0},    {"1e3", 1000}};
   for (const auto& c : cases) {
     auto v = JsonValue::parse(c.json);
     ASSERT_TRUE(v) << c.json;
@@ -92,15 +109,16 @@ TEST(Json, BooleanAndTextCoercion) {
   struct BoolCase {
     const char* text;
     bool expect;
-  } bools[] = {{"Y", true}, {"yes", true}, {"T", true}, {"true", true}, {"1", true}, {"9", true}, {" 007", true},
-               {"0", false}, {"N", false}, {"false", false}, {"", false}, {"-0", false}, {"  ", false}};
+  } bools[] = {{"Y", true}, {"yes", true},  {"T", true},  {"true", true}, {"1", true},
+               {"9", true}, {" 007", true}, {"0", false}, {"N", false},   {"false", false},
+               {"", false}, {"-0", false},  {"  ", false}};
   for (const auto& c : bools) EXPECT_EQ(boolOfText(QString::fromLatin1(c.text)), c.expect) << c.text;
 
   struct TextCase {
     const char* json;
     const char* text;
-  } texts[] = {{"10086", "10086"}, {"1.0", "1"}, {"12.50", "12.50"}, {"true", "1"}, {"false", "0"},
-               {"\"abc\"", "abc"}, {"null", ""}, {"[1]", ""}};
+  } texts[] = {{"10086", "10086"}, {"1.0", "1"},       {"12.50", "12.50"}, {"true", "1"},
+               {"false", "0"},     {"\"abc\"", "abc"}, {"null", ""},       {"[1]", ""}};
   for (const auto& c : texts) EXPECT_EQ(JsonValue::parse(c.json)->toText(), QString::fromUtf8(c.text)) << c.json;
   // A money text goes back exactly as it came.
   EXPECT_EQ(JsonValue::parse("{\"m\":1200.10}")->operator[]("m").lexical(), "1200.10");
@@ -110,14 +128,15 @@ TEST(Money, ParsesSumsAndFormatsExactly) {
   struct Case {
     const char* text;
     const char* shown;
-  } cases[] = {{"0.1", "0.10"}, {"1200", "1200.00"}, {"  12.5 ", "12.50"}, {"-3.006", "-3.01"},
-               {"2.345", "2.35"}, {".5", "0.50"},    {"19999999.99", "19999999.99"}};
+  } cases[] = {{"0.1", "0.10"},   {"1200", "1200.00"}, {"  12.5 ", "12.50"},          {"-3.006", "-3.01"},
+               {"2.345", "2.35"}, {".5", "0.50"},      {"19999999.99", "19999999.99"}};
   for (const auto& c : cases) {
     auto m = Money::parse(QString::fromLatin1(c.text));
     ASSERT_TRUE(m) << c.text;
     EXPECT_EQ(m->toString(), QString::fromLatin1(c.shown)) << c.text;
   }
-  for (const char* bad : {"", "abc", "1.2.3", "1,000", "."}) EXPECT_FALSE(Money::parse(QString::fromLatin1(bad))) << bad;
+  for (const char* bad : {"", "abc", "1.2.3", "1,000", "."})
+    EXPECT_FALSE(Money::parse(QString::fromLatin1(bad))) << bad;
   // 0.1 + 0.2 is 0.30 here, not 0.30000000000000004.
   EXPECT_EQ((Money::parseOrZero("0.1") + Money::parseOrZero("0.2")).toString(), "0.30");
   Money sum;
@@ -135,12 +154,13 @@ TEST(Settings, ValuesAreReadAsTheirWholeText) {
   const QString path = dir.filePath("settings.ini");
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("; comment\n[other]\ndevice_model=wrong\n[lumo]\n"
-          "  device_model = iPhone8,1  \n"
-          "map_key=a;b#c\n"
-          "store_table_id=\"quoted, with comma\"\n"
-          "app_store_id=9=0\n"
-          "# system_version=1\n");
+  f.write(
+      "; comment\n[other]\ndevice_model=wrong\n[lumo]\n"
+      "  device_model = iPhone8,1  \n"
+      "map_key=a;b#c\n"
+      "store_table_id=\"quoted, with comma\"\n"
+      "app_store_id=9=0\n"
+      "# system_version=1\n");
   f.close();
   qputenv("LUMO_SETTINGS", path.toUtf8());
   Settings::instance().reload();
@@ -182,10 +202,10 @@ TEST(Settings, ScreenProfileTexts) {
       {"320 x 480", false, 0, 0, 0},
       {"320x480@2x", false, 0, 0, 0},
       {"-320x480", false, 0, 0, 0},
-      {"99999999999x480", false, 0, 0, 0},           // past an int
-      {"320x480@99999999999", true, 320, 480, 1},   // a scale past an int is 1
+      {"99999999999x480", false, 0, 0, 0},                   // past an int
+      {"320x480@99999999999", true, 320, 480, 1},            // a scale past an int is 1
       {QString::fromUtf8("\u00a0320x480"), false, 0, 0, 0},  // spaces are ASCII ones
-      {QString::fromUtf8("３２０x480"), false, 0, 0, 0},        // digits too
+      {QString::fromUtf8("３２０x480"), false, 0, 0, 0},     // digits too
       {"", false, 0, 0, 0},
   };
   for (const Case& c : cases) {

@@ -2,9 +2,9 @@
 // A phone-sized top-level view on display and the manual clock, for tests of
 // single widgets; the customer's mouse goes through the window, so the event
 // reaches whichever view is under it, as a real click does.
+#include <gtest/gtest.h>
 #include <QTest>
 #include <QWindow>
-#include <gtest/gtest.h>
 
 #include "platform/foundation/Scheduler.h"
 #include "platform/views/View.h"

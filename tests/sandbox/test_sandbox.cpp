@@ -1,4 +1,6 @@
 // The sandbox server, driven over real HTTP on a loopback port.
+#include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -12,10 +14,8 @@
 #include <QNetworkReply>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QCoreApplication>
 #include <QUrl>
 #include <algorithm>
-#include <gtest/gtest.h>
 
 #include "sandbox/SandboxCustomers.h"
 #include "sandbox/SandboxLoans.h"
@@ -58,7 +58,8 @@ QByteArray formBody(const Fields& fields) {
 Fields withCommon(Fields fields, const QString& ui = {}) {
   fields << qMakePair(QStringLiteral("c"), QStringLiteral("2")) << qMakePair(QStringLiteral("ch"), QStringLiteral("1"))
          << qMakePair(QStringLiteral("format"), QStringLiteral("json"))
-         << qMakePair(QStringLiteral("pf"), QStringLiteral("apple")) << qMakePair(QStringLiteral("pi"), QStringLiteral("0"));
+         << qMakePair(QStringLiteral("pf"), QStringLiteral("apple"))
+         << qMakePair(QStringLiteral("pi"), QStringLiteral("0"));
   if (!ui.isEmpty()) fields << qMakePair(QStringLiteral("ui"), ui);
   return fields;
 }
@@ -88,7 +89,8 @@ class SandboxTest : public ::testing::Test {
     QTimer::singleShot(15000, &loop, &QEventLoop::quit);  // guard against a hang only
     if (!reply->isFinished()) loop.exec();
     EXPECT_TRUE(reply->isFinished());
-    Answer a{reply->error(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->isOpen() ? reply->readAll() : QByteArray()};
+    Answer a{reply->error(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+             reply->isOpen() ? reply->readAll() : QByteArray()};
     reply->deleteLater();
     return a;
   }
@@ -168,8 +170,9 @@ TEST_F(SandboxTest, BadOrMissingSignIsRefused) {
   EXPECT_EQ(bad.json().value(QStringLiteral("action")), QJsonValue::Undefined);
 
   // Upper-case hex is not the lower-case hex the protocol asks for.
-  const Answer upper = postBody(QStringLiteral("/api/AccessIn/interface"),
-                                formBody(Fields(fields) << qMakePair(QStringLiteral("sign"), signOf(fields).toUpper())));
+  const Answer upper =
+      postBody(QStringLiteral("/api/AccessIn/interface"),
+               formBody(Fields(fields) << qMakePair(QStringLiteral("sign"), signOf(fields).toUpper())));
   EXPECT_EQ(upper.result(), SandboxServer::kResultSignFailed);
 
   const Answer none = postBody(QStringLiteral("/api/AccessIn/interface"), formBody(fields));
@@ -185,12 +188,12 @@ TEST_F(SandboxTest, SignatureCoversLastValuesInFoldedNameOrder) {
   };
   const Case cases[] = {
       {f({{"mobile", sandbox::kZhangMobile}, {"ch", "1"}, {"c", "2"}}), "c2ch1mobile13800138000"},
-      {f({{"a", "1"}, {"b", "2"}, {"a", "3"}}), "a3b2"},                       // repeated name: last value
-      {f({{"b", "x"}, {"a", "y"}, {"A", "z"}}), "Azaybx"},                     // case tie: plain order
-      {f({{"Ab", "1"}, {"a_b", "2"}}), "a_b2Ab1"},                             // folded to lower case
+      {f({{"a", "1"}, {"b", "2"}, {"a", "3"}}), "a3b2"},    // repeated name: last value
+      {f({{"b", "x"}, {"a", "y"}, {"A", "z"}}), "Azaybx"},  // case tie: plain order
+      {f({{"Ab", "1"}, {"a_b", "2"}}), "a_b2Ab1"},          // folded to lower case
       {f({{"osv", "9"}, {"pm", "m"}, {"pf", "apple"}, {"pi", "0"}}), "osv9pfapplepi0pmm"},
       {f({{"real_name", "张 伟+&=%"}, {"v", ""}}), "real_name张 伟+&=%v"},  // values as they are, UTF-8
-      {f({{"Éz", "1"}, {"éa", "2"}}), "éa2Éz1"},                              // case folded beyond ASCII
+      {f({{"Éz", "1"}, {"éa", "2"}}), "éa2Éz1"},                            // case folded beyond ASCII
   };
   for (const Case& c : cases) {
     Fields body = c.fields;
@@ -246,8 +249,8 @@ TEST_F(SandboxTest, OverridesReplaceTheAnswerForTheirCount) {
 
 TEST_F(SandboxTest, DelayedAnswerOutlastsAShortClientTimeOutAndArrivesOtherwise) {
   server.delayAnswer(QStringLiteral("About"), 5000, 1);
-  const Answer late = postBody(QStringLiteral("/api/About/interface"),
-                               formBody(signedFields(withCommon({}))), /*timeoutMs=*/100);
+  const Answer late =
+      postBody(QStringLiteral("/api/About/interface"), formBody(signedFields(withCommon({}))), /*timeoutMs=*/100);
   EXPECT_EQ(late.error, QNetworkReply::OperationCanceledError);
   EXPECT_TRUE(late.body.isEmpty());
 
@@ -288,7 +291,8 @@ TEST_F(SandboxTest, AvatarUploadKeepsTheFileOutOfTheSign) {
   EXPECT_TRUE(r.signOk);
 
   // The next Me names the new picture, and the sandbox serves it.
-  const QString address = call(QStringLiteral("Me"), {}, QString::number(sandbox::kZhangId)).json().value("headimage").toString();
+  const QString address =
+      call(QStringLiteral("Me"), {}, QString::number(sandbox::kZhangId)).json().value("headimage").toString();
   EXPECT_EQ(address, a.json().value(QStringLiteral("headimage")).toString());
   EXPECT_EQ(get(address).body, picture);
 }
@@ -328,8 +332,10 @@ TEST_F(SandboxTest, RegisterThenLogIn) {
   EXPECT_EQ(call(QStringLiteral("AccessIn"), {{QStringLiteral("mobile"), mobile}}).json().value("action").toInt(-1), 0);
   EXPECT_NE(call(QStringLiteral("AccessIn"), f({{"mobile", "12345678901"}})).result(), 0);
 
-  const Fields reg{{QStringLiteral("mobile"), mobile},          {QStringLiteral("real_name"), QStringLiteral("赵磊")},
-                   {QStringLiteral("password"), kAbc123},       {QStringLiteral("idcard_no"), QStringLiteral("110105198806054219")},
+  const Fields reg{{QStringLiteral("mobile"), mobile},
+                   {QStringLiteral("real_name"), QStringLiteral("赵磊")},
+                   {QStringLiteral("password"), kAbc123},
+                   {QStringLiteral("idcard_no"), QStringLiteral("110105198806054219")},
                    {QStringLiteral("randcode"), QStringLiteral("654321")}};
   const Answer wrongCode = call(QStringLiteral("Reg"), reg);
   EXPECT_EQ(wrongCode.message(), QStringLiteral("验证码错误"));
@@ -342,7 +348,8 @@ TEST_F(SandboxTest, RegisterThenLogIn) {
   EXPECT_NE(call(QStringLiteral("Reg"), good).result(), 0);  // already registered
   EXPECT_EQ(call(QStringLiteral("AccessIn"), {{QStringLiteral("mobile"), mobile}}).json().value("action").toInt(-1), 1);
 
-  const Answer wrong = call(QStringLiteral("Login"), {{QStringLiteral("username"), mobile}, {QStringLiteral("password"), md5("abc124")}});
+  const Answer wrong = call(QStringLiteral("Login"),
+                            {{QStringLiteral("username"), mobile}, {QStringLiteral("password"), md5("abc124")}});
   EXPECT_EQ(wrong.result(), SandboxServer::kResultFailed);
   EXPECT_EQ(wrong.message(), QStringLiteral("密码错误"));
 
@@ -359,56 +366,92 @@ TEST_F(SandboxTest, RegisterThenLogIn) {
 }
 
 TEST_F(SandboxTest, SeededCustomersLogIn) {
-  const QJsonObject zhang = call(QStringLiteral("Login"), f({{"username", sandbox::kZhangMobile}}) << qMakePair(QStringLiteral("password"), kAbc123))
-                                .json().value("user").toObject();
+  const QJsonObject zhang = call(QStringLiteral("Login"), f({{"username", sandbox::kZhangMobile}})
+                                                              << qMakePair(QStringLiteral("password"), kAbc123))
+                                .json()
+                                .value("user")
+                                .toObject();
   EXPECT_EQ(zhang.value("id").toInt(), 10086);
   EXPECT_EQ(zhang.value("realname").toString(), QStringLiteral("张伟"));
   EXPECT_EQ(zhang.value("buyable").toString(), QStringLiteral("1"));
   EXPECT_EQ(zhang.value("credit_limit").toString(), QStringLiteral("20000.00"));
   EXPECT_EQ(zhang.value("headimage").toString(), server.baseUrl() + "/pages/avatar.png");
 
-  const QJsonObject wang = call(QStringLiteral("Login"), f({{"username", sandbox::kWangMobile}}) << qMakePair(QStringLiteral("password"), kAbc123))
-                               .json().value("user").toObject();
+  const QJsonObject wang = call(QStringLiteral("Login"), f({{"username", sandbox::kWangMobile}})
+                                                             << qMakePair(QStringLiteral("password"), kAbc123))
+                               .json()
+                               .value("user")
+                               .toObject();
   EXPECT_FALSE(wang.contains("headimage"));
   EXPECT_TRUE(wang.value("credit_limit").isNull());
 }
 
 TEST_F(SandboxTest, UnfamiliarDeviceNeedsTheSmsCode) {
   const Fields login = f({{"username", sandbox::kLiMobile}}) << qMakePair(QStringLiteral("password"), kAbc123);
-  EXPECT_EQ(call(QStringLiteral("Login"), login).json().value("user").toObject().value("devable").toString(), QStringLiteral("1"));
+  EXPECT_EQ(call(QStringLiteral("Login"), login).json().value("user").toObject().value("devable").toString(),
+            QStringLiteral("1"));
   EXPECT_NE(call(QStringLiteral("DeviceVerify"), f({{"mobile", sandbox::kLiMobile}, {"randcode", ""}})).result(), 0);
   EXPECT_FALSE(server.isDeviceFamiliar(QString(sandbox::kLiMobile)));
-  EXPECT_EQ(call(QStringLiteral("DeviceVerify"), f({{"mobile", sandbox::kLiMobile}, {"randcode", sandbox::kSmsCode}})).result(), 0);
-  EXPECT_EQ(call(QStringLiteral("Login"), login).json().value("user").toObject().value("devable").toString(), QStringLiteral("0"));
+  EXPECT_EQ(call(QStringLiteral("DeviceVerify"), f({{"mobile", sandbox::kLiMobile}, {"randcode", sandbox::kSmsCode}}))
+                .result(),
+            0);
+  EXPECT_EQ(call(QStringLiteral("Login"), login).json().value("user").toObject().value("devable").toString(),
+            QStringLiteral("0"));
 
   server.setDeviceFamiliar(QString(sandbox::kLiMobile), false);
-  EXPECT_EQ(call(QStringLiteral("Login"), login).json().value("user").toObject().value("devable").toString(), QStringLiteral("1"));
+  EXPECT_EQ(call(QStringLiteral("Login"), login).json().value("user").toObject().value("devable").toString(),
+            QStringLiteral("1"));
 }
 
 TEST_F(SandboxTest, TradePasswordIsSetOnceAndResetWithTheCode) {
   const QString trade = md5(QStringLiteral("654321"));
-  const Answer twice = call(QStringLiteral("BuyPasswordSet"), f({{"mobile", sandbox::kZhangMobile}}) << qMakePair(QStringLiteral("newpassword"), trade));
+  const Answer twice = call(QStringLiteral("BuyPasswordSet"), f({{"mobile", sandbox::kZhangMobile}})
+                                                                  << qMakePair(QStringLiteral("newpassword"), trade));
   EXPECT_EQ(twice.message(), QStringLiteral("交易密码已设置"));
 
   EXPECT_FALSE(server.hasTradePassword(QString(sandbox::kLiMobile)));
-  EXPECT_EQ(call(QStringLiteral("BuyPasswordSet"), f({{"mobile", sandbox::kLiMobile}}) << qMakePair(QStringLiteral("newpassword"), trade)).result(), 0);
+  EXPECT_EQ(call(QStringLiteral("BuyPasswordSet"), f({{"mobile", sandbox::kLiMobile}})
+                                                       << qMakePair(QStringLiteral("newpassword"), trade))
+                .result(),
+            0);
   EXPECT_TRUE(server.hasTradePassword(QString(sandbox::kLiMobile)));
   EXPECT_EQ(server.tradePasswordMd5Of(QString(sandbox::kLiMobile)), trade);
 
-  EXPECT_NE(call(QStringLiteral("BuyPasswordReset"), f({{"mobile", sandbox::kZhangMobile}, {"newpassword", "x"}, {"randcode", "1"}})).result(), 0);
-  EXPECT_EQ(call(QStringLiteral("BuyPasswordReset"), f({{"mobile", sandbox::kZhangMobile}, {"randcode", sandbox::kSmsCode}}) << qMakePair(QStringLiteral("newpassword"), trade)).result(), 0);
+  EXPECT_NE(call(QStringLiteral("BuyPasswordReset"),
+                 f({{"mobile", sandbox::kZhangMobile}, {"newpassword", "x"}, {"randcode", "1"}}))
+                .result(),
+            0);
+  EXPECT_EQ(
+      call(QStringLiteral("BuyPasswordReset"), f({{"mobile", sandbox::kZhangMobile}, {"randcode", sandbox::kSmsCode}})
+                                                   << qMakePair(QStringLiteral("newpassword"), trade))
+          .result(),
+      0);
   EXPECT_EQ(server.tradePasswordMd5Of(QString(sandbox::kZhangMobile)), trade);
 }
 
 TEST_F(SandboxTest, LoginPasswordChangeAndReset) {
   const QString fresh = md5(QStringLiteral("new_pass1"));
-  EXPECT_EQ(call(QStringLiteral("PasswordChange"), f({{"mobile", sandbox::kZhangMobile}, {"oldpassword", "x"}}) << qMakePair(QStringLiteral("newpassword"), fresh)).result(),
+  EXPECT_EQ(call(QStringLiteral("PasswordChange"), f({{"mobile", sandbox::kZhangMobile}, {"oldpassword", "x"}})
+                                                       << qMakePair(QStringLiteral("newpassword"), fresh))
+                .result(),
             SandboxServer::kResultFailed);
-  EXPECT_EQ(call(QStringLiteral("PasswordChange"), Fields{{QStringLiteral("mobile"), QString(sandbox::kZhangMobile)}, {QStringLiteral("oldpassword"), kAbc123}, {QStringLiteral("newpassword"), fresh}}).result(), 0);
+  EXPECT_EQ(call(QStringLiteral("PasswordChange"), Fields{{QStringLiteral("mobile"), QString(sandbox::kZhangMobile)},
+                                                          {QStringLiteral("oldpassword"), kAbc123},
+                                                          {QStringLiteral("newpassword"), fresh}})
+                .result(),
+            0);
   EXPECT_EQ(server.passwordMd5Of(QString(sandbox::kZhangMobile)), fresh);
 
-  EXPECT_NE(call(QStringLiteral("PasswordReset"), Fields{{QStringLiteral("mobile"), QString(sandbox::kZhangMobile)}, {QStringLiteral("newpassword"), kAbc123}, {QStringLiteral("randcode"), QStringLiteral("000000")}}).result(), 0);
-  EXPECT_EQ(call(QStringLiteral("PasswordReset"), Fields{{QStringLiteral("mobile"), QString(sandbox::kZhangMobile)}, {QStringLiteral("newpassword"), kAbc123}, {QStringLiteral("randcode"), QStringLiteral("123456")}}).result(), 0);
+  EXPECT_NE(call(QStringLiteral("PasswordReset"), Fields{{QStringLiteral("mobile"), QString(sandbox::kZhangMobile)},
+                                                         {QStringLiteral("newpassword"), kAbc123},
+                                                         {QStringLiteral("randcode"), QStringLiteral("000000")}})
+                .result(),
+            0);
+  EXPECT_EQ(call(QStringLiteral("PasswordReset"), Fields{{QStringLiteral("mobile"), QString(sandbox::kZhangMobile)},
+                                                         {QStringLiteral("newpassword"), kAbc123},
+                                                         {QStringLiteral("randcode"), QStringLiteral("123456")}})
+                .result(),
+            0);
   EXPECT_EQ(server.passwordMd5Of(QString(sandbox::kZhangMobile)), kAbc123);
 }
 
@@ -418,21 +461,35 @@ TEST_F(SandboxTest, AccountPagesNeedAKnownUserAndKeepAdditions) {
   EXPECT_EQ(me.value("mask_mobile").toString(), QStringLiteral("138****8000"));
   EXPECT_EQ(me.value("credit_limit").toString(), QStringLiteral("20000.00"));
 
-  EXPECT_NE(call(QStringLiteral("MeInfo"), f({{"mobile", sandbox::kZhangMobile}, {"idcard_no", "110105198806054210"}})).result(), 0);
-  EXPECT_EQ(call(QStringLiteral("MeInfo"), f({{"mobile", sandbox::kZhangMobile}, {"idcard_no", "110105198806054219"}})).json().value("realname").toString(),
+  EXPECT_NE(call(QStringLiteral("MeInfo"), f({{"mobile", sandbox::kZhangMobile}, {"idcard_no", "110105198806054210"}}))
+                .result(),
+            0);
+  EXPECT_EQ(call(QStringLiteral("MeInfo"), f({{"mobile", sandbox::kZhangMobile}, {"idcard_no", "110105198806054219"}}))
+                .json()
+                .value("realname")
+                .toString(),
             QStringLiteral("张伟"));
 
   const QString ui = QString::number(sandbox::kLiId);
-  EXPECT_NE(call(QStringLiteral("AddCustomerContact"), f({{"mobile", "13512345678"}, {"randcode", "1"}}), ui).result(), 0);
-  EXPECT_EQ(call(QStringLiteral("AddCustomerContact"), f({{"mobile", "13512345678"}, {"randcode", sandbox::kSmsCode}}), ui).result(), 0);
+  EXPECT_NE(call(QStringLiteral("AddCustomerContact"), f({{"mobile", "13512345678"}, {"randcode", "1"}}), ui).result(),
+            0);
+  EXPECT_EQ(
+      call(QStringLiteral("AddCustomerContact"), f({{"mobile", "13512345678"}, {"randcode", sandbox::kSmsCode}}), ui)
+          .result(),
+      0);
   const QJsonArray phones = call(QStringLiteral("FindContactList"), {}, ui).json().value("items").toArray();
   ASSERT_EQ(phones.size(), 2);
   EXPECT_EQ(phones.last().toObject().value("mobile").toString(), QStringLiteral("135****5678"));
   EXPECT_EQ(phones.last().toObject().value("default").toInt(), 1);
 
-  EXPECT_NE(call(QStringLiteral("AddCustomerAddress"), f({{"province", "110000"}, {"city", "110100"}, {"district", "110105"}}), ui).result(), 0);
+  EXPECT_NE(call(QStringLiteral("AddCustomerAddress"),
+                 f({{"province", "110000"}, {"city", "110100"}, {"district", "110105"}}), ui)
+                .result(),
+            0);
   EXPECT_EQ(call(QStringLiteral("AddCustomerAddress"),
-                 f({{"province", "110000"}, {"city", "110100"}, {"district", "110105"}, {"street", "光华路1号"}}), ui).result(), 0);
+                 f({{"province", "110000"}, {"city", "110100"}, {"district", "110105"}, {"street", "光华路1号"}}), ui)
+                .result(),
+            0);
   const QJsonArray places = call(QStringLiteral("FindCustomerAddressList"), {}, ui).json().value("items").toArray();
   EXPECT_EQ(places.last().toObject().value("address").toString(), QStringLiteral("北京市朝阳区光华路1号"));
 }
@@ -475,8 +532,13 @@ TEST_F(SandboxTest, PlaceSearchFindsPartnerStoresWithinTheRadiusNearestFirst) {
     }
   }
   const QJsonObject first = postBody(path, formBody(aroundSearch("39.942753,116.428650", "10000")))
-                                .json().value(QStringLiteral("places")).toArray().first().toObject();
-  EXPECT_NEAR(first.value(QStringLiteral("location")).toObject().value(QStringLiteral("latitude")).toDouble(), 39.941, 0.01);
+                                .json()
+                                .value(QStringLiteral("places"))
+                                .toArray()
+                                .first()
+                                .toObject();
+  EXPECT_NEAR(first.value(QStringLiteral("location")).toObject().value(QStringLiteral("latitude")).toDouble(), 39.941,
+              0.01);
   EXPECT_EQ(server.countFor(QString::fromLatin1(SandboxServer::kPlaceSearchInterface)), 5);
 }
 
@@ -484,7 +546,8 @@ TEST_F(SandboxTest, PlaceSearchRefusesAWrongKeyTableOrCentre) {
   const QString path = QString::fromLatin1(SandboxServer::kPlaceSearchPath);
   const std::pair<Fields, const char*> cases[] = {
       {aroundSearch("39.94,116.42", "10000", "00000000000000000000000000000000"), "INVALID_KEY"},
-      {aroundSearch("39.94,116.42", "10000", "5f1c3a9e0b7d4e2a8c6f1b3d9e7a2c4f", "000000000000000000000000"), "INVALID_TABLE"},
+      {aroundSearch("39.94,116.42", "10000", "5f1c3a9e0b7d4e2a8c6f1b3d9e7a2c4f", "000000000000000000000000"),
+       "INVALID_TABLE"},
       {aroundSearch("116.42", "10000"), "INVALID_PARAMS"},
       {aroundSearch("39.94,116.42", "-5"), "INVALID_PARAMS"},
   };
@@ -514,37 +577,70 @@ TEST_F(SandboxTest, BookingOrdersCheckProductAreaDateAndTradePasswordAndRecordOn
     Fields fields;
     int result;
   } cases[] = {
-      {"e-loan", "ZaqEOrder",
-       {{"buz_type", "A001"}, {"city_code", "110100"}, {"area_code", "110108"}, {"order_time", "2016-3-8"},
+      {"e-loan",
+       "ZaqEOrder",
+       {{"buz_type", "A001"},
+        {"city_code", "110100"},
+        {"area_code", "110108"},
+        {"order_time", "2016-3-8"},
         {"buypassword", trade}},
        0},
-      {"wrong trade password", "ZaqEOrder",
-       {{"buz_type", "A001"}, {"city_code", "110100"}, {"area_code", "110108"}, {"order_time", "2016-3-8"},
+      {"wrong trade password",
+       "ZaqEOrder",
+       {{"buz_type", "A001"},
+        {"city_code", "110100"},
+        {"area_code", "110108"},
+        {"order_time", "2016-3-8"},
         {"buypassword", md5("000000")}},
        -25},
-      {"district of another city", "ZaqEOrder",
-       {{"buz_type", "E001"}, {"city_code", "110100"}, {"area_code", "440106"}, {"order_time", "2016-3-8"},
+      {"district of another city",
+       "ZaqEOrder",
+       {{"buz_type", "E001"},
+        {"city_code", "110100"},
+        {"area_code", "440106"},
+        {"order_time", "2016-3-8"},
         {"buypassword", trade}},
        1},
-      {"city without districts", "ZaqEOrder",
-       {{"buz_type", "E001"}, {"city_code", "441900"}, {"area_code", ""}, {"order_time", "2016-3-8"},
+      {"city without districts",
+       "ZaqEOrder",
+       {{"buz_type", "E001"},
+        {"city_code", "441900"},
+        {"area_code", ""},
+        {"order_time", "2016-3-8"},
         {"buypassword", trade}},
        1},
-      {"no such day", "ZaqEOrder",
-       {{"buz_type", "A001"}, {"city_code", "110100"}, {"area_code", "110108"}, {"order_time", "2017-2-29"},
+      {"no such day",
+       "ZaqEOrder",
+       {{"buz_type", "A001"},
+        {"city_code", "110100"},
+        {"area_code", "110108"},
+        {"order_time", "2017-2-29"},
         {"buypassword", trade}},
        1},
-      {"cash loan on the other interface", "ZaqEOrder",
-       {{"buz_type", "B001"}, {"city_code", "310100"}, {"area_code", "310104"}, {"order_time", "2016-3-8"},
+      {"cash loan on the other interface",
+       "ZaqEOrder",
+       {{"buz_type", "B001"},
+        {"city_code", "310100"},
+        {"area_code", "310104"},
+        {"order_time", "2016-3-8"},
         {"buypassword", trade}},
        1},
-      {"cash loan without amount", "ZaqChOrder",
-       {{"buz_type", "B001"}, {"city_code", "310100"}, {"area_code", "310104"}, {"order_time", "2016-3-8"},
+      {"cash loan without amount",
+       "ZaqChOrder",
+       {{"buz_type", "B001"},
+        {"city_code", "310100"},
+        {"area_code", "310104"},
+        {"order_time", "2016-3-8"},
         {"buypassword", trade}},
        1},
-      {"cash loan", "ZaqChOrder",
-       {{"amount", "5000.5"}, {"buz_type", "B001"}, {"city_code", "310100"}, {"area_code", "310104"},
-        {"order_time", "2016-12-31"}, {"buypassword", trade}},
+      {"cash loan",
+       "ZaqChOrder",
+       {{"amount", "5000.5"},
+        {"buz_type", "B001"},
+        {"city_code", "310100"},
+        {"area_code", "310104"},
+        {"order_time", "2016-12-31"},
+        {"buypassword", trade}},
        0},
   };
   for (const auto& c : cases) {
@@ -553,7 +649,8 @@ TEST_F(SandboxTest, BookingOrdersCheckProductAreaDateAndTradePasswordAndRecordOn
   }
   // Without a customer nothing is booked.
   const auto anonymous = call("ZaqEOrder", cases[0].fields);
-  EXPECT_EQ(QJsonDocument::fromJson(anonymous.body).object().value("result").toInt(), SandboxServer::kResultNotLoggedIn);
+  EXPECT_EQ(QJsonDocument::fromJson(anonymous.body).object().value("result").toInt(),
+            SandboxServer::kResultNotLoggedIn);
 
   const auto booked = sandbox::loans::bookings(server, ui);
   ASSERT_EQ(booked.size(), 2);
@@ -566,10 +663,8 @@ TEST_F(SandboxTest, BookingOrdersCheckProductAreaDateAndTradePasswordAndRecordOn
 
 TEST_F(SandboxTest, BusinessAreasPerProductAndTheLauncherPictures) {
   for (const char* buz : {"A001", "E001", "B001"}) {
-    const auto items = QJsonDocument::fromJson(call("BusinessArea", f({{"buz_type", buz}})).body)
-                           .object()
-                           .value("items")
-                           .toArray();
+    const auto items =
+        QJsonDocument::fromJson(call("BusinessArea", f({{"buz_type", buz}})).body).object().value("items").toArray();
     ASSERT_GE(items.size(), 3) << buz;
     bool without = false, many = false;
     for (const auto& city : items) {
@@ -623,8 +718,9 @@ TEST_F(SandboxTest, UploadsAreBoundedAndQuietConnectionsClosed) {
     return socket.state() != QAbstractSocket::ConnectedState;
   };
   EXPECT_TRUE(closedByServer({}));
-  EXPECT_TRUE(closedByServer("POST /api/About/interface HTTP/1.1\r\nHost: x\r\n"
-                             "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 100\r\n\r\nc=2"));
+  EXPECT_TRUE(
+      closedByServer("POST /api/About/interface HTTP/1.1\r\nHost: x\r\n"
+                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 100\r\n\r\nc=2"));
   server.delayAnswer(QStringLiteral("About"), 600, 1);
   EXPECT_EQ(call(QStringLiteral("About")).result(), 0);
 }
@@ -642,11 +738,13 @@ TEST_F(SandboxTest, LoggedPathsAreEscapedAndTheContentTypeIsChecked) {
     EXPECT_TRUE(l.contains(QStringLiteral("%0A")) || l.contains(QStringLiteral("%0D"))) << l.toStdString();
   }
 
-  const QByteArray body = formBody(signedFields(withCommon(
-      f({{"mobile", sandbox::kZhangMobile}, {"newpassword", "e10adc3949ba59abbe56e057f20f883e"}, {"randcode", sandbox::kSmsCode}}),
-      QString::number(sandbox::kZhangId))));
+  const QByteArray body = formBody(signedFields(withCommon(f({{"mobile", sandbox::kZhangMobile},
+                                                              {"newpassword", "e10adc3949ba59abbe56e057f20f883e"},
+                                                              {"randcode", sandbox::kSmsCode}}),
+                                                           QString::number(sandbox::kZhangId))));
   const QString before = server.tradePasswordMd5Of(QString(sandbox::kZhangMobile));
-  for (const QByteArray& type : {QByteArray("text/plain"), QByteArray("application/json"), QByteArray("multipart/form-data; boundary=x")}) {
+  for (const QByteArray& type :
+       {QByteArray("text/plain"), QByteArray("application/json"), QByteArray("multipart/form-data; boundary=x")}) {
     QNetworkRequest req(QUrl(server.baseUrl() + "/api/BuyPasswordReset/interface"));
     req.setHeader(QNetworkRequest::ContentTypeHeader, type);
     const Answer a = wait(nam.post(req, body));
@@ -659,7 +757,6 @@ TEST_F(SandboxTest, LoggedPathsAreEscapedAndTheContentTypeIsChecked) {
   req.setHeader(QNetworkRequest::ContentTypeHeader, "Application/X-WWW-Form-Urlencoded; charset=UTF-8");
   EXPECT_EQ(wait(nam.post(req, formBody(signedFields(withCommon({}))))).result(), 0);
 }
-
 
 namespace {
 
@@ -707,7 +804,9 @@ TEST_F(SandboxTest, CardsAreOneStoreBehindEveryCardInterface) {
     if (card.value("card_default").toString() != QLatin1String("0")) continue;
     ++contracts;
     const QString contract = card.value("contract_id").toString();
-    const QJsonObject into = call("RepaymentInto", f({{"repay_method", "A2"}}) << qMakePair(QStringLiteral("contract_id"), contract), ui).json();
+    const QJsonObject into =
+        call("RepaymentInto", f({{"repay_method", "A2"}}) << qMakePair(QStringLiteral("contract_id"), contract), ui)
+            .json();
     if (into.value("result").toInt() != 0) continue;  // a settlement that is processing
     EXPECT_EQ(into.value("id").toString(), card.value("id").toString()) << contract.toStdString();
     EXPECT_EQ(into.value("card_no").toString(), card.value("card_no").toString()) << contract.toStdString();
@@ -718,13 +817,19 @@ TEST_F(SandboxTest, CardsAreOneStoreBehindEveryCardInterface) {
   const QString trade = md5(QString(sandbox::kTradePassword));
   for (auto it = cards.cbegin(); it != cards.cend(); ++it) {
     const Answer paid = call("Repayment",
-                             Fields{{"bank_id", it.key()}, {"card_method", "CM1"}, {"buypassword", trade},
-                                    {"amount", "800.00"}, {"plan_ids", "P2003"}, {"contract_id", "2024111500456"},
+                             Fields{{"bank_id", it.key()},
+                                    {"card_method", "CM1"},
+                                    {"buypassword", trade},
+                                    {"amount", "800.00"},
+                                    {"plan_ids", "P2003"},
+                                    {"contract_id", "2024111500456"},
                                     {"repay_method", "A0"}},
                              ui);
     ASSERT_EQ(paid.result(), 0) << paid.message().toStdString();
     const QJsonObject order = QJsonDocument::fromJson(paid.json().value("payObject").toString().toUtf8())
-                                  .object().value("payObject").toObject();
+                                  .object()
+                                  .value("payObject")
+                                  .toObject();
     EXPECT_EQ(order.value("card_tail").toString(), it.value().right(4));
   }
 
@@ -736,14 +841,19 @@ TEST_F(SandboxTest, CardsAreOneStoreBehindEveryCardInterface) {
                 .result(),
             0);
   EXPECT_EQ(call("RepaymentInto", Fields{{"repay_method", "A2"}, {"contract_id", contract}}, ui)
-                .json().value("card_no").toString(),
+                .json()
+                .value("card_no")
+                .toString(),
             cards.value(other));
 }
 
 TEST_F(SandboxTest, ABoundCardIsListedEverywhereAndCannotBeBoundTwice) {
   const QString ui = server.userIdOf(QString(sandbox::kZhangMobile));
-  const Fields bind{{"bank_code", "BCOM"}, {"card_no", "6222600110012345679"}, {"mobile", sandbox::kZhangMobile},
-                    {"randcode", sandbox::kSmsCode}, {"card_holder", "张伟"}};
+  const Fields bind{{"bank_code", "BCOM"},
+                    {"card_no", "6222600110012345679"},
+                    {"mobile", sandbox::kZhangMobile},
+                    {"randcode", sandbox::kSmsCode},
+                    {"card_holder", "张伟"}};
   ASSERT_TRUE(passesLuhn(bind.at(1).second));
   const Answer bound = call("MeBankCardInfoAdd", bind, ui);
   ASSERT_EQ(bound.result(), 0) << bound.message().toStdString();
@@ -764,10 +874,16 @@ TEST_F(SandboxTest, ABoundCardIsListedEverywhereAndCannotBeBoundTwice) {
   // A new card paid with is bound once the provider reports the payment.
   const QString typed = QStringLiteral("6212260200012345670");
   const Answer paid = call("Repayment",
-                           Fields{{"card_no", typed}, {"bank_code", "ICBC"}, {"card_holder", "张伟"},
-                                  {"idcard_no", "110105198806054219"}, {"mobile", sandbox::kZhangMobile},
-                                  {"card_method", "CM2"}, {"buypassword", md5(QString(sandbox::kTradePassword))},
-                                  {"amount", "800.00"}, {"plan_ids", "P2003"}, {"contract_id", "2024111500456"},
+                           Fields{{"card_no", typed},
+                                  {"bank_code", "ICBC"},
+                                  {"card_holder", "张伟"},
+                                  {"idcard_no", "110105198806054219"},
+                                  {"mobile", sandbox::kZhangMobile},
+                                  {"card_method", "CM2"},
+                                  {"buypassword", md5(QString(sandbox::kTradePassword))},
+                                  {"amount", "800.00"},
+                                  {"plan_ids", "P2003"},
+                                  {"contract_id", "2024111500456"},
                                   {"repay_method", "A0"}},
                            ui);
   ASSERT_EQ(paid.result(), 0) << paid.message().toStdString();
@@ -789,7 +905,8 @@ TEST_F(SandboxTest, UnreadCountersCountTheListedUnreadItems) {
   auto listed = [&](const char* iface, const Fields& own, const char* flag) {
     int unread = 0;
     for (int page = 1;; ++page) {
-      const QJsonObject a = call(iface, Fields(own) << qMakePair(QStringLiteral("page"), QString::number(page)), ui).json();
+      const QJsonObject a =
+          call(iface, Fields(own) << qMakePair(QStringLiteral("page"), QString::number(page)), ui).json();
       for (const auto& i : a.value("items").toArray()) unread += i.toObject().value(flag).toString() == "0";
       if (page >= a.value("lastPage").toInt()) return unread;
     }
@@ -817,7 +934,8 @@ TEST_F(SandboxTest, RepaidInstalmentsCannotBeChosenAndTheNextOnesArePayable) {
   // What the bill details send: the required instalments and the first optional one.
   auto chosen = [&] {
     QStringList required, optional;
-    const QJsonObject bill = call("MePlanBillV1", Fields{{"contract_id", contract}}, ui).json().value("bill").toObject();
+    const QJsonObject bill =
+        call("MePlanBillV1", Fields{{"contract_id", contract}}, ui).json().value("bill").toObject();
     for (const auto& p : bill.value("bills").toArray()) {
       const QJsonObject plan = p.toObject();
       if (plan.value("box_able").toString() == QLatin1String("0")) continue;
@@ -834,8 +952,10 @@ TEST_F(SandboxTest, RepaidInstalmentsCannotBeChosenAndTheNextOnesArePayable) {
     const Answer paid = call("Repayment", Fields(plan) << qMakePair(QStringLiteral("buypassword"), trade), ui);
     ASSERT_EQ(paid.result(), 0) << paid.message().toStdString();
     const QString order = paid.json().value("orderNo").toString();
-    ASSERT_EQ(postBody(SandboxServer::kKitNoticePath, formBody({{"order_no", order}, {"ret_code", "0000"}})).json()
-                  .value("result").toInt(-1),
+    ASSERT_EQ(postBody(SandboxServer::kKitNoticePath, formBody({{"order_no", order}, {"ret_code", "0000"}}))
+                  .json()
+                  .value("result")
+                  .toInt(-1),
               0);
     for (const QString& id : ids) EXPECT_EQ(server.planStatus(id), "A3") << id.toStdString();
     for (const QString& id : chosen()) EXPECT_FALSE(ids.contains(id)) << id.toStdString();

@@ -5,15 +5,15 @@
 // connections than it keeps open. It answers each clearly (or closes what is
 // not HTTP), keeps serving the others, keeps its state and stays within a
 // memory bound.
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QUrl>
-#include <gtest/gtest.h>
 #include <memory>
-#include <unistd.h>
 
 #include "sandbox/SandboxCustomers.h"
 #include "sandbox/SandboxServer.h"
@@ -173,8 +173,8 @@ TEST_F(SandboxMalformedTest, BadFormsAreRefusedWithAClearJsonAnswer) {
        SandboxServer::kResultSignFailed},
       {"broken percent-encoding", postForm("Login", "username=%zz138%4&password=%&c=%%2&sign=%g0"), -1},
       {"invalid UTF-8", postForm("Login", "username=%ff%fe%80&password=%c3%28&sign=%ed%a0%80"), -1},
-      {"signed invalid UTF-8", postForm("Login", form(signedFields({{"username", QString::fromUtf8("\xff\xfe")},
-                                                                     {"password", kAbc123Md5}}))),
+      {"signed invalid UTF-8",
+       postForm("Login", form(signedFields({{"username", QString::fromUtf8("\xff\xfe")}, {"password", kAbc123Md5}}))),
        SandboxServer::kResultFailed},
       {"only separators", postForm("Login", "&&&==&=&"), SandboxServer::kResultSignFailed},
       {"empty body", postForm("Login", ""), SandboxServer::kResultSignFailed},
@@ -191,8 +191,7 @@ TEST_F(SandboxMalformedTest, BadFormsAreRefusedWithAClearJsonAnswer) {
       {"multipart part without headers",
        post("/file/upload/headimage", "multipart/form-data; boundary=b0", "--b0\r\nno headers here\r\n--b0--\r\n"),
        SandboxServer::kResultSignFailed},
-      {"form sent to the upload", post("/file/upload/headimage", "application/x-www-form-urlencoded", signedLogin),
-       -1},
+      {"form sent to the upload", post("/file/upload/headimage", "application/x-www-form-urlencoded", signedLogin), -1},
   };
   for (const auto& c : cases) {
     const RawAnswer a = once(c.request);
@@ -237,8 +236,9 @@ TEST_F(SandboxMalformedTest, WhatIsNotHttpIsAnsweredOrClosedAndOthersAreStillSer
 TEST_F(SandboxMalformedTest, HalfSentRequestsAndManyIdleConnectionsDoNotStopOthers) {
   // Headers that promise a body that never comes, and a request line cut short.
   RawClient halfBody(server.port());
-  halfBody.send("POST /api/Login/interface HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                "Content-Length: 1000\r\n\r\nusername=13");
+  halfBody.send(
+      "POST /api/Login/interface HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+      "Content-Length: 1000\r\n\r\nusername=13");
   RawClient halfHead(server.port());
   halfHead.send("POST /api/Login/inter");
   // Many connections that never say anything.
@@ -361,7 +361,8 @@ TEST_F(SandboxFramingTest, DoubtfulFramingIsRefusedAndTheConnectionClosed) {
       {"form past its bound", head(form, "Content-Length: 209715200\r\n"), 413},
       {"chunked form past its bound", head(form, chunked) + "100001\r\n", 413},
       {"upload past its bound",
-       head("/file/upload/headimage", "Content-Length: " + QByteArray::number(SandboxServer::kUploadBodyLimit + 1) + "\r\n"),
+       head("/file/upload/headimage",
+            "Content-Length: " + QByteArray::number(SandboxServer::kUploadBodyLimit + 1) + "\r\n"),
        413},
       {"page request with a body", "GET /pages/eloan.png HTTP/1.1\r\nContent-Length: 1000000\r\n\r\n", 413},
       {"head past its bound", "GET /pages/eloan.png HTTP/1.1\r\nX-A: " + QByteArray(300 * 1024, 'a') + "\r\n\r\n", 431},
@@ -393,8 +394,8 @@ TEST_F(SandboxFramingTest, WellFramedRequestsAreStillAnswered) {
        1},
       {"two in a row", postForm("Login", body) + postForm("Login", body), 2},
       {"empty lines before", "\r\n" + postForm("Login", body), 1},
-      {"HTTP/1.0", head("/api/Login/interface", "Content-Length: " + QByteArray::number(body.size()) + "\r\n",
-                        "HTTP/1.0") + body,
+      {"HTTP/1.0",
+       head("/api/Login/interface", "Content-Length: " + QByteArray::number(body.size()) + "\r\n", "HTTP/1.0") + body,
        1},
   };
   for (const auto& c : cases) {
@@ -410,7 +411,8 @@ TEST_F(SandboxFramingTest, WellFramedRequestsAreStillAnswered) {
 
 TEST_F(SandboxFramingTest, TheLogShowsTheRealMethodAndACutPath) {
   EXPECT_EQ(once("BREW /api/Login/interface HTTP/1.1\r\nHost: x\r\n\r\n").status, 404);
-  EXPECT_TRUE(log.contains(QStringLiteral("BREW /api/Login/interface -> unknown path"))) << log.join('\n').toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("BREW /api/Login/interface -> unknown path")))
+      << log.join('\n').toStdString();
   const QByteArray longPath = "/pages/" + QByteArray(100 * 1024, 'p');
   EXPECT_EQ(once("GET " + longPath + " HTTP/1.1\r\nHost: x\r\n\r\n").status, 404);
   EXPECT_EQ(once("GET " + longPath + " HTTP/9.9\r\nHost: x\r\n\r\n").status, 505);

@@ -18,8 +18,8 @@
 #include "components/PickerSheet.h"
 #include "core/QZWebViewController.h"
 #include "core/StaticResources.h"
-#include "platform/views/ActionSheet.h"
 #include "platform/kits/ImageSource.h"
+#include "platform/views/ActionSheet.h"
 #include "platform/views/PickerView.h"
 #include "platform/views/TextView.h"
 #include "platform/web/WebView.h"
@@ -120,8 +120,12 @@ QZPhonenumberViewController* newPhone(AppEnvironment& env) {
 // phone-number entry its "忘记手势密码？" opens on the same stack, the number
 // typed.
 QZRegisterAndloginViewController* entryFromGesture(AppEnvironment& env) {
-  env.setStore({{"isLogin", "1"}, {"userId", env.server().userIdOf(kRegistered)}, {"username", kRegistered},
-                {"GESTUREPHONE", kRegistered}, {"isGesture", "1"}, {"GESTUREPWD", "14789"}});
+  env.setStore({{"isLogin", "1"},
+                {"userId", env.server().userIdOf(kRegistered)},
+                {"username", kRegistered},
+                {"GESTUREPHONE", kRegistered},
+                {"isGesture", "1"},
+                {"GESTUREPWD", "14789"}});
   env.delegate().showGestureLoginController();
   env.advance(100);
   auto* gesture = qobject_cast<QZGesturePWViewController*>(navOf(env)->topViewController());
@@ -178,8 +182,7 @@ std::vector<Row> accountRows() {
          env.type(vc->phoneFeild, kRegistered);
          return vc;
        },
-       tapOn(&QZRegisterAndloginViewController::nextbtn),
-       R"({"result":0,"message":"成功","action":1})"},
+       tapOn(&QZRegisterAndloginViewController::nextbtn), R"({"result":0,"message":"成功","action":1})"},
 
       {"QZLoginViewController", "Login",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -190,8 +193,7 @@ std::vector<Row> accountRows() {
          env.type(vc->passwdField, QString(sandbox::kPassword));
          return vc;
        },
-       tapOn(&QZLoginViewController::loginbtn),
-       kLoginAnswer},
+       tapOn(&QZLoginViewController::loginbtn), kLoginAnswer},
 
       {"QZRegiserViewController", "Verify",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -210,8 +212,7 @@ std::vector<Row> accountRows() {
          vc->passwordFeild->setText(QStringLiteral("abc_123456"));
          return vc;
        },
-       tapOn(&QZRegiserViewController::btnButton),
-       R"({"result":0,"message":"注册成功"})"},
+       tapOn(&QZRegiserViewController::btnButton), R"({"result":0,"message":"注册成功"})"},
 
       {"VeryfyViewController", "Verify", [](AppEnvironment& env) -> BaseViewController* { return deviceCheck(env); },
        tapCodeButton<VeryfyViewController>, kCodeSent},
@@ -223,13 +224,13 @@ std::vector<Row> accountRows() {
          env.type(vc->phonetextFeild, QString(sandbox::kSmsCode));
          return vc;
        },
-       tapOn(&VeryfyViewController::Verify),
-       R"({"result":0,"message":"验证成功"})"},
+       tapOn(&VeryfyViewController::Verify), R"({"result":0,"message":"验证成功"})"},
 
       {"QZPasswordViewController", "BuyPasswordSet",
        [](AppEnvironment& env) -> BaseViewController* {
          loggedIn(env, kNoTrade);
-         auto* set = qobject_cast<QZPasswordViewController*>(screens::create(QStringLiteral("QZPasswordViewController")));
+         auto* set =
+             qobject_cast<QZPasswordViewController*>(screens::create(QStringLiteral("QZPasswordViewController")));
          set->fromWhere = "3";
          pushed(env, set, "QZSafesetViewController");
          keys(env, set->passwordFeild, QStringLiteral("112233"));
@@ -253,8 +254,7 @@ std::vector<Row> accountRows() {
          env.type(vc->passwordField, QStringLiteral("654321"));
          return vc;
        },
-       tapOn(&QZRestpasswordViewController::sureButton),
-       R"({"result":0,"message":"重置成功"})"},
+       tapOn(&QZRestpasswordViewController::sureButton), R"({"result":0,"message":"重置成功"})"},
 
       {"QZWebViewController", "StaticResource",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -292,8 +292,7 @@ std::vector<Row> accountRows() {
          env.type(vc->newpassword, QStringLiteral("abc1234"));
          return vc;
        },
-       tapOn(&QZAlterloginpasswdViewController::surebtn),
-       R"({"result":0,"message":"修改成功"})"},
+       tapOn(&QZAlterloginpasswdViewController::surebtn), R"({"result":0,"message":"修改成功"})"},
 
       {"QZRestLogpasswdViewController", "Verify",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -317,8 +316,7 @@ std::vector<Row> accountRows() {
          env.type(vc->passwdFeild, QStringLiteral("abc1234"));
          return vc;
        },
-       tapOn(&QZRestLogpasswdViewController::surebtn),
-       R"({"result":0,"message":"重置成功"})"},
+       tapOn(&QZRestLogpasswdViewController::surebtn), R"({"result":0,"message":"重置成功"})"},
 
       {"QZMineViewController", "Me", [](AppEnvironment& env) -> BaseViewController* { return mineTab(env); },
        selectMine,
@@ -371,8 +369,7 @@ std::vector<Row> accountRows() {
          env.type(vc->verityFeild, QString(sandbox::kSmsCode));
          return vc;
        },
-       tapOn(&QZPhonenumberViewController::surebtn),
-       R"({"result":0,"message":"添加成功"})"},
+       tapOn(&QZPhonenumberViewController::surebtn), R"({"result":0,"message":"添加成功"})"},
 
       {"QZAddressViewController", "AddCustomerAddress",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -384,14 +381,13 @@ std::vector<Row> accountRows() {
          vc->textView->setText(QStringLiteral("深南大道1号"));
          return vc;
        },
-       tapOn(&QZAddressViewController::surebtn),
-       R"({"result":0,"message":"添加成功"})"},
+       tapOn(&QZAddressViewController::surebtn), R"({"result":0,"message":"添加成功"})"},
 
       // The login begun at the gesture screen ends on the gesture set-up of the same stack.
       {"QZRegisterAndloginViewController", "AccessIn",
        [](AppEnvironment& env) -> BaseViewController* { return entryFromGesture(env); },
-       tapOn(&QZRegisterAndloginViewController::nextbtn),
-       R"({"result":0,"message":"成功","action":1})", nullptr, "FromGesture"},
+       tapOn(&QZRegisterAndloginViewController::nextbtn), R"({"result":0,"message":"成功","action":1})", nullptr,
+       "FromGesture"},
 
       {"QZLoginViewController", "Login",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -399,8 +395,7 @@ std::vector<Row> accountRows() {
          env.type(vc->passwdField, QString(sandbox::kPassword));
          return vc;
        },
-       tapOn(&QZLoginViewController::loginbtn),
-       kLoginAnswer, nullptr, "FromGesture"},
+       tapOn(&QZLoginViewController::loginbtn), kLoginAnswer, nullptr, "FromGesture"},
 
       {"VeryfyViewController", "DeviceVerify",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -419,8 +414,7 @@ std::vector<Row> accountRows() {
          env.type(vc->phonetextFeild, QString(sandbox::kSmsCode));
          return vc;
        },
-       tapOn(&VeryfyViewController::Verify),
-       R"({"result":0,"message":"验证成功"})", nullptr, "FromGesture"},
+       tapOn(&VeryfyViewController::Verify), R"({"result":0,"message":"验证成功"})", nullptr, "FromGesture"},
   };
 }
 

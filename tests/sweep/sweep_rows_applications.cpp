@@ -1,11 +1,11 @@
 // Rows of the my applications and message centre screens.
 #include "loans/applications/QZAlreadyRecordViewController.h"
 #include "loans/applications/QZCancelreasonViewController.h"
+#include "loans/applications/QZMyapplyViewController.h"
+#include "loans/applications/QZRepayingViewController.h"
 #include "loans/messages/QZGgdetailViewController.h"
 #include "loans/messages/QZMessageViewController.h"
 #include "loans/messages/QZMessegedetailViewController.h"
-#include "loans/applications/QZMyapplyViewController.h"
-#include "loans/applications/QZRepayingViewController.h"
 #include "tests/sweep/Sweep.h"
 
 namespace lumo::sweep {

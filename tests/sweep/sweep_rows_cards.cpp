@@ -8,8 +8,8 @@
 #include "components/DatePickerPanel.h"
 #include "components/SmsCodeButton.h"
 #include "components/TradePasswordSheet.h"
-#include "platform/network/HttpClient.h"
 #include "platform/kits/PaymentKit.h"
+#include "platform/network/HttpClient.h"
 #include "platform/views/PickerView.h"
 #include "platform/views/TableView.h"
 #include "sandbox/SandboxCustomers.h"
@@ -19,7 +19,7 @@ namespace lumo::sweep {
 namespace {
 
 const QString kContract = QStringLiteral("2025030100123");  // 张伟's overdue contract in the bills
-const QString kTrade = QString(sandbox::kTradePassword);              // his trade password
+const QString kTrade = QString(sandbox::kTradePassword);    // his trade password
 
 JsonValue json(const char* text) { return *JsonValue::parse(QByteArray(text)); }
 
@@ -41,8 +41,8 @@ const char* const kEntry =
 
 // The logged-in customer with a trade password, as the bills screens see him.
 void customer(AppEnvironment& env) {
-  env.setStore({{"isLogin", "1"}, {"username", kRegistered}, {"userId", env.server().userIdOf(kRegistered)},
-                {"buyable", "1"}});
+  env.setStore(
+      {{"isLogin", "1"}, {"username", kRegistered}, {"userId", env.server().userIdOf(kRegistered)}, {"buyable", "1"}});
   env.config().isLogin = true;
   env.config().userId = env.server().userIdOf(kRegistered);
 }
@@ -164,14 +164,17 @@ const char* const kCardAdded =
 // The add-card screen, reached one way or the other, with the SMS code typed:
 // "确定" binds the card.
 Row addCardRow(QZZjbankCardViewController* (*reach)(AppEnvironment&), const char* via = nullptr) {
-  return {"QZZjbankCardViewController", "MeBankCardInfoAdd",
+  return {"QZZjbankCardViewController",
+          "MeBankCardInfoAdd",
           [reach](AppEnvironment& env) -> BaseViewController* {
             auto* vc = reach(env);
             if (vc) env.type(vc->verifyF, QString(sandbox::kSmsCode));
             return vc;
           },
           [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZZjbankCardViewController>(vc)->sureButton); },
-          kCardAdded, nullptr, via};
+          kCardAdded,
+          nullptr,
+          via};
 }
 
 const char* const kBanks =
@@ -186,24 +189,29 @@ const char* const kSheetCards =
 // repayment, the withholding booking) share a row for each sheet.
 template <typename T>
 Row cardSheetRow(const char* screen, T* (*open)(AppEnvironment&)) {
-  return {screen, "MeBankCardInfo", [open](AppEnvironment& env) -> BaseViewController* { return open(env); },
+  return {screen,
+          "MeBankCardInfo",
+          [open](AppEnvironment& env) -> BaseViewController* { return open(env); },
           [](AppEnvironment& env, BaseViewController* vc) {
             auto* host = as<T>(vc);
             changeCard(env, host->cardSheet, host->GHbtn);
           },
-          kSheetCards, [](BaseViewController* vc) { return as<T>(vc)->cardSheet->isUp(); }};
+          kSheetCards,
+          [](BaseViewController* vc) { return as<T>(vc)->cardSheet->isUp(); }};
 }
 
 template <typename T>
 Row passwordRow(const char* screen, const char* iface, T* (*open)(AppEnvironment&), const char* body) {
-  return {screen, iface, [open](AppEnvironment& env) -> BaseViewController* { return open(env); },
+  return {screen,
+          iface,
+          [open](AppEnvironment& env) -> BaseViewController* { return open(env); },
           [](AppEnvironment& env, BaseViewController* vc) {
             auto* host = as<T>(vc);
             confirmWithPassword(env, host->sheet, host->surebtn);
           },
-          body, [](BaseViewController* vc) { return as<T>(vc)->sheet->tickLayer() != nullptr; }};
+          body,
+          [](BaseViewController* vc) { return as<T>(vc)->sheet->tickLayer() != nullptr; }};
 }
-
 
 }  // namespace
 
@@ -215,15 +223,14 @@ std::vector<Row> cardRows() {
                   R"({"result":0,"message":"成功","orderNo":"R000001",
                       "payObject":"{\"payObject\":{\"order_no\":\"R000001\",\"amount\":\"1052.35\",\"card_tail\":\"5674\"}}"})"),
 
-      {"QZOnlinebackViewController", "CallBack",
-       [](AppEnvironment& env) -> BaseViewController* { return online(env); },
+      {"QZOnlinebackViewController", "CallBack", [](AppEnvironment& env) -> BaseViewController* { return online(env); },
        [](AppEnvironment& env, BaseViewController* vc) {
          // The customer pays in the kit, which reports the payment done.
          auto* pay = as<QZOnlinebackViewController>(vc);
          NormalTimeout normal;  // the kit's own notice
-         pay->payNSstring = env.server().openPaymentOrder(env.server().userIdOf(kRegistered), kContract,
-                                                          {QStringLiteral("P1004")}, false, QStringLiteral("5674"),
-                                                          &pay->order_no);
+         pay->payNSstring =
+             env.server().openPaymentOrder(env.server().userIdOf(kRegistered), kContract, {QStringLiteral("P1004")},
+                                           false, QStringLiteral("5674"), &pay->order_no);
          paymentkit::clearOutcomes();
          paymentkit::queueOutcome(paymentkit::Outcome::paid());
          pay->makeThirdPay();
@@ -254,8 +261,8 @@ std::vector<Row> cardRows() {
 
       // ---- adding a card
       {"QZZjbankCardViewController", "BankList",
-       [](AppEnvironment& env) -> BaseViewController* { return cardForm<QZZjbankCardViewController>(env); },
-       nullptr, kBanks},
+       [](AppEnvironment& env) -> BaseViewController* { return cardForm<QZZjbankCardViewController>(env); }, nullptr,
+       kBanks},
 
       {"QZZjbankCardViewController", "Verify",
        [](AppEnvironment& env) -> BaseViewController* { return addCardFromMyCards(env); },
@@ -285,8 +292,8 @@ std::vector<Row> cardRows() {
       {"QZMybankcardViewController", "MeBankCardInfo",
        [](AppEnvironment& env) -> BaseViewController* { return myCards(env); },
        [](AppEnvironment& env, BaseViewController* vc) { changeDefault(env, as<QZMybankcardViewController>(vc)); },
-       kSheetCards, [](BaseViewController* vc) { return as<QZMybankcardViewController>(vc)->isPanelOpen(); },
-       "panel", /*resent=*/true},
+       kSheetCards, [](BaseViewController* vc) { return as<QZMybankcardViewController>(vc)->isPanelOpen(); }, "panel",
+       /*resent=*/true},
 
       {"QZMybankcardViewController", "MeBankCardDefaultSet",
        [](AppEnvironment& env) -> BaseViewController* { return myCards(env); },

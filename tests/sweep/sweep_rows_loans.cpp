@@ -1,15 +1,15 @@
 // Rows of the loan screens.
-#include "core/AppDelegate.h"
-#include "loans/booking/PartnerStoreMap.h"
 #include "components/AreaPickerPanel.h"
 #include "components/DatePickerPanel.h"
+#include "components/TradePasswordSheet.h"
+#include "core/AppDelegate.h"
+#include "loans/booking/PartnerStoreMap.h"
+#include "loans/booking/QZZaqorderViewController.h"
+#include "loans/home/QZHomepageViewController.h"
 #include "loans/products/QZDiscoveryViewController.h"
 #include "loans/products/QZHcargoViewController.h"
-#include "loans/home/QZHomepageViewController.h"
 #include "loans/products/QZPosfenqiViewController.h"
-#include "loans/booking/QZZaqorderViewController.h"
 #include "loans/products/TenorPicker.h"
-#include "components/TradePasswordSheet.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/PickerView.h"
 #include "sandbox/SandboxCustomers.h"
@@ -67,10 +67,8 @@ const char* const kLauncher =
 
 // A customer with a trade password, logged in, in the store as after a login.
 void bookingCustomer(AppEnvironment& env) {
-  env.setStore({{"isLogin", "1"},
-                {"username", kRegistered},
-                {"userId", env.server().userIdOf(kRegistered)},
-                {"buyable", "1"}});
+  env.setStore(
+      {{"isLogin", "1"}, {"username", kRegistered}, {"userId", env.server().userIdOf(kRegistered)}, {"buyable", "1"}});
 }
 
 // The booking pushed with its opener's properties (the e-loan page's isPOS,
@@ -224,21 +222,21 @@ std::vector<Row> loanRows() {
        networkReturns, kLauncher, nullptr, "page", true},
 
       {"QZHomepageViewController", "Launcher", [](AppEnvironment& env) -> BaseViewController* { return home(env); },
-       backToHome, R"({"result":0,"message":"成功","msg_person_count":2,"msg_notice_count":1,"msg_new":true})",
-       nullptr, "counters", true},
+       backToHome, R"({"result":0,"message":"成功","msg_person_count":2,"msg_notice_count":1,"msg_new":true})", nullptr,
+       "counters", true},
 
       // The store booking's area list, in each of its modes.
       {"QZZaqorderViewController", "BusinessArea",
-       [](AppEnvironment& env) -> BaseViewController* { return pushedBooking(env, {.isPOS = true}); }, nullptr,
-       kAreas, areasShown, "eloan"},
+       [](AppEnvironment& env) -> BaseViewController* { return pushedBooking(env, {.isPOS = true}); }, nullptr, kAreas,
+       areasShown, "eloan"},
 
       {"QZZaqorderViewController", "BusinessArea",
-       [](AppEnvironment& env) -> BaseViewController* { return tabBooking(env); }, backToTab, kAreas, nullptr,
-       "tab", true},
+       [](AppEnvironment& env) -> BaseViewController* { return tabBooking(env); }, backToTab, kAreas, nullptr, "tab",
+       true},
 
       {"QZZaqorderViewController", "BusinessArea",
-       [](AppEnvironment& env) -> BaseViewController* { return pushedBooking(env, {.isCAR = true}); }, nullptr,
-       kAreas, areasShown, "driving"},
+       [](AppEnvironment& env) -> BaseViewController* { return pushedBooking(env, {.isCAR = true}); }, nullptr, kAreas,
+       areasShown, "driving"},
 
       {"QZZaqorderViewController", "BusinessArea",
        [](AppEnvironment& env) -> BaseViewController* {
@@ -258,8 +256,8 @@ std::vector<Row> loanRows() {
        book, R"({"result":0,"message":"预约成功","order_id":"YY20160001"})", bookedShown},
 
       // The partner stores around the map's centre, as pins.
-      {"QZZaqorderViewController", "PlaceSearch", [](AppEnvironment& env) -> BaseViewController* { return mapped(env); },
-       pan,
+      {"QZZaqorderViewController", "PlaceSearch",
+       [](AppEnvironment& env) -> BaseViewController* { return mapped(env); }, pan,
        R"({"status":1,"info":"OK","count":1,"places":[{"name":"东直门数码广场合作门店",
            "address":"北京市东城区东直门内大街12号","location":{"latitude":39.940512,"longitude":116.433803}}]})",
        [](BaseViewController* vc) {

@@ -1,8 +1,8 @@
 // The answers and the checks of the bad-answer sweep (see Sweep.h).
+#include <gtest/gtest.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <gtest/gtest.h>
 
 #include "core/SSWaitView.h"
 #include "platform/network/HttpClient.h"
@@ -17,7 +17,8 @@ namespace {
 const std::vector<Row>& rows() {
   static const std::vector<Row> list = [] {
     std::vector<Row> all;
-    for (auto part : {accountRows(), loanRows(), applicationRows(), billRows(), cardRows()}) all.insert(all.end(), part.begin(), part.end());
+    for (auto part : {accountRows(), loanRows(), applicationRows(), billRows(), cardRows()})
+      all.insert(all.end(), part.begin(), part.end());
     return all;
   }();
   return list;
@@ -49,8 +50,10 @@ QJsonValue replaced(const QJsonValue& at, const QStringList& path, const QJsonVa
     QJsonArray a = at.toArray();
     const int i = head.toInt();
     if (rest.isEmpty()) {
-      if (with.isUndefined()) a.removeAt(i);
-      else a[i] = with;
+      if (with.isUndefined())
+        a.removeAt(i);
+      else
+        a[i] = with;
     } else {
       a[i] = replaced(a[i], rest, with);
     }
@@ -58,8 +61,10 @@ QJsonValue replaced(const QJsonValue& at, const QStringList& path, const QJsonVa
   }
   QJsonObject o = at.toObject();
   if (rest.isEmpty()) {
-    if (with.isUndefined()) o.remove(head);
-    else o[head] = with;
+    if (with.isUndefined())
+      o.remove(head);
+    else
+      o[head] = with;
   } else {
     o[head] = replaced(o[head], rest, with);
   }
@@ -97,14 +102,11 @@ QList<QJsonValue> wrongTypes(const QJsonValue& v) {
 
 std::vector<Answer> answersFor(const Row& row) {
   std::vector<Answer> out;
-  auto failure = [&](const std::string& name, const char* json) {
-    out.push_back(body(name, true, QByteArray(json)));
-  };
+  auto failure = [&](const std::string& name, const char* json) { out.push_back(body(name, true, QByteArray(json))); };
   // Refusals and the type of `result`.
   out.push_back({"refusal", true, [](Server& s, const QString& i) { s.failWith(i, 1, "拒绝了", 1); }});
-  out.push_back({"refusal with a 10^6-character message", true, [](Server& s, const QString& i) {
-                   s.failWith(i, 1, QString(1000000, QChar(u'长')), 1);
-                 }});
+  out.push_back({"refusal with a 10^6-character message", true,
+                 [](Server& s, const QString& i) { s.failWith(i, 1, QString(1000000, QChar(u'长')), 1); }});
   failure("result -1", R"({"result":-1,"message":"失败"})");
   failure("result as text", R"({"result":"1","message":"失败"})");
   failure("result true", R"({"result":true,"message":"失败"})");
@@ -129,7 +131,8 @@ std::vector<Answer> answersFor(const Row& row) {
                    FormRequest::setTimeoutScaleForTests(0.02);  // 10 s -> 200 ms
                    s.delayAnswer(i, 3000, 1);
                  }});
-  out.push_back({"closed before any answer", true, [](Server& s, const QString& i) { s.dropConnection(i, 1, Server::Drop::BeforeAnyByte); }});
+  out.push_back({"closed before any answer", true,
+                 [](Server& s, const QString& i) { s.dropConnection(i, 1, Server::Drop::BeforeAnyByte); }});
   out.push_back({"closed after the headers", true, [](Server& s, const QString& i) { s.dropConnection(i, 1); }});
   // A `result` that reads 0, and each key the screen reads broken: these may
   // read as a success; only the general checks hold.
@@ -151,8 +154,8 @@ std::vector<Answer> answersFor(const Row& row) {
     out.push_back(body(key + " null", false, compact(replaced(good, path, QJsonValue::Null))));
     for (const QJsonValue& w : wrongTypes(current)) {
       const QByteArray text = QJsonDocument(QJsonArray{w}).toJson(QJsonDocument::Compact);
-      out.push_back(body(key + " as " + text.mid(1, text.size() - 2).toStdString(), false,
-                         compact(replaced(good, path, w))));
+      out.push_back(
+          body(key + " as " + text.mid(1, text.size() - 2).toStdString(), false, compact(replaced(good, path, w))));
     }
   }
   return out;

@@ -1,6 +1,6 @@
 // Tour scenes: registration and the trade-password screens.
-#include "account/passwords/QZPasswordViewController.h"
 #include "account/login/QZRegiserViewController.h"
+#include "account/passwords/QZPasswordViewController.h"
 #include "account/passwords/QZRestpasswordViewController.h"
 #include "core/ScreenFactory.h"
 #include "sandbox/SandboxCustomers.h"
@@ -18,9 +18,8 @@ QZRegiserViewController* openRegistration(tour::Stage& st) {
   return vc;
 }
 
-const tour::Scene registration(QStringLiteral("QZRegiserViewController"), {QStringLiteral("320x480@2"),
-                                                                          QStringLiteral("320x568@2")},
-                               [](tour::Stage& st) {
+const tour::Scene registration(QStringLiteral("QZRegiserViewController"),
+                               {QStringLiteral("320x480@2"), QStringLiteral("320x568@2")}, [](tour::Stage& st) {
                                  auto* vc = openRegistration(st);
                                  st.shot(QStringLiteral("empty"));
                                  st.advance(30000);
@@ -42,7 +41,8 @@ const tour::Scene registration(QStringLiteral("QZRegiserViewController"), {QStri
 const tour::Scene tradePassword(QStringLiteral("QZPasswordViewController"), {QStringLiteral("320x568@2")},
                                 [](tour::Stage& st) {
                                   st.setStore({{"isLogin", "1"}, {"username", sandbox::kWangMobile}, {"buyable", "0"}});
-                                  auto* nav = st.showInStack(screens::create(QStringLiteral("QZSafesetViewController")));
+                                  auto* nav =
+                                      st.showInStack(screens::create(QStringLiteral("QZSafesetViewController")));
                                   auto* set = new QZPasswordViewController;
                                   set->fromWhere = QStringLiteral("3");
                                   nav->pushViewController(set, false);
@@ -80,8 +80,8 @@ const tour::Scene tradeReset(QStringLiteral("QZRestpasswordViewController"), {QS
 const tour::Scene olderReset(QStringLiteral("QZResettradecodeViewController"), {QStringLiteral("320x568@2")},
                              [](tour::Stage& st) {
                                auto* nav = st.showInStack(screens::create(QStringLiteral("QZSafesetViewController")));
-                               nav->pushViewController(screens::create(QStringLiteral("QZResettradecodeViewController")),
-                                                       false);
+                               nav->pushViewController(
+                                   screens::create(QStringLiteral("QZResettradecodeViewController")), false);
                                st.shot(QStringLiteral("bar"));
                              });
 

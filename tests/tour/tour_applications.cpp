@@ -61,8 +61,8 @@ T* showDetail(tour::Stage& st, const QString& status, const QString& product) {
 const QStringList kProducts = {QStringLiteral("A001"), QStringLiteral("E001"), QStringLiteral("B001")};
 const QStringList kProductNames = {QStringLiteral("eloan"), QStringLiteral("driving"), QStringLiteral("cash")};
 
-const tour::Scene list(QStringLiteral("QZMyapplyViewController"), {QStringLiteral("320x568@2"), QStringLiteral("375x667@2")},
-                       [](tour::Stage& st) {
+const tour::Scene list(QStringLiteral("QZMyapplyViewController"),
+                       {QStringLiteral("320x568@2"), QStringLiteral("375x667@2")}, [](tour::Stage& st) {
                          auto* vc = openList(st, kZhang);
                          st.shot(QStringLiteral("all-first-page"));
                          vc->btn();
@@ -129,23 +129,23 @@ const tour::Scene repaying(QStringLiteral("QZRepayingViewController"), {}, [](to
   st.shot(QStringLiteral("paid-off"));
 });
 
-const tour::Scene repayingLong(QStringLiteral("QZRepayingViewController"), {QStringLiteral("320x480@2")},
-                               [](tour::Stage& st) {
-                                 st.loginAs(kZhang);
-                                 st.server().answerJson(
-                                     QStringLiteral("MeApplyDetail"),
-                                     R"({"result":0,"apply":{"repay_day":"15","deal_time":"2025-03-10","plans":[)"
-                                     R"({"plan_tenor":35,"curr_payment":"1234567.89","payment_date":"2025-11-15","status":"A3"},)"
-                                     R"({"plan_tenor":36,"curr_payment":"1234567.89","payment_date":"2025-12-15","status":"A1"}]}})");
-                                 auto* nav = st.showInStack(
-                                     new NamedScreen(QStringLiteral("QZMyapplyViewController"), QStringLiteral("我的申请")));
-                                 auto* vc = new QZRepayingViewController;
-                                 vc->dic = *JsonValue::parse(R"({"order_id":"ZA1","amount":"1234567.89","tenor":"36"})");
-                                 nav->pushViewController(vc, false);
-                                 st.settled(vc);
-                                 st.advance(300);
-                                 st.shot(QStringLiteral("long-amounts"));
-                               });
+const tour::Scene repayingLong(
+    QStringLiteral("QZRepayingViewController"), {QStringLiteral("320x480@2")}, [](tour::Stage& st) {
+      st.loginAs(kZhang);
+      st.server().answerJson(
+          QStringLiteral("MeApplyDetail"),
+          R"({"result":0,"apply":{"repay_day":"15","deal_time":"2025-03-10","plans":[)"
+          R"({"plan_tenor":35,"curr_payment":"1234567.89","payment_date":"2025-11-15","status":"A3"},)"
+          R"({"plan_tenor":36,"curr_payment":"1234567.89","payment_date":"2025-12-15","status":"A1"}]}})");
+      auto* nav =
+          st.showInStack(new NamedScreen(QStringLiteral("QZMyapplyViewController"), QStringLiteral("我的申请")));
+      auto* vc = new QZRepayingViewController;
+      vc->dic = *JsonValue::parse(R"({"order_id":"ZA1","amount":"1234567.89","tenor":"36"})");
+      nav->pushViewController(vc, false);
+      st.settled(vc);
+      st.advance(300);
+      st.shot(QStringLiteral("long-amounts"));
+    });
 
 const tour::Scene auditing(QStringLiteral("QZAuditingViewController"), {}, [](tour::Stage& st) {
   for (int i = 0; i < kProducts.size(); ++i) {
@@ -178,7 +178,8 @@ QZMyapplyViewController* listOnBookingTab(tour::Stage& st) {
   st.server().answerJson(QStringLiteral("MeApply"), R"({"result":0,"totalPages":1,"items":[
     {"order_id":"ZA1","status":"A1","buz_type":"A001","area_name":"北京市-海淀区","order_time":"2026-12-20"},
     {"order_id":"ZA5","status":"A5","buz_type":"A001","amount":"5400.00","tenor":"18","deal_time":"2026-06-10"}]})");
-  st.server().answerJson(QStringLiteral("MeApplyDetail"), R"({"result":0,"apply":{"repay_day":"10","deal_time":"2026-06-10",
+  st.server().answerJson(QStringLiteral("MeApplyDetail"),
+                         R"({"result":0,"apply":{"repay_day":"10","deal_time":"2026-06-10",
     "area_name":"北京市-海淀区","order_time":"2026-12-20","plans":[
     {"plan_tenor":1,"curr_payment":"300.00","payment_date":"2026-07-10","status":"A3","is_overdue":"0"},
     {"plan_tenor":2,"curr_payment":"300.00","payment_date":"2026-08-10","status":"A3","is_overdue":"0"},
@@ -227,8 +228,8 @@ const tour::Scene repayingOnTab(QStringLiteral("QZRepayingViewController"), kTab
   detailOnBookingTab<QZRepayingViewController>(st, 1, QStringLiteral("booking-tab"));
 });
 
-const tour::Scene cancel(QStringLiteral("QZCancelreasonViewController"), {QStringLiteral("320x480@2"), QStringLiteral("320x568@2")},
-                         [](tour::Stage& st) {
+const tour::Scene cancel(QStringLiteral("QZCancelreasonViewController"),
+                         {QStringLiteral("320x480@2"), QStringLiteral("320x568@2")}, [](tour::Stage& st) {
                            auto* vc = showDetail<QZCancelreasonViewController>(st, QStringLiteral("A1"),
                                                                                QStringLiteral("B001"));
                            st.shot(QStringLiteral("reasons"));

@@ -1,9 +1,9 @@
 // Tour scenes: bills, bill details, adding a bank card, the new-card screen and the payment kit.
-#include "bills/repayment/LLPayment.h"
-#include "bills/statements/QZBillXQViewController.h"
-#include "bills/repayment/QZElsePayViewController.h"
-#include "bills/statements/QZNewMybillViewController.h"
 #include "bills/cards/QZZjbankCardViewController.h"
+#include "bills/repayment/LLPayment.h"
+#include "bills/repayment/QZElsePayViewController.h"
+#include "bills/statements/QZBillXQViewController.h"
+#include "bills/statements/QZNewMybillViewController.h"
 #include "core/ScreenFactory.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/PaymentKit.h"
@@ -62,10 +62,11 @@ const tour::Scene billDetails(QStringLiteral("QZBillXQViewController"), {}, [](t
   paymentkit::queueOutcome(paymentkit::Outcome::paid());
   bool paid = false;
   auto* bridge = new LLPayment(vc);
-  bridge->doPayment_resultBlock(vc,
-                                st.server().openPaymentOrder(QString::number(sandbox::kZhangId), QStringLiteral("2025030100123"),
-                                                             {QStringLiteral("P1004")}, false, QStringLiteral("6789")),
-                                [&paid](const QString&, const QString&) { paid = true; });
+  bridge->doPayment_resultBlock(
+      vc,
+      st.server().openPaymentOrder(QString::number(sandbox::kZhangId), QStringLiteral("2025030100123"),
+                                   {QStringLiteral("P1004")}, false, QStringLiteral("6789")),
+      [&paid](const QString&, const QString&) { paid = true; });
   st.waitUntil([&paid] { return paid; });
   paymentkit::clearOutcomes();
   const int loads = st.server().countFor(QStringLiteral("MePlanBillV1")) + 1;
@@ -86,7 +87,8 @@ const tour::Scene addCard(QStringLiteral("QZZjbankCardViewController"),
                           {QStringLiteral("320x480@2"), QStringLiteral("320x568@2")}, [](tour::Stage& st) {
                             loginZhang(st);
                             auto* vc = new QZZjbankCardViewController;
-                            vc->dic = *JsonValue::parse(R"({"card_holder":"张伟","idcard_no_mask":"110105********4219"})");
+                            vc->dic =
+                                *JsonValue::parse(R"({"card_holder":"张伟","idcard_no_mask":"110105********4219"})");
                             stackWith(st, vc, QStringLiteral("QZMybankcardViewController"));
                             st.waitForRequests(QStringLiteral("BankList"));
                             st.shot(QStringLiteral("empty"));
@@ -109,7 +111,8 @@ const tour::Scene addCard(QStringLiteral("QZZjbankCardViewController"),
 const tour::Scene newCard(QStringLiteral("QZElsePayViewController"), {}, [](tour::Stage& st) {
   loginZhang(st);
   auto* vc = new QZElsePayViewController;
-  vc->dic = *JsonValue::parse(R"({"card_holder":"张伟","card_holder_mask":"*伟","idcard_no_mask":"110105********4219"})");
+  vc->dic =
+      *JsonValue::parse(R"({"card_holder":"张伟","card_holder_mask":"*伟","idcard_no_mask":"110105********4219"})");
   vc->bankArr = *JsonValue::parse(R"([{"card_no":"6222020200112345679"}])");
   stackWith(st, vc, QStringLiteral("QZOnlinebackViewController"));
   st.waitForRequests(QStringLiteral("BankList"));
@@ -128,8 +131,9 @@ const tour::Scene paymentKit(QStringLiteral("PaymentKit"), {}, [](tour::Stage& s
   st.showInStack(screen);
   auto* bridge = new LLPayment(screen);
   bridge->doPayment_resultBlock(
-      screen, st.server().openPaymentOrder(QString::number(sandbox::kZhangId), QStringLiteral("2025030100123"),
-                                           {QStringLiteral("P1002")}, false, QStringLiteral("4567")),
+      screen,
+      st.server().openPaymentOrder(QString::number(sandbox::kZhangId), QStringLiteral("2025030100123"),
+                                   {QStringLiteral("P1002")}, false, QStringLiteral("4567")),
       [](const QString&, const QString&) {});
   st.shot(QStringLiteral("order"));
   if (auto* kit = StandInPaymentController::presented()) kit->cancel();

@@ -8,9 +8,9 @@
 #include "core/ScreenFactory.h"
 #include "core/StaticResources.h"
 #include "loans/home/QZHomepageViewController.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/network/Reachability.h"
 #include "platform/views/TableView.h"
-#include "platform/foundation/UserDefaults.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
@@ -89,45 +89,47 @@ const tour::Scene web(QStringLiteral("QZWebViewController"), {}, [](tour::Stage&
 
 // The page as a customer opens it: "使用说明" and a banner on the home page,
 // "帮助中心" on my account.
-const tour::Scene webEntries(
-    QStringLiteral("QZWebViewController"), {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")},
-    [](tour::Stage& st) {
-      st.loginAs(QString(sandbox::kZhangMobile));
-      st.delegate().inittabar();
-      st.advance(600);
-      TabBarController* tabs = st.delegate().tabbar;
-      auto stackOf = [tabs](int i) { return qobject_cast<NavigationController*>(tabs->viewControllers().value(i)); };
-      auto* home = dynamic_cast<QZHomepageViewController*>(stackOf(0)->rootViewController());
-      if (!home) return;
-      st.waitUntil([home] { return !home->bannerViews().isEmpty(); });
-      auto shotPage = [&](NavigationController* nav, const QString& state) {
-        auto* web = dynamic_cast<QZWebViewController*>(nav->topViewController());
-        st.waitUntil([web] { return web && !web->webView->loadedUrls().isEmpty(); });
-        st.settle(300);
-        st.advance(600);
-        st.shot(state);
-        nav->popToRootViewControllerAnimated(false);
-      };
-      home->btn4();
-      shotPage(stackOf(0), QStringLiteral("from-home-instructions"));
-      home->tapfree(200);
-      shotPage(stackOf(0), QStringLiteral("from-home-banner"));
-      tabs->tapItem(2);
-      auto* mine = dynamic_cast<QZMineViewController*>(stackOf(2)->rootViewController());
-      if (!mine) return;
-      st.settled(mine);
-      mine->tableView->tapRow({2, 0});
-      shotPage(stackOf(2), QStringLiteral("from-help-centre"));
-    });
+const tour::Scene webEntries(QStringLiteral("QZWebViewController"),
+                             {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")}, [](tour::Stage& st) {
+                               st.loginAs(QString(sandbox::kZhangMobile));
+                               st.delegate().inittabar();
+                               st.advance(600);
+                               TabBarController* tabs = st.delegate().tabbar;
+                               auto stackOf = [tabs](int i) {
+                                 return qobject_cast<NavigationController*>(tabs->viewControllers().value(i));
+                               };
+                               auto* home = dynamic_cast<QZHomepageViewController*>(stackOf(0)->rootViewController());
+                               if (!home) return;
+                               st.waitUntil([home] { return !home->bannerViews().isEmpty(); });
+                               auto shotPage = [&](NavigationController* nav, const QString& state) {
+                                 auto* web = dynamic_cast<QZWebViewController*>(nav->topViewController());
+                                 st.waitUntil([web] { return web && !web->webView->loadedUrls().isEmpty(); });
+                                 st.settle(300);
+                                 st.advance(600);
+                                 st.shot(state);
+                                 nav->popToRootViewControllerAnimated(false);
+                               };
+                               home->btn4();
+                               shotPage(stackOf(0), QStringLiteral("from-home-instructions"));
+                               home->tapfree(200);
+                               shotPage(stackOf(0), QStringLiteral("from-home-banner"));
+                               tabs->tapItem(2);
+                               auto* mine = dynamic_cast<QZMineViewController*>(stackOf(2)->rootViewController());
+                               if (!mine) return;
+                               st.settled(mine);
+                               mine->tableView->tapRow({2, 0});
+                               shotPage(stackOf(2), QStringLiteral("from-help-centre"));
+                             });
 
 const tour::Scene dialogs(QStringLiteral("BaseViewController"), {}, [](tour::Stage& st) {
   auto* vc = namedScreen(st, QStringLiteral("安全设置"));
-  vc->showAlertView_left_right(QStringLiteral("确定要退出当前账户吗？"), QStringLiteral("取消"), QStringLiteral("确定"));
+  vc->showAlertView_left_right(QStringLiteral("确定要退出当前账户吗？"), QStringLiteral("取消"),
+                               QStringLiteral("确定"));
   st.shot(QStringLiteral("question-dialog"));
   vc->alertLeftBtnPressed();
-  vc->leftNSthring_rightNSthring_title_View_topblock_bottomblock(
-      QStringLiteral("立即设置"), QStringLiteral("暂不设置"), QStringLiteral("为了您的账户安全，请先设置交易密码"),
-      vc->view(), {}, {});
+  vc->leftNSthring_rightNSthring_title_View_topblock_bottomblock(QStringLiteral("立即设置"), QStringLiteral("暂不设置"),
+                                                                 QStringLiteral("为了您的账户安全，请先设置交易密码"),
+                                                                 vc->view(), {}, {});
   st.shot(QStringLiteral("block-dialog"));
 });
 

@@ -1,12 +1,12 @@
 // Tour scenes: the store booking in its modes with its pickers and summary,
 // the trade-password sheet through its states, and the home page.
-#include "core/ScreenFactory.h"
-#include "core/AppDelegate.h"
 #include "components/AreaPickerPanel.h"
 #include "components/DatePickerPanel.h"
-#include "loans/home/QZHomepageViewController.h"
-#include "loans/booking/QZZaqorderViewController.h"
 #include "components/TradePasswordSheet.h"
+#include "core/AppDelegate.h"
+#include "core/ScreenFactory.h"
+#include "loans/booking/QZZaqorderViewController.h"
+#include "loans/home/QZHomepageViewController.h"
 #include "platform/foundation/DiskCache.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/network/Reachability.h"
@@ -21,10 +21,7 @@ namespace {
 const QString kZhang = QString(sandbox::kZhangMobile);
 
 void loginZhang(tour::Stage& st) {
-  st.setStore({{"isLogin", "1"},
-               {"username", kZhang},
-               {"userId", st.server().userIdOf(kZhang)},
-               {"buyable", "1"}});
+  st.setStore({{"isLogin", "1"}, {"username", kZhang}, {"userId", st.server().userIdOf(kZhang)}, {"buyable", "1"}});
   st.config().isLogin = true;
   st.config().userId = st.server().userIdOf(kZhang);
 }
@@ -103,36 +100,38 @@ const tour::Scene bookingPushed(QStringLiteral("QZZaqorderViewController"), {}, 
 // which is no area.
 const tour::Scene bookingAreaReload(QStringLiteral("QZZaqorderViewController"),
                                     {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")}, [](tour::Stage& st) {
-  loginZhang(st);
-  auto* b = pushBooking(st, {.isPOS = true});
-  b->cityButton->tap();
-  b->cityView->customerSettle(0, 1);
-  b->cityView->customerSettle(1, 1);
-  st.tap(b->cityView->sureButton);
-  st.server().answerJson(QStringLiteral("BusinessArea"), R"({"result":0,"message":"","items":[
+                                      loginZhang(st);
+                                      auto* b = pushBooking(st, {.isPOS = true});
+                                      b->cityButton->tap();
+                                      b->cityView->customerSettle(0, 1);
+                                      b->cityView->customerSettle(1, 1);
+                                      st.tap(b->cityView->sureButton);
+                                      st.server().answerJson(QStringLiteral("BusinessArea"),
+                                                             R"({"result":0,"message":"","items":[
       {"city_id":"441900","city_name":"东莞市","districts":[]},
       {"city_id":"110100","city_name":"北京市","districts":[
           {"district_id":"110101","district_name":"东城区"},{"district_id":"110102","district_name":"西城区"}]},
       {"city_id":"310100","city_name":"上海市","districts":[
           {"district_id":"310115","district_name":"浦东新区"},{"district_id":"310104","district_name":"徐汇区"}]}]})",
-                         1);
-  auto* nav = b->navigationController();
-  nav->pushViewController(new NamedScreen(QStringLiteral("QZOtherViewController"), QString()), false);
-  nav->popViewControllerAnimated(false);
-  st.waitForRequests(QStringLiteral("BusinessArea"), 2);
-  b->cityButton->tap();
-  st.shot(QStringLiteral("area-reordered-picker"));
-  st.tap(b->cityView->cancelButton);
-  b->timeButton->tap();
-  st.tap(b->timeView->sureButton);
-  st.tap(b->sureButton);
-  st.shot(QStringLiteral("area-reordered-summary"));
-  st.tap(findButton(b->bottom, QStringLiteral("取消")));
-  b->cityButton->tap();
-  b->cityView->customerSettle(0, 0);  // 东莞市
-  st.tap(b->cityView->sureButton);
-  st.shot(QStringLiteral("area-city-without-districts"));
-});
+                                                             1);
+                                      auto* nav = b->navigationController();
+                                      nav->pushViewController(
+                                          new NamedScreen(QStringLiteral("QZOtherViewController"), QString()), false);
+                                      nav->popViewControllerAnimated(false);
+                                      st.waitForRequests(QStringLiteral("BusinessArea"), 2);
+                                      b->cityButton->tap();
+                                      st.shot(QStringLiteral("area-reordered-picker"));
+                                      st.tap(b->cityView->cancelButton);
+                                      b->timeButton->tap();
+                                      st.tap(b->timeView->sureButton);
+                                      st.tap(b->sureButton);
+                                      st.shot(QStringLiteral("area-reordered-summary"));
+                                      st.tap(findButton(b->bottom, QStringLiteral("取消")));
+                                      b->cityButton->tap();
+                                      b->cityView->customerSettle(0, 0);  // 东莞市
+                                      st.tap(b->cityView->sureButton);
+                                      st.shot(QStringLiteral("area-city-without-districts"));
+                                    });
 
 const tour::Scene sheet(QStringLiteral("TradePasswordSheet"), {QStringLiteral("320x568@2")}, [](tour::Stage& st) {
   loginZhang(st);
@@ -209,7 +208,8 @@ const tour::Scene homePage(QStringLiteral("QZHomepageViewController"),
                              // The network goes: the strip; the page comes from the cache.
                              Reachability::forceStatus(0);
                              NotificationCenter::defaultCenter().post(QString::fromLatin1(kNetworkStatusNotification),
-                                                                      nullptr, {{QStringLiteral("1"), QStringLiteral("1")}});
+                                                                      nullptr,
+                                                                      {{QStringLiteral("1"), QStringLiteral("1")}});
                              st.server().dropConnection(QStringLiteral("Launcher"));
                              home->request_Launcher();
                              st.waitForRequests(QStringLiteral("Launcher"), 4);

@@ -25,25 +25,24 @@ const tour::Scene entry(QStringLiteral("QZRegisterAndloginViewController"),
                           st.shot(QStringLiteral("toast-wrong-number"));
                         });
 
-const tour::Scene password(QStringLiteral("QZLoginViewController"), {QStringLiteral("320x568@2")},
-                           [](tour::Stage& st) {
-                             auto* entryVc = login::showLoginEntry(0.1);
-                             st.advance(600);
-                             auto* vc = new QZLoginViewController;
-                             vc->phoneNum = kZhang;
-                             vc->isback = true;
-                             entryVc->navigationController()->pushViewController(vc, false);
-                             st.shot(QStringLiteral("empty"));
-                             st.type(vc->passwdField, QString(sandbox::kPassword));
-                             vc->bgBtnPressed();
-                             st.shot(QStringLiteral("secure"));
-                             st.tap(vc->sbtn);
-                             st.shot(QStringLiteral("shown"));
-                             st.server().failWith(QStringLiteral("Login"), 1, QStringLiteral("密码错误"), 1);
-                             st.tap(vc->loginbtn);
-                             st.waitForRequests(QStringLiteral("Login"));
-                             st.shot(QStringLiteral("alert-wrong-password"));
-                           });
+const tour::Scene password(QStringLiteral("QZLoginViewController"), {QStringLiteral("320x568@2")}, [](tour::Stage& st) {
+  auto* entryVc = login::showLoginEntry(0.1);
+  st.advance(600);
+  auto* vc = new QZLoginViewController;
+  vc->phoneNum = kZhang;
+  vc->isback = true;
+  entryVc->navigationController()->pushViewController(vc, false);
+  st.shot(QStringLiteral("empty"));
+  st.type(vc->passwdField, QString(sandbox::kPassword));
+  vc->bgBtnPressed();
+  st.shot(QStringLiteral("secure"));
+  st.tap(vc->sbtn);
+  st.shot(QStringLiteral("shown"));
+  st.server().failWith(QStringLiteral("Login"), 1, QStringLiteral("密码错误"), 1);
+  st.tap(vc->loginbtn);
+  st.waitForRequests(QStringLiteral("Login"));
+  st.shot(QStringLiteral("alert-wrong-password"));
+});
 
 const tour::Scene deviceCheck(QStringLiteral("VeryfyViewController"), {QStringLiteral("320x568@2")},
                               [](tour::Stage& st) {

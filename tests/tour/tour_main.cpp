@@ -1,12 +1,12 @@
 // The screenshot tour runner: runs every registered scene once per profile in
 // a fresh program environment, then checks the pictures.
 #include <QApplication>
-#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -96,11 +96,13 @@ int run(const QStringList& args) {
   bool list = false;
   QString filter;
   for (const QString& a : args) {
-    if (a == QLatin1String("--list")) list = true;
+    if (a == QLatin1String("--list"))
+      list = true;
     else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
       tour::say(QStringLiteral("usage: lumo-tour [--list] [filter]   (pictures go to $LUMO_SHOTS)"));
       return 0;
-    } else filter = a;
+    } else
+      filter = a;
   }
   std::vector<const tour::Entry*> chosen;
   for (const auto& e : tour::registry())
@@ -179,8 +181,10 @@ int run(const QStringList& args) {
       pictures << st.written;
     }
   }
-  if (envScreen.isNull()) qunsetenv("LUMO_SCREEN");
-  else qputenv("LUMO_SCREEN", envScreen);
+  if (envScreen.isNull())
+    qunsetenv("LUMO_SCREEN");
+  else
+    qputenv("LUMO_SCREEN", envScreen);
   lumo::Settings::instance().reload();
 
   int passed = 0;

@@ -1,6 +1,6 @@
 // Tour scenes of the message centre and the message and notice details.
-#include "core/ScreenFactory.h"
 #include "core/NoneRecord.h"
+#include "core/ScreenFactory.h"
 #include "loans/messages/QZGgdetailViewController.h"
 #include "loans/messages/QZMessageViewController.h"
 #include "loans/messages/QZMessegedetailViewController.h"

@@ -1,7 +1,7 @@
 // Tour scenes: the my-account page.
 #include "account/profile/QZMineViewController.h"
-#include "platform/views/ActionSheet.h"
 #include "platform/network/Reachability.h"
+#include "platform/views/ActionSheet.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/tour/Tour.h"
 
@@ -24,8 +24,8 @@ QZMineViewController* mineTab(tour::Stage& st, const QString& mobile) {
   return mine;
 }
 
-const tour::Scene mine(QStringLiteral("QZMineViewController"), {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")},
-                       [](tour::Stage& st) {
+const tour::Scene mine(QStringLiteral("QZMineViewController"),
+                       {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")}, [](tour::Stage& st) {
                          QZMineViewController* vc = mineTab(st, QString(sandbox::kZhangMobile));
                          if (!vc) return;
                          st.shot(QStringLiteral("avatar"));

@@ -1,12 +1,12 @@
 // Tour scenes: the online repayment (QZOnlinebackViewController) and the
 // withholding booking (QZRecordbankViewController).
-#include "bills/statements/QZBillXQViewController.h"
 #include "bills/repayment/QZOnlinebackViewController.h"
 #include "bills/repayment/QZRecordbankViewController.h"
 #include "bills/repayment/RepaySheets.h"
-#include "core/ScreenFactory.h"
+#include "bills/statements/QZBillXQViewController.h"
 #include "components/DatePickerPanel.h"
 #include "components/TradePasswordSheet.h"
+#include "core/ScreenFactory.h"
 #include "platform/kits/PaymentKit.h"
 #include "platform/views/TableView.h"
 #include "sandbox/SandboxCustomers.h"

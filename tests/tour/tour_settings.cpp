@@ -1,9 +1,9 @@
 // Tour scenes: the settings, safety settings and about screens, and the
 // login-password change and reset.
-#include "account/settings/QZAboutViewController.h"
-#include "account/passwords/QZAlterloginpasswdViewController.h"
 #include "account/login/QZLoginViewController.h"
+#include "account/passwords/QZAlterloginpasswdViewController.h"
 #include "account/passwords/QZRestLogpasswdViewController.h"
+#include "account/settings/QZAboutViewController.h"
 #include "account/settings/QZSafesetViewController.h"
 #include "account/settings/QZSetViewController.h"
 #include "platform/views/TextField.h"
@@ -19,8 +19,13 @@ const QString kZhang = QString(sandbox::kZhangMobile);
 // Logged in, the tab bar on the my-account tab, the screen pushed there.
 template <typename T>
 T* pushOnMyAccount(tour::Stage& st) {
-  st.setStore({{"isLogin", "1"}, {"userId", st.server().userIdOf(kZhang)}, {"username", kZhang}, {"buyable", "1"},
-               {"isGesture", "1"}, {"GESTUREPWD", "0,1,2,5,8"}, {"GESTUREPHONE", kZhang}});
+  st.setStore({{"isLogin", "1"},
+               {"userId", st.server().userIdOf(kZhang)},
+               {"username", kZhang},
+               {"buyable", "1"},
+               {"isGesture", "1"},
+               {"GESTUREPWD", "0,1,2,5,8"},
+               {"GESTUREPHONE", kZhang}});
   GloablConfig::shared()->isLogin = true;
   GloablConfig::shared()->userId = st.server().userIdOf(kZhang);
   st.delegate().inittabar();
@@ -41,16 +46,15 @@ const tour::Scene settings(QStringLiteral("QZSetViewController"), {QStringLitera
   st.shot(QStringLiteral("logout-question"));
 });
 
-const tour::Scene safety(QStringLiteral("QZSafesetViewController"), {QStringLiteral("320x568@2")},
-                         [](tour::Stage& st) {
-                           auto* vc = pushOnMyAccount<QZSafesetViewController>(st);
-                           st.shot(QStringLiteral("gesture-on"));
-                           QVariantMap s = st.store();
-                           s.insert(QStringLiteral("buyable"), QStringLiteral("0"));
-                           st.setStore(s);
-                           vc->resetbtn();
-                           st.shot(QStringLiteral("set-trade-password-question"));
-                         });
+const tour::Scene safety(QStringLiteral("QZSafesetViewController"), {QStringLiteral("320x568@2")}, [](tour::Stage& st) {
+  auto* vc = pushOnMyAccount<QZSafesetViewController>(st);
+  st.shot(QStringLiteral("gesture-on"));
+  QVariantMap s = st.store();
+  s.insert(QStringLiteral("buyable"), QStringLiteral("0"));
+  st.setStore(s);
+  vc->resetbtn();
+  st.shot(QStringLiteral("set-trade-password-question"));
+});
 
 const tour::Scene about(QStringLiteral("QZAboutViewController"), {QStringLiteral("320x568@2")}, [](tour::Stage& st) {
   pushOnMyAccount<QZAboutViewController>(st);

@@ -4,8 +4,8 @@
 #include "core/ScreenFactory.h"
 #include "loans/booking/PartnerStoreMap.h"
 #include "loans/booking/QZZaqorderViewController.h"
-#include "platform/kits/Location.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/kits/Location.h"
 #include "platform/web/WebEnginePlugin.h"
 #include "platform/web/WebView.h"
 #include "sandbox/SandboxCustomers.h"
@@ -20,7 +20,8 @@ namespace {
 const QString kCustomer = QString(sandbox::kZhangMobile);
 
 QZZaqorderViewController* openBooking(tour::Stage& st) {
-  st.setStore({{"isLogin", "1"}, {"username", kCustomer}, {"userId", st.server().userIdOf(kCustomer)}, {"buyable", "1"}});
+  st.setStore(
+      {{"isLogin", "1"}, {"username", kCustomer}, {"userId", st.server().userIdOf(kCustomer)}, {"buyable", "1"}});
   st.config().isLogin = true;
   st.config().userId = st.server().userIdOf(kCustomer);
   auto* nav = st.showInStack(new NamedScreen(QStringLiteral("QZOpenerViewController"), QString()));
@@ -61,7 +62,8 @@ const tour::Scene reminders(QStringLiteral("QZZaqorderViewController"), {}, [](t
   if (auto* a = st.topAlert()) a->clickButton(0);
   LocationService::instance().setLocationServicesEnabled(true);
   LocationService::instance().setAuthorizationStatus(AuthorizationStatus::Denied);
-  b->navigationController()->pushViewController(new NamedScreen(QStringLiteral("Other"), QStringLiteral("其他")), false);
+  b->navigationController()->pushViewController(new NamedScreen(QStringLiteral("Other"), QStringLiteral("其他")),
+                                                false);
   b->navigationController()->popViewControllerAnimated(false);
   st.settle();
   st.shot(QStringLiteral("reminder-not-allowed"));

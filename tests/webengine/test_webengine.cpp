@@ -221,7 +221,6 @@ class CountingDelegate : public MapViewDelegate {
 };
 }  // namespace
 
-
 TEST_F(WebEngineTest, MapPageOfLeafletDrawsTilesAndPinsAndReportsTheCustomersDrag) {
   auto* host = new View(QRectF(0, 0, 320, 480), nullptr);
   auto* map = new MapView(QRectF(0, 0, 320, 400), host);
@@ -274,7 +273,8 @@ TEST_F(WebEngineTest, MapPageOfLeafletDrawsTilesAndPinsAndReportsTheCustomersDra
   QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(240, 240));
   ASSERT_TRUE(waitUntil([&] { return delegate.centres.size() > before; }, 20000));
   EXPECT_LT(map->centerCoordinate().longitude, 116.42865);  // dragged right: the map looks further west
-  if (const QString dir = qEnvironmentVariable("LUMO_SHOTS"); !dir.isEmpty()) host->grab().save(dir + "/MapView-engine.png");
+  if (const QString dir = qEnvironmentVariable("LUMO_SHOTS"); !dir.isEmpty())
+    host->grab().save(dir + "/MapView-engine.png");
   delete host;
 }
 
