@@ -2,7 +2,7 @@
 
 #include "platform/views/PickerView.h"
 
-AreaPickerPanel::AreaPickerPanel(QWidget* host) : PickerPanel(host, 2) {}
+AreaPickerPanel::AreaPickerPanel(QWidget* host) : ModelPickerPanel(host, 2) {}
 
 void AreaPickerPanel::open() {
   sync();

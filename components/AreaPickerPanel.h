@@ -11,20 +11,16 @@
 #include "components/AreaPickerModel.h"
 #include "components/PickerPanel.h"
 
-class AreaPickerPanel : public PickerPanel {
+class AreaPickerPanel : public ModelPickerPanel<AreaPickerModel> {
   Q_OBJECT
  public:
   explicit AreaPickerPanel(QWidget* host);
-  AreaPickerModel model;
   // `selectcity:`.
   void open();
   // After a new area list: the wheel shows the (kept or reset) choice.
   void reload() { sync(); }
 
  protected:
-  int rowCount(int column) const override { return model.rowCount(column); }
-  QString title(int column, int row) const override { return model.title(column, row); }
   void settled(int column, int row) override;
-  void confirmModel() override { model.confirm(); }
   void sync() override;
 };

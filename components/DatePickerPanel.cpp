@@ -2,7 +2,8 @@
 
 #include "platform/foundation/Scheduler.h"
 
-DatePickerPanel::DatePickerPanel(QWidget* host, DatePickerModel::Format format) : PickerPanel(host, 3), model(format) {}
+DatePickerPanel::DatePickerPanel(QWidget* host, DatePickerModel::Format format)
+    : ModelPickerPanel(host, 3, DatePickerModel(format)) {}
 
 void DatePickerPanel::buildForToday() {
   model.date(lumo::Scheduler::instance().currentDateTime().date());

@@ -12,20 +12,16 @@
 #include "components/DatePickerModel.h"
 #include "components/PickerPanel.h"
 
-class DatePickerPanel : public PickerPanel {
+class DatePickerPanel : public ModelPickerPanel<DatePickerModel> {
   Q_OBJECT
  public:
   explicit DatePickerPanel(QWidget* host, DatePickerModel::Format format = DatePickerModel::Format());
-  DatePickerModel model;
   // `date`: the lists for today and today chosen (also shown on the wheel).
   void buildForToday();
   // `selectime:`: built for today, then on top.
   void open();
 
  protected:
-  int rowCount(int column) const override { return model.rowCount(column); }
-  QString title(int column, int row) const override { return model.title(column, row); }
   void settled(int column, int row) override;
-  void confirmModel() override { model.confirm(); }
   void sync() override;
 };

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <utility>
 
 #include "components/PickerSheet.h"
 
@@ -55,4 +56,18 @@ class PickerPanel : public QObject {
 
  private:
   void confirm();
+};
+
+// A panel over a model that answers rowCount(column), title(column, row) and
+// confirm(): the panel's rows and its confirmation are the model's.
+template <typename Model>
+class ModelPickerPanel : public PickerPanel {
+ public:
+  ModelPickerPanel(QWidget* host, int columns, Model m = Model()) : PickerPanel(host, columns), model(std::move(m)) {}
+  Model model;
+
+ protected:
+  int rowCount(int column) const override { return model.rowCount(column); }
+  QString title(int column, int row) const override { return model.title(column, row); }
+  void confirmModel() override { model.confirm(); }
 };
