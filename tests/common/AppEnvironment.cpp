@@ -20,6 +20,18 @@
 #include "platform/network/Reachability.h"
 #include "tests/common/EventWait.h"
 
+namespace {
+
+// Requests of the HTTP client that wait for their answer.
+int answersOnTheirWay() {
+  int n = 0;
+  for (auto* reply : lumo::sharedNetworkManager()->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+    n += reply->isRunning();
+  return n;
+}
+
+}  // namespace
+
 bool AppEnvironment::start() {
   m_home = std::make_unique<QTemporaryDir>();
   lumo::Settings::instance().reload();
@@ -57,7 +69,14 @@ void AppEnvironment::stop() {
   GloablConfig::resetShared();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents();
+  // No answer stays on its way past the test: the screens that asked are gone,
+  // so answers end unheard. One still under way when the program ends leaves
+  // the network stack's own objects behind (a slow machine shows it as leaks).
+  // Answers the sandbox holds back end when it closes.
+  waitUntil([&] { return answersOnTheirWay() <= m_server->heldAnswers(); }, 5000);
   m_server.reset();
+  waitUntil([] { return answersOnTheirWay() == 0; }, 5000);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   lumo::Reachability::clearForcedStatus();
   lumo::location::LocationService::instance().reset();
   lumo::Scheduler::instance().setManual(false);
@@ -78,18 +97,6 @@ BaseViewController* AppEnvironment::stackScreen(const QString& name) {
   if (screens::registeredClasses().contains(name)) return screens::create(name);
   return new NamedScreen(name, QString());
 }
-
-namespace {
-
-// Requests of the HTTP client that wait for their answer.
-int answersOnTheirWay() {
-  int n = 0;
-  for (auto* reply : lumo::sharedNetworkManager()->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
-    n += reply->isRunning();
-  return n;
-}
-
-}  // namespace
 
 bool AppEnvironment::waitUntil(const std::function<bool()>& cond, int capMs) { return testwait::until(cond, capMs); }
 

@@ -1,5 +1,7 @@
 #include "tests/common/TestProgram.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -9,7 +11,24 @@
 #include "core/ScreenRoutes.h"
 #include "platform/foundation/Settings.h"
 
+namespace {
+// The program's own chatter (every request it posts, every line of the system
+// log) stays out of a test's output unless LUMO_TEST_LOG is set, so that a
+// failure is what a test run shows. Tests that look at messages install their
+// own handler over this one and still see everything.
+QtMessageHandler g_defaultHandler = nullptr;
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtDebugMsg || type == QtInfoMsg) return;
+  if (g_defaultHandler) {
+    g_defaultHandler(type, context, message);
+  } else {
+    fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+  }
+}
+}  // namespace
+
 int runTestProgram(int argc, char** argv, const std::function<int(int&, char**)>& body) {
+  if (qEnvironmentVariableIsEmpty("LUMO_TEST_LOG")) g_defaultHandler = qInstallMessageHandler(quietHandler);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
   qputenv("LUMO_HOME", home.path().toUtf8());
