@@ -128,7 +128,9 @@ std::vector<Answer> answersFor(const Row& row) {
   failure("cut short", R"({"result":0,"mess)");
   // Transport failures.
   out.push_back({"time-out", true, [](Server& s, const QString& i) {
-                   FormRequest::setTimeoutScaleForTests(0.02);  // 10 s -> 200 ms
+                   // 10 s -> 500 ms: time enough for the request to reach the sandbox on a
+                   // loaded machine, well before its answer.
+                   FormRequest::setTimeoutScaleForTests(0.05);
                    s.delayAnswer(i, 3000, 1);
                  }});
   out.push_back({"closed before any answer", true,
