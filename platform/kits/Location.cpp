@@ -1,11 +1,10 @@
 #include "platform/kits/Location.h"
 
 #include <QFile>
-#include <QGeoPositionInfoSource>
-#include <QNmeaPositionInfoSource>
 #include <QRegularExpression>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Module.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Settings.h"
 
@@ -83,26 +82,21 @@ void LocationService::startSource() {
     delete file;
     return;
   }
-  auto* nmea = new QNmeaPositionInfoSource(QNmeaPositionInfoSource::SimulationMode, this);
-  file->setParent(nmea);
-  nmea->setDevice(file);
-  connect(nmea, &QGeoPositionInfoSource::positionUpdated, this, [this](const QGeoPositionInfo& info) {
-    const QGeoCoordinate c = info.coordinate();
-    if (!c.isValid()) return;
-    const double acc = info.hasAttribute(QGeoPositionInfo::HorizontalAccuracy)
-                           ? info.attribute(QGeoPositionInfo::HorizontalAccuracy)
-                           : 65.0;
-    deliver({c.latitude(), c.longitude(), acc});
-  });
-  m_source = nmea;
-  nmea->startUpdates();
+  const auto play = modules::resolveAs<PlayNmea>(QStringLiteral("positioning"), kPlayNmeaSymbol);
+  if (!play) {
+    delete file;
+    return;
+  }
+  m_source = play(file, this, [this](const Fix& f) { deliver(f); });
 }
 
 void LocationService::stopSource() {
   if (m_fixedTask) Scheduler::instance().cancel(m_fixedTask);
   m_fixedTask = 0;
   if (m_source) {
-    m_source->stopUpdates();
+    // Nothing more is delivered from now on; the playback goes once the
+    // update that may be under way has ended.
+    m_source->disconnect();
     m_source->deleteLater();
     m_source = nullptr;
   }

@@ -4,7 +4,8 @@
 //
 // Positions come from the location setting: "latitude,longitude[,accuracy]"
 // is a fixed position, delivered on the one clock right after updates start;
-// anything else names an NMEA file that Qt Positioning plays back.
+// anything else names an NMEA file that Qt Positioning plays back (in the
+// module "positioning", loaded with the first file played).
 //
 // The location services switch of the device and this application's
 // authorisation are states of this object: on and never asked at start;
@@ -13,10 +14,10 @@
 // them directly.
 #include <QObject>
 #include <QString>
-#include <memory>
+#include <functional>
 #include <optional>
 
-class QGeoPositionInfoSource;
+class QIODevice;
 
 namespace lumo::location {
 
@@ -70,9 +71,17 @@ class LocationService : public QObject {
   AuthorizationStatus m_answer = AuthorizationStatus::AuthorizedWhenInUse;
   QList<QObject*> m_clients;
   std::optional<Fix> m_last;
-  QGeoPositionInfoSource* m_source = nullptr;
+  QObject* m_source = nullptr;  // the module's playback; deleting it stops it
   quint64 m_fixedTask = 0;
 };
+
+// What the module "positioning" exports:
+//   extern "C" QObject* lumo_positioning_play(QIODevice* device, QObject* parent,
+//                                             const std::function<void(const Fix&)>& deliver);
+// plays the NMEA sentences of the device back (taking the device over) and
+// hands every valid position to deliver; the playback is a child of parent.
+using PlayNmea = QObject* (*)(QIODevice* device, QObject* parent, const std::function<void(const Fix&)>& deliver);
+inline const char* const kPlayNmeaSymbol = "lumo_positioning_play";
 
 // Parses "latitude,longitude[,accuracy]"; nothing for any other text.
 std::optional<Fix> parseFixedPosition(const QString& text);

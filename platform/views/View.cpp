@@ -1,10 +1,11 @@
 #include "platform/views/View.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgRenderer>
 #include <QTextLayout>
 #include <vector>
 
@@ -56,18 +57,21 @@ QPixmap named(const QString& name) {
     const QByteArray bytes = source.readAll();
     QImage img = artwork::read(name, scale, bytes);
     if (img.isNull()) {
-      QSvgRenderer r(bytes);
-      QSizeF pts = r.viewBoxF().size();
-      if (pts.isEmpty()) pts = r.defaultSize();
-      img = QImage((pts * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-      img.fill(Qt::transparent);
-      QPainter p(&img);
-      r.render(&p);
-      p.end();
-      artwork::keep(name, scale, bytes, img);
+      // Drawn through Qt's SVG image plugin, which comes in with the first
+      // picture not yet kept (a launch with all its artwork kept never loads
+      // the SVG libraries). Our artwork's size is its view box, in points.
+      QBuffer source(const_cast<QByteArray*>(&bytes));
+      source.open(QIODevice::ReadOnly);
+      QImageReader reader(&source, "svg");
+      const QSize pts = reader.size();
+      if (pts.isValid()) reader.setScaledSize(pts * scale);
+      img = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      if (!img.isNull()) artwork::keep(name, scale, bytes, img);
     }
-    pm = QPixmap::fromImage(img);
-    pm.setDevicePixelRatio(scale);
+    // The ratio on the image itself, so that the pixmap takes over its pixels
+    // instead of copying them.
+    img.setDevicePixelRatio(scale);
+    pm = QPixmap::fromImage(std::move(img));
   } else {
     const QString png = QStringLiteral(":/images/%1.png").arg(name);
     if (!name.isEmpty() && pm.load(png)) pm.setDevicePixelRatio(2);

@@ -1,15 +1,10 @@
 #include "platform/web/LocalPageServer.h"
 
-#include <QAbstractHttpServer>
 #include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QRegularExpression>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <memory>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Module.h"
 
 namespace lumo {
 
@@ -52,80 +47,18 @@ std::optional<LocalPageServer::Content> LocalPageServer::contentFor(const QStrin
   return Content{mimeOf(path), *body};
 }
 
-namespace {
-
-// Hands Qt's parser the connections, each watched until its request head has
-// ended: one that sends more than the bound without ending it is cut.
-class BoundedHeadServer : public QTcpServer {
- public:
-  using QTcpServer::QTcpServer;
-
- protected:
-  void incomingConnection(qintptr handle) override {
-    auto* socket = new QTcpSocket(this);
-    if (!socket->setSocketDescriptor(handle)) {
-      delete socket;
-      return;
-    }
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    // Connected before the parser's own handler, so it sees the bytes first.
-    struct Head {
-      QByteArray bytes;
-      bool ended = false;
-    };
-    auto head = std::make_shared<Head>();
-    connect(socket, &QTcpSocket::readyRead, socket, [socket, head] {
-      if (head->ended) return;
-      head->bytes += socket->peek(socket->bytesAvailable());
-      if (head->bytes.contains("\r\n\r\n")) {
-        head->ended = true;
-        head->bytes.clear();
-      } else if (head->bytes.size() > LocalPageServer::kMaxHeadBytes) {
-        socket->abort();
-      }
-    });
-    addPendingConnection(socket);
-  }
-};
-
-class PageHttpServer : public QAbstractHttpServer {
- public:
-  using QAbstractHttpServer::QAbstractHttpServer;
-
- protected:
-  bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
-    const QString path = request.url().path(QUrl::FullyEncoded);
-    const auto c =
-        request.method() == QHttpServerRequest::Method::Get ? LocalPageServer::contentFor(path) : std::nullopt;
-    {
-      QHttpServerResponder responder = makeResponder(request, socket);
-      responder.write(c ? c->body : QByteArray("not found"),
-                      {{"Content-Type", c ? c->mimeType : QByteArray("text/plain")},
-                       {"Cache-Control", "no-store"},
-                       {"Connection", "close"}},
-                      c ? QHttpServerResponder::StatusCode::Ok : QHttpServerResponder::StatusCode::NotFound);
-    }
-    socket->disconnectFromHost();
-    return true;
-  }
-  void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
-};
-
-}  // namespace
-
 QString LocalPageServer::baseUrl() {
   if (!m_server) {
-    auto* tcp = new BoundedHeadServer;
-    if (!tcp->listen(QHostAddress::LocalHost, 0)) {
-      systemLog(QStringLiteral("local pages: cannot listen, %1").arg(tcp->errorString()));
-      delete tcp;
+    const auto start = modules::resolveAs<pageserver::Start>(QStringLiteral("pageserver"), pageserver::kStartSymbol);
+    if (!start) return {};
+    QString error;
+    m_server = start(this, &LocalPageServer::contentFor, kMaxHeadBytes, &m_port, &error);
+    if (!m_server) {
+      systemLog(QStringLiteral("local pages: cannot listen, %1").arg(error));
       return {};
     }
-    m_server = new PageHttpServer(this);
-    tcp->setParent(m_server);
-    m_server->bind(tcp);
   }
-  return QStringLiteral("http://127.0.0.1:%1").arg(m_server->servers().constFirst()->serverPort());
+  return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
 }
 
 }  // namespace lumo

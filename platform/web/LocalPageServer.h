@@ -5,12 +5,11 @@
 // Leaflet's files from the system's libjs-leaflet folder under /leaflet/.
 // Started on first use, listening on 127.0.0.1 at a free port; only GET of
 // known names is answered, one request to a connection, and a connection
-// whose request head runs past 16 KiB is cut.
+// whose request head runs past 16 KiB is cut. The server itself (Qt HTTP
+// Server) is in the module "pageserver", loaded with the first page.
 #include <QObject>
 #include <QString>
 #include <optional>
-
-class QAbstractHttpServer;
 
 namespace lumo {
 
@@ -36,7 +35,19 @@ class LocalPageServer : public QObject {
 
  private:
   LocalPageServer() = default;
-  QAbstractHttpServer* m_server = nullptr;
+  QObject* m_server = nullptr;
+  quint16 m_port = 0;
 };
+
+namespace pageserver {
+// What the module "pageserver" exports:
+//   extern "C" QObject* lumo_pageserver_start(QObject* parent, ContentFor contentFor, int maxHeadBytes,
+//                                             quint16* port, QString* error);
+// listens on 127.0.0.1 at a free port and answers GET requests with what
+// contentFor gives; the server (a child of parent), or null with the error.
+using ContentFor = std::optional<LocalPageServer::Content> (*)(const QString& path);
+using Start = QObject* (*)(QObject* parent, ContentFor contentFor, int maxHeadBytes, quint16* port, QString* error);
+inline const char* const kStartSymbol = "lumo_pageserver_start";
+}  // namespace pageserver
 
 }  // namespace lumo

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Module.h"
 #include "platform/foundation/Settings.h"
 #include "platform/kits/Location.h"
 #include "platform/kits/MapKit.h"
@@ -379,8 +381,23 @@ TEST(LocationSource, AnNmeaFileIsPlayedBack) {
   ASSERT_TRUE(LocationService::instance().lastFix());
   EXPECT_NEAR(LocationService::instance().lastFix()->latitude, 31.2400, 0.001);
   EXPECT_NEAR(LocationService::instance().lastFix()->longitude, 121.4750, 0.001);
+  // Stopped: the second sentence, a second later, is never delivered.
   LocationService::instance().reset();
+  t.restart();
+  while (t.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(LocationService::instance().lastFix());
   Settings::instance().reload();
+}
+
+TEST(Modules, AMissingModuleOrFunctionIsNullAndLogged) {
+  EXPECT_TRUE(modules::resolve(QStringLiteral("positioning"), location::kPlayNmeaSymbol));
+  clearSystemLog();
+  EXPECT_FALSE(modules::resolve(QStringLiteral("nowhere"), "anything"));
+  EXPECT_FALSE(modules::resolve(QStringLiteral("positioning"), "lumo_no_such_function"));
+  const QStringList log = systemLogLines();
+  ASSERT_EQ(log.size(), 2);
+  EXPECT_TRUE(log[0].contains("module nowhere not loaded")) << log[0].toStdString();
+  EXPECT_TRUE(log[1].contains("has no lumo_no_such_function")) << log[1].toStdString();
 }
 
 TEST(CloudSearchAnswer, PlacesNeedALocationAndRefusalsFail) {
