@@ -7,13 +7,6 @@
 namespace lumo {
 
 namespace {
-// True when the view's own drawing covers its whole rectangle with an opaque
-// colour: background opaque, alpha 1, square corners, no border.
-bool paintsOpaque(const View* v) {
-  return v->backgroundColor().alpha() == 255 && v->alpha() >= 1.0 && v->cornerRadius() <= 0 &&
-         (v->borderWidth() <= 0 || v->borderColor().alpha() == 0);
-}
-
 // The content view. When the scroll view's own background is a plain opaque
 // colour, the content paints it under its subviews and declares itself
 // opaque: a scroll then moves what is already on display and paints only
@@ -24,7 +17,7 @@ class ScrollContent : public View {
   // Follows the scroll view's look: checked before each scroll, and whenever
   // the scroll view paints (as it does after its look changes).
   void refreshOpaque() {
-    const bool opaque = paintsOpaque(m_owner);
+    const bool opaque = m_owner->paintsOpaque();
     if (opaque == testAttribute(Qt::WA_OpaquePaintEvent)) return;
     setAttribute(Qt::WA_OpaquePaintEvent, opaque);
     // What lies under the content is the scroll view's to paint again.

@@ -103,20 +103,31 @@ void View::setFrame(const QRectF& f) { setGeometry(f.toRect()); }
 QRectF View::frame() const { return QRectF(geometry()); }
 void View::setBackgroundColor(const QColor& c) {
   m_bg = c;
+  refreshOpaque();
   update();
 }
 void View::setAlpha(double a) {
   m_alpha = qBound(0.0, a, 1.0);
+  refreshOpaque();
   update();
 }
 void View::setCornerRadius(double r) {
   m_radius = r;
+  refreshOpaque();
   update();
 }
 void View::setBorder(const QColor& color, double width) {
   m_borderColor = color;
   m_borderWidth = width;
+  refreshOpaque();
   update();
+}
+bool View::paintsOpaque() const {
+  return m_bg.alpha() == 255 && m_alpha >= 1.0 && m_radius <= 0 && (m_borderWidth <= 0 || m_borderColor.alpha() == 0);
+}
+void View::refreshOpaque() {
+  const bool opaque = paintsOpaque();
+  if (opaque != testAttribute(Qt::WA_OpaquePaintEvent)) setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 void View::setUserInteractionEnabled(bool on) { setAttribute(Qt::WA_TransparentForMouseEvents, !on); }
 bool View::isUserInteractionEnabled() const { return !testAttribute(Qt::WA_TransparentForMouseEvents); }

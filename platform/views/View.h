@@ -54,6 +54,9 @@ class View : public QWidget {
   void setBorder(const QColor& color, double width);
   QColor borderColor() const { return m_borderColor; }
   double borderWidth() const { return m_borderWidth; }
+  // Whether the background covers the whole view: a plain opaque colour,
+  // drawn whole, square, without a border.
+  bool paintsOpaque() const;
   void setTag(int tag) { m_tag = tag; }
   int tag() const { return m_tag; }
   // Whether the view and its subviews take touches (distinct from disabled).
@@ -84,6 +87,11 @@ class View : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  // A view whose background covers it is declared opaque, so that nothing
+  // under it (its superview's background, the views behind) is painted only
+  // to be covered.
+  void refreshOpaque();
+
   QColor m_bg = Qt::transparent;
   double m_alpha = 1.0;
   double m_radius = 0;
