@@ -15,7 +15,10 @@ DiskCache& DiskCache::instance() {
 
 DiskCache::DiskCache(const QString& folderName) : m_folderName(folderName) {}
 
-QString DiskCache::folder() const { return paths::caches() + QLatin1Char('/') + m_folderName + QLatin1Char('/'); }
+// Reading makes no folders (the launch reads its artwork through here).
+QString DiskCache::folder() const {
+  return paths::cachesLocation() + QLatin1Char('/') + m_folderName + QLatin1Char('/');
+}
 
 // The SHA-1 of the key names the file. Qt's own hash, not libcrypto's: the
 // launch reads its artwork through here and needs libcrypto for nothing else.
@@ -24,7 +27,7 @@ QString DiskCache::filePath(const QString& key) const {
 }
 
 bool DiskCache::setData(const QString& key, const QByteArray& bytes) {
-  paths::ownerOnlyFolder(folder());
+  paths::ownerOnlyFolder(paths::caches() + QLatin1Char('/') + m_folderName);
   return paths::writeOwnerOnlyFile(filePath(key), bytes);
 }
 

@@ -152,6 +152,7 @@ QString home() { return ownerOnlyFolder(Settings::instance().home()); }
 QString documents() { return ownerOnlyFolder(home() + QStringLiteral("/Documents")); }
 static QString library() { return ownerOnlyFolder(home() + QStringLiteral("/Library")); }
 QString caches() { return ownerOnlyFolder(library() + QStringLiteral("/Caches")); }
+QString cachesLocation() { return Settings::instance().home() + QStringLiteral("/Library/Caches"); }
 QString preferences() { return ownerOnlyFolder(library() + QStringLiteral("/Preferences")); }
 }  // namespace paths
 

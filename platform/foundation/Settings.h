@@ -68,6 +68,8 @@ QString home();
 QString documents();    // <home>/Documents
 QString caches();       // <home>/Library/Caches
 QString preferences();  // <home>/Library/Preferences
+// Where caches() is, without making anything (for reading what may be there).
+QString cachesLocation();
 // Makes the folder (and the missing ones above it) and gives it mode 0700.
 QString ownerOnlyFolder(const QString& path);
 // Every file under the home is its owner's only (mode 0600), whatever the
