@@ -21,16 +21,17 @@ QStringList folders() {
 }
 
 QLibrary* load(const QString& name) {
-  static QHash<QString, QLibrary*> loaded;
-  if (QLibrary* known = loaded.value(name)) return known;
+  // The libraries stay loaded, and their table stays, for the rest of the run.
+  static auto* loaded = new QHash<QString, QLibrary*>;
+  if (QLibrary* known = loaded->value(name)) return known;
   const QString file = QStringLiteral("liblumo_%1.so").arg(name);
   QString why;
   for (const QString& folder : folders()) {
     const QString path = QDir(folder).filePath(file);
     if (!QFile::exists(path)) continue;
-    auto* library = new QLibrary(path);  // kept loaded for the rest of the run
+    auto* library = new QLibrary(path);
     if (library->load()) {
-      loaded.insert(name, library);
+      loaded->insert(name, library);
       return library;
     }
     why = library->errorString();
