@@ -56,8 +56,7 @@ class PageHttpServer : public QAbstractHttpServer {
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
     const QString path = request.url().path(QUrl::FullyEncoded);
-    const auto c =
-        request.method() == QHttpServerRequest::Method::Get ? m_contentFor(path) : std::nullopt;
+    const auto c = request.method() == QHttpServerRequest::Method::Get ? m_contentFor(path) : std::nullopt;
     {
       QHttpServerResponder responder = makeResponder(request, socket);
       responder.write(c ? c->body : QByteArray("not found"),

@@ -15,8 +15,8 @@ class Playback : public QNmeaPositionInfoSource {
 };
 }  // namespace
 
-extern "C" Q_DECL_EXPORT QObject* lumo_positioning_play(QIODevice* device, QObject* parent,
-                                                        const std::function<void(const lumo::location::Fix&)>& deliver) {
+extern "C" Q_DECL_EXPORT QObject* lumo_positioning_play(
+    QIODevice* device, QObject* parent, const std::function<void(const lumo::location::Fix&)>& deliver) {
   auto* nmea = new Playback(QNmeaPositionInfoSource::SimulationMode, parent);
   device->setParent(nmea);
   nmea->setDevice(device);
