@@ -8,6 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/views/FirstFrame.h"
 
 using namespace lumo;
 
@@ -79,7 +80,15 @@ void AppDelegate::makeLaunchView() {
   s->setTag(7000);
   for (int i = 0; i < count; ++i) {
     auto* iv = new ImageView(QRectF(i * W, 0, W, H), s->contentView());
-    iv->setImageNamed(set + QString::number(i));
+    // Each page is a screen-sized picture and only the first shows in the
+    // window's first frame: the others are drawn right after it.
+    const QString page = set + QString::number(i);
+    if (i == 0 || !firstFramePending())
+      iv->setImageNamed(page);
+    else
+      afterFirstFrame([iv = QPointer<ImageView>(iv), page] {
+        if (iv) iv->setImageNamed(page);
+      });
     if (i == count - 1) {
       iv->setUserInteractionEnabled(true);
       auto* go = new Button(QRectF(0, H - 200, W, 200), iv);

@@ -60,9 +60,10 @@ QPixmap named(const QString& name) {
       // Drawn through Qt's SVG image plugin, which comes in with the first
       // picture not yet kept (a launch with all its artwork kept never loads
       // the SVG libraries). Our artwork's size is its view box, in points.
-      QBuffer source(const_cast<QByteArray*>(&bytes));
-      source.open(QIODevice::ReadOnly);
-      QImageReader reader(&source, "svg");
+      QBuffer drawing;
+      drawing.setData(bytes);
+      drawing.open(QIODevice::ReadOnly);
+      QImageReader reader(&drawing, "svg");
       const QSize pts = reader.size();
       if (pts.isValid()) reader.setScaledSize(pts * scale);
       img = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);

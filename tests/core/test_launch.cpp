@@ -4,6 +4,8 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/network/Reachability.h"
+#include "platform/views/FirstFrame.h"
+#include "tests/common/EventWait.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
@@ -49,6 +51,23 @@ TEST_F(LaunchTest, GuidePictureSetFollowsTheScreen) {
   }
   setDelegate(nullptr);
   Settings::instance().reload();
+}
+
+TEST_F(LaunchTest, GuidePagesAfterTheFirstAreDrawnOnceTheFirstFrameIsShown) {
+  // As in the program, which waits for its first frame from its start (the
+  // window's own first paint here is over before anyone waits).
+  testwait::during(50);
+  afterFirstFrame([] {});
+  ASSERT_TRUE(firstFramePending());
+  launch();
+  ASSERT_TRUE(delegate().scr);
+  const auto pages = delegate().scr->contentView()->findChildren<ImageView*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(pages.size(), 4);
+  EXPECT_FALSE(pages[0]->image().isNull());
+  for (int i = 1; i < 4; ++i) EXPECT_TRUE(pages[i]->image().isNull()) << "page " << i;
+  window().repaint();
+  ASSERT_TRUE(waitUntil([&] { return !firstFramePending() && !pages[3]->image().isNull(); }));
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(pages[i]->imageName(), pages[0]->imageName().left(1) + QString::number(i));
 }
 
 TEST_F(LaunchTest, OnlyTheBottomOfTheLastGuidePageLeadsOn) {
