@@ -65,6 +65,12 @@ class FirstFrameWatcher : public QObject {
     m_start = launchStartNs();
   }
   bool pending() const { return !m_shown; }
+  void forget() {
+    m_firstSeen = false;
+    m_shown = false;
+    m_after.clear();
+    qApp->installEventFilter(this);
+  }
   void after(std::function<void()> f) {
     if (m_firstSeen)
       QTimer::singleShot(0, qApp, std::move(f));
@@ -125,5 +131,10 @@ void afterFirstFrame(std::function<void()> f) {
 }
 
 bool firstFramePending() { return g_watching && FirstFrameWatcher::instance().pending(); }
+
+void forgetFirstFrameForTests() {
+  FirstFrameWatcher::instance().forget();
+  g_watching = false;
+}
 
 }  // namespace lumo

@@ -21,5 +21,9 @@ void afterFirstFrame(std::function<void()> f);
 // program waits from its start; test programs usually do not wait). Work a
 // view can do later leaves it to the frame after.
 bool firstFramePending();
+// Back to before the first frame, with nobody waiting for it: a test program
+// runs many tests, each of which may wait for "the first frame" as the
+// program does from its start.
+void forgetFirstFrameForTests();
 
 }  // namespace lumo

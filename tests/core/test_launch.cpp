@@ -57,6 +57,7 @@ TEST_F(LaunchTest, GuidePagesAfterTheFirstAreDrawnOnceTheFirstFrameIsShown) {
   // As in the program, which waits for its first frame from its start (the
   // window's own first paint here is over before anyone waits).
   testwait::during(50);
+  forgetFirstFrameForTests();
   afterFirstFrame([] {});
   ASSERT_TRUE(firstFramePending());
   launch();

@@ -74,6 +74,7 @@ TEST_F(SmallViewsTest, OverlayIsReusedAndKeepsOneSpin) {
 TEST_F(SmallViewsTest, OverlayDrawsItsDimmingPictureOnlyOnceTheFirstFrameIsShownOrItsFadeEnds) {
   // The window's own first paint is over before anyone waits for the first frame.
   testwait::during(50);
+  forgetFirstFrameForTests();
   afterFirstFrame([] {});
   ASSERT_TRUE(firstFramePending());
   auto background = [](SSWaitView* w) { return qobject_cast<ImageView*>(View::viewWithTag(w, 1001)); };

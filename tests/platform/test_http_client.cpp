@@ -581,6 +581,7 @@ TEST_F(HttpClientTest, ARequestRightAfterACancelledOneGetsThrough) {
 
 TEST_F(HttpClientTest, RequestsStartedBeforeTheFirstFrameArePostedOnceWhenItIsShownOrASecondLater) {
   LocalResponder server([](const ReceivedRequest& r) { return Answer::ok(r.body); });
+  forgetFirstFrameForTests();
   afterFirstFrame([] {});  // the program waits for its first frame from its start
   ASSERT_TRUE(firstFramePending());
   // No frame comes: posted a second later all the same.
