@@ -4,11 +4,11 @@
 // the real window and HTTP client) with a customer whose login is kept from an
 // earlier run, and taps delivered through the window's hit test. Also the
 // display's round trip that ends a frame. For benchmarks only.
+#include <QtGui/qguiapplication_platform.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QtGui/qguiapplication_platform.h>
 #include <functional>
 #include <memory>
 

@@ -3,8 +3,9 @@
 //
 //   bench_table [rounds]       (default 7; on the platform QT_QPA_PLATFORM
 //                               names, offscreen when unset; with
-//                               LUMO_BENCH_SHOT=file.png the screen as the
-//                               display shows it before scrolling)
+//                               LUMO_BENCH_SHOT=<folder> the screen as the
+//                               display shows it before scrolling, in
+//                               my-applications.png there)
 //
 // The program's side is the shipped screen on its customer's path: the
 // program launched with a kept login (bench/BenchApp.h) against the sandbox
@@ -27,6 +28,7 @@
 // and the median of the per-round ratios of the median frames with its
 // quartiles (a RESULT line, bench/BenchStats.h).
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -206,8 +208,8 @@ int main(int argc, char** argv) {
   bench::spinFor(800);  // the push and the waiting overlay's fade are over
   TableView* table = screen->tableView;
   // A look at what is measured: the window as the display shows it.
-  if (const QString shot = qEnvironmentVariable("LUMO_BENCH_SHOT"); !shot.isEmpty())
-    window.screen()->grabWindow(window.winId()).save(shot);
+  if (const QString shots = qEnvironmentVariable("LUMO_BENCH_SHOT"); !shots.isEmpty())
+    window.screen()->grabWindow(window.winId()).save(QDir(shots).filePath(QStringLiteral("my-applications.png")));
 
   // The floor, beside the program's window.
   QWidget floorWindow;
