@@ -21,7 +21,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
@@ -32,11 +31,6 @@
 #include "stall_watch.h"
 
 namespace {
-
-void say(const QString& line) {
-  std::printf("%s\n", qPrintable(line));
-  std::fflush(stdout);
-}
 
 QString readText(const QString& path) {
   QFile f(path);
@@ -103,8 +97,9 @@ int main(int argc, char** argv) {
   QWebEngineView* view = nullptr;
   QTimer::singleShot(1500, [&] {
     const QRect frame(window.mapToGlobal(QPoint(0, 0)), window.size());
-    say(QStringLiteral("window %1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
-    say(QStringLiteral("ask %1").arg(qint64(bench::monotonicMs() * 1e6)));
+    bench::report(
+        QStringLiteral("window %1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
+    bench::report(QStringLiteral("ask %1").arg(bench::monotonicNs()));
     watch.start();
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
@@ -116,11 +111,11 @@ int main(int argc, char** argv) {
       view->setGeometry(pageRect);
       QObject::connect(view, &QWebEngineView::loadFinished, [&](bool ok) {
         if (ok)
-          say(QStringLiteral("loaded %1 %2 %3 %4")
-                  .arg(pageRect.x())
-                  .arg(pageRect.y())
-                  .arg(pageRect.width())
-                  .arg(pageRect.height()));
+          bench::report(QStringLiteral("loaded %1 %2 %3 %4")
+                            .arg(pageRect.x())
+                            .arg(pageRect.y())
+                            .arg(pageRect.width())
+                            .arg(pageRect.height()));
       });
       view->show();
       if (map)
@@ -137,12 +132,7 @@ int main(int argc, char** argv) {
     });
   });
   // The benchmark says when the page is on the display.
-  QSocketNotifier stop(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&stop, &QSocketNotifier::activated, [&] {
-    double total = 0;
-    say(QStringLiteral("stall %1").arg(watch.stop(&total)));
-    QCoreApplication::exit(0);
-  });
+  watch.stopOnInput();
   QTimer::singleShot(60000, [] { QCoreApplication::exit(1); });
   return app.exec();
 }

@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <tuple>
 #include <vector>
 
 #include "BenchStats.h"
@@ -129,8 +128,13 @@ bool measure(const char* where, const QString& shortName, const QProcessEnvironm
     return false;
   }
   std::vector<std::vector<double>> ms(n), rss(n);
-  // Per round: each launch over the CJK floor (time ratio, memory difference).
-  std::vector<double> firstRatio, laterRatio, firstRss, laterRss, firstOverBare, laterOverBare;
+  // The two launches, each held to the floors per round.
+  struct Launch {
+    int index;
+    const char* measure;  // the RESULT lines' words for it
+    std::vector<double> overCjk, overBare, rssOver;
+  } launches[] = {{kFirstLaunch, "first launch (fresh home) to the first guide page", {}, {}, {}},
+                  {kLaterLaunch, "later launch (reused home) to the first tab-bar frame", {}, {}, {}}};
   for (const Program& p : programs) runOnce(p, env, reused.path());  // warm the file cache, keep the artwork
   for (int r = 0; r < runs; ++r) {
     std::vector<Sample> round(n);
@@ -144,41 +148,30 @@ bool measure(const char* where, const QString& shortName, const QProcessEnvironm
       ms[i].push_back(round[i].ms);
       rss[i].push_back(round[i].rssMb);
     }
-    firstRatio.push_back(round[kFirstLaunch].ms / round[kCjk].ms);
-    laterRatio.push_back(round[kLaterLaunch].ms / round[kCjk].ms);
-    firstOverBare.push_back(round[kFirstLaunch].ms / round[kBare].ms);
-    laterOverBare.push_back(round[kLaterLaunch].ms / round[kBare].ms);
-    firstRss.push_back(round[kFirstLaunch].rssMb - round[kCjk].rssMb);
-    laterRss.push_back(round[kLaterLaunch].rssMb - round[kCjk].rssMb);
+    for (Launch& l : launches) {
+      l.overCjk.push_back(round[l.index].ms / round[kCjk].ms);
+      l.overBare.push_back(round[l.index].ms / round[kBare].ms);
+      l.rssOver.push_back(round[l.index].rssMb - round[kCjk].rssMb);
+    }
   }
   std::printf("\n%s, %d interleaved rounds, medians (spawn to first painted frame; resident memory then):\n", where,
               runs);
   for (size_t i = 0; i < n; ++i)
     std::printf("  %-50s %8.2f ms  %6.1f MB\n", programs[i].name, median(ms[i]), median(rss[i]));
   const double cjk = median(ms[kCjk]), bare = median(ms[kBare]);
-  for (const auto& [i, overCjk, overBare] :
-       {std::tuple{kFirstLaunch, &firstRatio, &firstOverBare}, std::tuple{kLaterLaunch, &laterRatio, &laterOverBare}}) {
+  for (const Launch& l : launches) {
+    const size_t i = size_t(l.index);
     std::printf("  %s:\n", programs[i].name);
     std::printf("    time ratio to the bare window:   %.2f (median of per-round ratios %.2f)\n", median(ms[i]) / bare,
-                median(*overBare));
+                median(l.overBare));
     std::printf("    time ratio to the CJK label:     %.2f (median of per-round ratios %.2f)\n", median(ms[i]) / cjk,
-                median(*overCjk));
+                median(l.overCjk));
     std::printf("    memory over the CJK label:       %+.1f MB\n", median(rss[i]) - median(rss[kCjk]));
+    bench::result(qPrintable(QStringLiteral("%1, %2: time over plain Qt + CJK label").arg(l.measure, shortName)),
+                  l.overCjk, "x", "<= 1.30");
+    bench::result(qPrintable(QStringLiteral("%1, %2: resident memory over that floor").arg(l.measure, shortName)),
+                  l.rssOver, "MB", "<= +12");
   }
-  bench::result(qPrintable(QStringLiteral("first launch (fresh home) to the first guide page, %1: time over plain Qt "
-                                          "+ CJK label")
-                               .arg(shortName)),
-                firstRatio, "x", "<= 1.30");
-  bench::result(
-      qPrintable(QStringLiteral("first launch (fresh home), %1: resident memory over that floor").arg(shortName)),
-      firstRss, "MB", "<= +12");
-  bench::result(qPrintable(QStringLiteral("later launch (reused home) to the first tab-bar frame, %1: time over "
-                                          "plain Qt + CJK label")
-                               .arg(shortName)),
-                laterRatio, "x", "<= 1.30");
-  bench::result(
-      qPrintable(QStringLiteral("later launch (reused home), %1: resident memory over that floor").arg(shortName)),
-      laterRss, "MB", "<= +12");
   return true;
 }
 }  // namespace

@@ -32,8 +32,6 @@
 // reports the longest stall of its main thread from the tap (or the request)
 // until then (bench/stall_watch.h). Reported: medians of both times and of
 // the per-round ratios, with quartiles (RESULT lines, bench/BenchStats.h).
-#include <unistd.h>
-
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -43,13 +41,11 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "BenchApp.h"
@@ -66,19 +62,9 @@
 
 namespace {
 
-qint64 monotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-void say(const QString& line) {
-  std::printf("%s\n", qPrintable(line));
-  std::fflush(stdout);
-}
-
-// Ends the watch when the page engine's view reports its load (its signal,
-// looked up by name: this program does not link the engine).
+// Reports the page's load and where its view lies in the window, when the
+// page engine's view says so (its signal, looked up by name: this program
+// does not link the engine).
 class LoadEnd : public QObject {
   Q_OBJECT
  public:
@@ -87,7 +73,7 @@ class LoadEnd : public QObject {
   void loaded(bool ok) {
     if (!ok) return;
     const QRect r(m_page->mapTo(m_page->window(), QPoint(0, 0)), m_page->size());
-    say(QStringLiteral("loaded %1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+    bench::report(QStringLiteral("loaded %1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
   }
 
  private:
@@ -111,7 +97,8 @@ int runOurs(int argc, char** argv, const QString& page) {
   }
   bench::spinFor(1500);  // launched, the tab's screen loaded and its requests answered
   const QRect frame(window.mapToGlobal(QPoint(0, 0)), window.size());
-  say(QStringLiteral("window %1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
+  bench::report(
+      QStringLiteral("window %1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
 
   bench::StallWatch watch;
   std::unique_ptr<LoadEnd> end;
@@ -130,7 +117,7 @@ int runOurs(int argc, char** argv, const QString& page) {
       return;
     }
   });
-  say(QStringLiteral("ask %1").arg(monotonicNs()));
+  bench::report(QStringLiteral("ask %1").arg(bench::monotonicNs()));
   watch.start();
   if (help) {
     lumo::Label* row = bench::labelWithText(&window, QStringLiteral("帮助中心"));
@@ -141,12 +128,7 @@ int runOurs(int argc, char** argv, const QString& page) {
   }
   lookForEngine.start();
   // The benchmark says when the page is on the display.
-  QSocketNotifier stop(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&stop, &QSocketNotifier::activated, [&] {
-    double total = 0;
-    say(QStringLiteral("stall %1").arg(watch.stop(&total)));
-    QCoreApplication::exit(0);
-  });
+  watch.stopOnInput();
   QTimer::singleShot(60000, [] { QCoreApplication::exit(1); });
   const int code = app.exec();
   lumo::Window::reset();
@@ -183,7 +165,7 @@ Sample runOnce(const QString& program, const QStringList& args, const QProcessEn
     const QImage picture = QGuiApplication::primaryScreen()
                                ->grabWindow(0, window.x(), window.y(), window.width(), window.height())
                                .toImage();
-    const qint64 now = monotonicNs();
+    const qint64 now = bench::monotonicNs();
     ++s.pictures;
     const QByteArray digest =
         QCryptographicHash::hash(QByteArrayView(picture.constBits(), picture.sizeInBytes()), QCryptographicHash::Md5);
@@ -212,7 +194,7 @@ Sample runOnce(const QString& program, const QStringList& args, const QProcessEn
             ask = f[1].toLongLong();
           else if (f.size() == 5 && f[0] == "loaded") {
             loaded = true;
-            s.loadedMs = double(monotonicNs() - ask) / 1e6;
+            s.loadedMs = double(bench::monotonicNs() - ask) / 1e6;
             s.page = QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt());
           } else if (f.size() == 2 && f[0] == "stall")
             s.stallMs = f[1].toDouble();
