@@ -169,7 +169,7 @@ bool measure(const char* where, const QString& shortName, const QProcessEnvironm
     std::printf("    memory over the CJK label:       %+.1f MB\n", median(rss[i]) - median(rss[kCjk]));
     bench::result(qPrintable(QStringLiteral("%1, %2: time over plain Qt + CJK label").arg(l.measure, shortName)),
                   l.overCjk, "x", "<= 1.30");
-    bench::result(qPrintable(QStringLiteral("%1, %2: resident memory over that floor").arg(l.measure, shortName)),
+    bench::result(qPrintable(QStringLiteral("%1, %2: resident memory then, over that floor").arg(l.measure, shortName)),
                   l.rssOver, "MB", "<= +12");
   }
   return true;
