@@ -92,7 +92,8 @@ inline bool tapTab(int index) {
   auto* tabs = qobject_cast<lumo::TabBarController*>(lumo::Window::instance().rootViewController());
   if (!tabs || !tabs->tabBar()) return false;
   QWidget* bar = tabs->tabBar();
-  const int count = 3;
+  const int count = int(tabs->viewControllers().size());
+  if (index < 0 || index >= count) return false;
   const QPoint inBar(bar->width() * (2 * index + 1) / (2 * count), bar->height() / 2);
   QWidget* window = bar->window();
   tapAt(window, bar->mapTo(window, inBar));
