@@ -1,14 +1,22 @@
-// Launch benchmark: from process spawn to the first painted frame of the tab
-// bar, beside two floors in plain Qt (lumo-bare-window, Qt Widgets only): a
-// bare window, and the same window showing one QLabel of Chinese text (the
-// first use of the fonts is most of a launch). Times are on the monotonic clock (ns resolution): the
-// launcher reads it just before spawning and the process reads it once its
-// first frame has been handed to the display. Runs are interleaved (one of
-// each program per round, the order rotating), on the offscreen platform and
-// under a virtual X display (Xvfb, when installed). Prints medians, the
-// ratios of the medians, the median of the per-round ratios, and the resident
-// memory at the first frame; and a RESULT line (bench/BenchStats.h) for the
-// time over the CJK floor and the memory above it, per round.
+// Launch benchmark: from process spawn to the first painted frame, beside two
+// floors in plain Qt (lumo-bare-window, Qt Widgets only): a bare window, and
+// the same window showing one QLabel of Chinese text (the first use of the
+// fonts is most of a launch). The program is launched two ways each round:
+//   - first launch: a fresh, empty home folder, as after installation. The
+//     program shows its guide pages, and the first frame is the first guide
+//     page painted (the customer's first sight of the program); no drawn
+//     artwork is kept yet, so Qt SVG and the image plugins load.
+//   - later launch: a home folder reused from earlier launches (the guide
+//     pages were seen, the drawn artwork is kept); the first frame is the
+//     first painted frame of the tab bar.
+// Times are on the monotonic clock (ns resolution): the launcher reads it
+// just before spawning and the process reads it once its first frame has been
+// handed to the display. Runs are interleaved (one of each per round, the
+// order rotating), on the offscreen platform and under a virtual X display
+// (Xvfb, when installed). Prints medians, the ratios of the medians, the
+// median of the per-round ratios, and the resident memory at the first frame;
+// and RESULT lines (bench/BenchStats.h) for each launch's time over the CJK
+// floor and its memory above it, per round.
 //   bench_launch [runs] [--offscreen | --xvfb] [--app PATH]
 //   (default 15 runs, both platforms, the program built beside this one)
 #include <QCoreApplication>
@@ -29,6 +37,9 @@ struct Program {
   QString path;
   QStringList args;
   const char* frame;  // what LUMO_QUIT_AFTER_FIRST_FRAME waits for
+  // Where the program's home folder comes from: none (the floors), a fresh
+  // empty one for every run, or the one folder that every run reuses.
+  enum class Home { None, Fresh, Reused } home = Home::None;
 };
 
 struct Sample {
@@ -42,7 +53,10 @@ qint64 monotonicNs() {
   return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-Sample runOnce(const Program& prog, QProcessEnvironment env) {
+Sample runOnce(const Program& prog, QProcessEnvironment env, const QString& reusedHome) {
+  QTemporaryDir fresh;
+  if (prog.home == Program::Home::Fresh) env.insert("LUMO_HOME", fresh.path());
+  if (prog.home == Program::Home::Reused) env.insert("LUMO_HOME", reusedHome);
   QProcess p;
   env.insert("LUMO_QUIT_AFTER_FIRST_FRAME", prog.frame);
   env.insert("LUMO_LAUNCH_T0_NS", QString::number(monotonicNs()));
@@ -98,17 +112,35 @@ class VirtualDisplay {
   QString m_display;
 };
 
+// The programs of a round, in the order measure() reads them.
+enum { kFirstLaunch, kLaterLaunch, kBare, kCjk };
+
 bool measure(const char* where, const QString& shortName, const QProcessEnvironment& env,
              const std::vector<Program>& programs, int runs) {
   const size_t n = programs.size();
+  // The reused home: made by a first launch of its own (the guide pages,
+  // which records them as seen), then reused by every later launch.
+  QTemporaryDir reused;
+  Program first = programs[kFirstLaunch];
+  first.home = Program::Home::Reused;
+  if (runOnce(first, env, reused.path()).ms < 0) {
+    std::fprintf(stderr, "%s: the first launch in the reused home did not report its first frame\n", where);
+    return false;
+  }
   std::vector<std::vector<double>> ms(n), rss(n);
-  std::vector<double> ratioBare, ratioCjk, rssOver;   // per round: app over each floor
-  for (const Program& p : programs) runOnce(p, env);  // warm the file cache
+  // The two launches, each held to the floors per round.
+  struct Launch {
+    int index;
+    const char* measure;  // the RESULT lines' words for it
+    std::vector<double> overCjk, overBare, rssOver;
+  } launches[] = {{kFirstLaunch, "first launch (fresh home) to the first guide page", {}, {}, {}},
+                  {kLaterLaunch, "later launch (reused home) to the first tab-bar frame", {}, {}, {}}};
+  for (const Program& p : programs) runOnce(p, env, reused.path());  // warm the file cache, keep the artwork
   for (int r = 0; r < runs; ++r) {
     std::vector<Sample> round(n);
     for (size_t k = 0; k < n; ++k) {
       const size_t i = (k + r) % n;
-      round[i] = runOnce(programs[i], env);
+      round[i] = runOnce(programs[i], env, reused.path());
       if (round[i].ms < 0) {
         std::fprintf(stderr, "%s: %s did not report its first frame\n", where, programs[i].name);
         return false;
@@ -116,25 +148,30 @@ bool measure(const char* where, const QString& shortName, const QProcessEnvironm
       ms[i].push_back(round[i].ms);
       rss[i].push_back(round[i].rssMb);
     }
-    ratioBare.push_back(round[0].ms / round[1].ms);
-    ratioCjk.push_back(round[0].ms / round[2].ms);
-    rssOver.push_back(round[0].rssMb - round[2].rssMb);
+    for (Launch& l : launches) {
+      l.overCjk.push_back(round[l.index].ms / round[kCjk].ms);
+      l.overBare.push_back(round[l.index].ms / round[kBare].ms);
+      l.rssOver.push_back(round[l.index].rssMb - round[kCjk].rssMb);
+    }
   }
   std::printf("\n%s, %d interleaved rounds, medians (spawn to first painted frame; resident memory then):\n", where,
               runs);
   for (size_t i = 0; i < n; ++i)
-    std::printf("  %-28s %8.2f ms  %6.1f MB\n", programs[i].name, median(ms[i]), median(rss[i]));
-  const double app = median(ms[0]), bare = median(ms[1]), cjk = median(ms[2]);
-  std::printf("  time ratio to the bare window:   %.2f (median of per-round ratios %.2f)\n", app / bare,
-              median(ratioBare));
-  std::printf("  time ratio to the CJK label:     %.2f (median of per-round ratios %.2f)\n", app / cjk,
-              median(ratioCjk));
-  std::printf("  memory over the CJK label:       %+.1f MB\n", median(rss[0]) - median(rss[2]));
-  bench::result(
-      qPrintable(QStringLiteral("launch to the first frame, %1: time over plain Qt + CJK label").arg(shortName)),
-      ratioCjk, "x", "<= 1.30");
-  bench::result(qPrintable(QStringLiteral("launch, %1: resident memory over plain Qt + CJK label").arg(shortName)),
-                rssOver, "MB", "<= +12");
+    std::printf("  %-50s %8.2f ms  %6.1f MB\n", programs[i].name, median(ms[i]), median(rss[i]));
+  const double cjk = median(ms[kCjk]), bare = median(ms[kBare]);
+  for (const Launch& l : launches) {
+    const size_t i = size_t(l.index);
+    std::printf("  %s:\n", programs[i].name);
+    std::printf("    time ratio to the bare window:   %.2f (median of per-round ratios %.2f)\n", median(ms[i]) / bare,
+                median(l.overBare));
+    std::printf("    time ratio to the CJK label:     %.2f (median of per-round ratios %.2f)\n", median(ms[i]) / cjk,
+                median(l.overCjk));
+    std::printf("    memory over the CJK label:       %+.1f MB\n", median(rss[i]) - median(rss[kCjk]));
+    bench::result(qPrintable(QStringLiteral("%1, %2: time over plain Qt + CJK label").arg(l.measure, shortName)),
+                  l.overCjk, "x", "<= 1.30");
+    bench::result(qPrintable(QStringLiteral("%1, %2: resident memory then, over that floor").arg(l.measure, shortName)),
+                  l.rssOver, "MB", "<= +12");
+  }
   return true;
 }
 }  // namespace
@@ -157,19 +194,14 @@ int main(int argc, char** argv) {
       runs = std::max(1, a.toInt());
   }
   const QString bare = QDir(dir).filePath("lumo-bare-window");
+  // In the order of kFirstLaunch, kLaterLaunch, kBare, kCjk.
   const std::vector<Program> programs = {
-      {"app (first tab-bar frame)", lumo, {}, "tabbar"},
+      {"app, first launch (fresh home, first guide page)", lumo, {}, "any", Program::Home::Fresh},
+      {"app, later launch (reused home, first tab bar)", lumo, {}, "tabbar", Program::Home::Reused},
       {"plain Qt window", bare, {}, "any"},
       {"plain Qt window, CJK QLabel", bare, {"--cjk"}, "any"},
   };
-  QTemporaryDir home;
-  // A launch after the first: the guide pages were seen, the first-screen choice shows the tab bar.
-  QDir().mkpath(home.path() + "/Library/Preferences");
-  QFile f(home.path() + "/Library/Preferences/userdefaults.ini");
-  if (f.open(QIODevice::WriteOnly)) f.write("[General]\nfirstLaunch=true\n");
-  f.close();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("LUMO_HOME", home.path());
+  const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   bool ok = true;
   if (offscreen) {
     QProcessEnvironment e = env;

@@ -3,18 +3,31 @@
 // 1-ms timer's largest gap between turns, counted from start() (the moment a
 // page is asked for, before the call that asks) to stop(). Shared by the
 // program's side and the plain-Qt floor of bench_webpage, so that both are
-// measured alike.
+// measured alike, with the way both report to the benchmark: lines on
+// standard output (report), and the stall when a line comes on standard input
+// (stopOnInput).
+#include <unistd.h>
+#include <QCoreApplication>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 namespace bench {
 
-inline double monotonicMs() {
+inline qint64 monotonicNs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+  return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+inline double monotonicMs() { return double(monotonicNs()) / 1e6; }
+
+inline void report(const QString& line) {
+  std::printf("%s\n", qPrintable(line));
+  std::fflush(stdout);
 }
 
 class StallWatch : public QObject {
@@ -35,6 +48,17 @@ class StallWatch : public QObject {
     m_timer.stop();
     *total = m_last - m_started;
     return m_worst;
+  }
+  // When a line comes on standard input: ends the watch, reports
+  // "stall <ms>" and quits the application.
+  void stopOnInput() {
+    auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+    QObject::connect(input, &QSocketNotifier::activated, this, [this, input] {
+      input->setEnabled(false);
+      double total = 0;
+      report(QStringLiteral("stall %1").arg(stop(&total)));
+      QCoreApplication::exit(0);
+    });
   }
 
  private:
