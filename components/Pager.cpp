@@ -5,7 +5,8 @@
 
 using namespace lumo;
 
-Pager::Pager(TableView* table, Config config) : QObject(table), m_table(table), m_load(std::move(config.load)) {
+Pager::Pager(TableView* table, Config config)
+    : QObject(table), m_table(table), m_load(std::move(config.load)), m_endRowOnLastPage(config.endRowOnLastPage) {
   header = PullToRefresh::addHeader(table, [this] { pullDown(); });
   header->setTitle(QStringLiteral("下拉可以刷新了"), PullToRefresh::State::Idle);
   header->setTitle(QStringLiteral("松开马上刷新了"), PullToRefresh::State::Pulling);
@@ -14,7 +15,6 @@ Pager::Pager(TableView* table, Config config) : QObject(table), m_table(table), 
   footer->setTitle(QStringLiteral("上拉可以加载更多数据了"), PullToRefresh::State::Idle);
   footer->setTitle(QStringLiteral("松开马上加载更多数据了"), PullToRefresh::State::Pulling);
   footer->setTitle(config.loadingText, PullToRefresh::State::Refreshing);
-  if (config.endRowAtStart) footer->setHidden(true);
 }
 
 void Pager::pullDown() {
@@ -41,6 +41,7 @@ void Pager::endRefreshing() {
 bool Pager::tookPage(int count) {
   pageCount = count;
   endRefreshing();
+  if (m_endRowOnLastPage && footer) footer->setHidden(page >= count);
   return page == 1;
 }
 

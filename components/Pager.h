@@ -17,8 +17,11 @@
 //     footer again and loads;
 //   - a pull-up loads the next page while the current page is below the page
 //     count of the last answer; otherwise it hides the footer and reloads the
-//     table, whose last row is then the end-of-list row (while the footer is
-//     hidden, also from the start when `endRowAtStart`);
+//     table, whose last row is then the end-of-list row (shown whenever the
+//     footer is hidden);
+//   - with `endRowOnLastPage`, every page that comes sets the footer: hidden, with
+//     the end-of-list row, when its page is the last one, shown otherwise, so
+//     that a list loaded again from its first page pulls up to its second;
 //   - an answer for page 1 replaces the rows, a later page is appended;
 //   - every answer ends both pulls; a later page that did not come is asked
 //     for again by the next pull-up.
@@ -43,8 +46,10 @@ class Pager : public QObject {
   struct Config {
     QString refreshingText;
     QString loadingText;
-    // The footer is hidden, and the end-of-list row shown, until the first pull-down.
-    bool endRowAtStart = false;
+    // Each page that comes hides the footer, and so shows the end-of-list
+    // row, exactly when it is the last page. Without it the footer shows from
+    // the start and only a pull-up past the last page hides it.
+    bool endRowOnLastPage = false;
     // Asks for `page`.
     std::function<void()> load;
   };
@@ -73,4 +78,5 @@ class Pager : public QObject {
  private:
   QPointer<lumo::TableView> m_table;
   std::function<void()> m_load;
+  bool m_endRowOnLastPage = false;
 };

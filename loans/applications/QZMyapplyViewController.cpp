@@ -80,7 +80,7 @@ void QZMyapplyViewController::viewDidLoad() {
   // setupRefresh
   pager = new Pager(t, {.refreshingText = QStringLiteral("正在努力刷新中"),
                         .loadingText = QStringLiteral("正在努力加载中"),
-                        .endRowAtStart = true,
+                        .endRowOnLastPage = true,
                         .load = [this] { request_MeApply(); }});
   header = pager->header;
   footer = pager->footer;
@@ -279,8 +279,11 @@ void QZMyapplyViewController::request_MeApply_Completed(MyRequest* request) {
     }
     return;
   }
-  if (noneView) noneView->removeFromSuperview();
-  noneView = nullptr;
+  // Rows: neither panel hides them any more.
+  for (QPointer<View>* panel : {&noneView, &noApplicationView}) {
+    if (*panel) (*panel)->removeFromSuperview();
+    *panel = nullptr;
+  }
   if (tableView) tableView->reloadData();
 }
 

@@ -22,7 +22,8 @@ class QZMyapplyViewController : public BaseViewController {
   // The rows shown.
   QList<lumo::JsonValue> fakeData;
   QPointer<lumo::View> noneView;
-  // The panel "您还未做任何申请" over everything below the bar, once shown.
+  // The panel "您还未做任何申请" over everything below the bar, while "全部"
+  // has brought no application.
   QPointer<lumo::View> noApplicationView;
   QPointer<lumo::View> TishiView;
   QPointer<lumo::TableView> tableView;

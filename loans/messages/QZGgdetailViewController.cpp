@@ -14,9 +14,10 @@ void QZGgdetailViewController::viewDidLoad() {
   view()->setBackgroundColor(Qt::white);
   titile_AndLeftbtnSelectimage_AndLeftbtnimage(QStringLiteral("详情"), QStringLiteral("Back---Icon"),
                                                QStringLiteral("Back---Icon"));
-  dateLabel = messagetext::addDateLabel(view());
+  page = messagetext::addPage(view());
+  dateLabel = messagetext::addDateLabel(page);
   dateLabel->setText(date);
-  textLabel = messagetext::addTextBlock(content, view());
+  textLabel = messagetext::addTextBlock(content, page);
   if (!msgId.isEmpty()) request_ActivityNoticeDetail();
 }
 

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "core/BaseViewController.h"
+#include "platform/views/ScrollView.h"
 
 class QZGgdetailViewController : public BaseViewController {
   Q_OBJECT
@@ -13,6 +14,8 @@ class QZGgdetailViewController : public BaseViewController {
   QString msgId;
   QString date;
   QString content;
+  // The page below the bar that scrolls the date and the text.
+  QPointer<lumo::ScrollView> page;
   QPointer<lumo::Label> dateLabel;
   QPointer<lumo::Label> textLabel;
 

@@ -14,7 +14,8 @@ void QZMessegedetailViewController::viewDidLoad() {
   view()->setBackgroundColor(Qt::white);
   titile_AndLeftbtnSelectimage_AndLeftbtnimage(QStringLiteral("详情"), QStringLiteral("Back---Icon"),
                                                QStringLiteral("Back---Icon"));
-  datelabel = messagetext::addDateLabel(view());
+  page = messagetext::addPage(view());
+  datelabel = messagetext::addDateLabel(page);
   request_MessageDetail();
 }
 
@@ -33,7 +34,7 @@ void QZMessegedetailViewController::request_MessageDetail_Completed(MyRequest* r
   const JsonValue& detail = env->body[QStringLiteral("message_detail")];
   datelabel->setText(detail[QStringLiteral("create_time")].toText());
   if (textLabel) textLabel->deleteLater();  // a repeated answer replaces the block
-  textLabel = messagetext::addTextBlock(detail[QStringLiteral("content")].toText(), view());
+  textLabel = messagetext::addTextBlock(detail[QStringLiteral("content")].toText(), page);
 }
 
 void QZMessegedetailViewController::request_MessageDetail_Error(MyRequest*) {

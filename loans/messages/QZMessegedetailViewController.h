@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/BaseViewController.h"
+#include "platform/views/ScrollView.h"
 
 class QZMessegedetailViewController : public BaseViewController {
   Q_OBJECT
@@ -10,6 +11,8 @@ class QZMessegedetailViewController : public BaseViewController {
   explicit QZMessegedetailViewController(QObject* parent = nullptr);
 
   QString msgId;
+  // The page below the bar that scrolls the date and the text.
+  QPointer<lumo::ScrollView> page;
   QPointer<lumo::Label> datelabel;
   // The text block, once the message has arrived.
   QPointer<lumo::Label> textLabel;

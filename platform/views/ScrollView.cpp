@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace lumo {
 
@@ -136,6 +137,20 @@ void ScrollView::mouseReleaseEvent(QMouseEvent* e) {
   if (!m_dragging) return;
   m_dragging = false;
   settle(e->position() - m_pressPos);
+}
+
+double ScrollView::wheelDistance(const QWheelEvent* e) {
+  return !e->pixelDelta().isNull() ? e->pixelDelta().y() : e->angleDelta().y() / 120.0 * 40;
+}
+
+void ScrollView::wheelEvent(QWheelEvent* e) {
+  if (m_contentSize.height() <= height()) {
+    e->ignore();
+    return;
+  }
+  const QPointF target = clamp(m_offset - QPointF(0, wheelDistance(e)));
+  if (target != m_offset) setContentOffset(target);
+  e->accept();
 }
 
 void ScrollView::resizeEvent(QResizeEvent* e) {

@@ -1,6 +1,9 @@
 #pragma once
 // A scroll view with a content size and offset, paging, and a did-scroll
-// callback for the customer's scrolling and animated offsets.
+// callback for the customer's scrolling and animated offsets. The customer
+// drags the content, and the mouse wheel scrolls it up and down within its
+// range (a view with nothing to scroll that way leaves the wheel to the views
+// it lies in).
 #include <functional>
 
 #include "platform/foundation/Scheduler.h"
@@ -39,6 +42,9 @@ class ScrollView : public View {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  // How far a turn of the wheel scrolls, in points (down is negative).
+  static double wheelDistance(const QWheelEvent* e);
 
  private:
   QPointF clamp(QPointF p) const;

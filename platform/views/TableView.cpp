@@ -544,8 +544,7 @@ void TableView::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TableView::wheelEvent(QWheelEvent* e) {
-  const double dy = !e->pixelDelta().isNull() ? e->pixelDelta().y() : e->angleDelta().y() / 120.0 * 40;
-  const double y = qBound(minOffsetY(), contentOffset().y() - dy, maxOffsetY());
+  const double y = qBound(minOffsetY(), contentOffset().y() - wheelDistance(e), maxOffsetY());
   if (y != contentOffset().y()) setContentOffset(QPointF(0, y));
   e->accept();
 }

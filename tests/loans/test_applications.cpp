@@ -11,6 +11,7 @@
 #include "platform/network/Reachability.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/loans/ApplicationsFixture.h"
+#include "tests/loans/Bookings.h"
 
 using namespace lumo;
 
@@ -28,13 +29,9 @@ TEST_F(ApplicationsTest, PagingPullDownPullUpToTheLastPageAndBack) {
   EXPECT_EQ(lastField("MeApply", "status"), "A0");
   EXPECT_EQ(lastField("MeApply", "page"), "1");
   EXPECT_EQ(orderIds(), all.mid(0, kPage));
-  // After loading the footer is hidden: the end-of-list row, and no pull-up.
-  EXPECT_TRUE(list->footer->isHidden());
-  EXPECT_EQ(list->tableView->numberOfRows(0), kPage + 1);
-  EXPECT_EQ(list->tableView->rectForRow({0, kPage}).height(), 49);
-  list->footer->customerPull();
-  settle();
-  EXPECT_EQ(server().countFor("MeApply"), 1);
+  // Page 1 of 3: no end-of-list row yet.
+  EXPECT_FALSE(list->footer->isHidden());
+  EXPECT_EQ(list->tableView->numberOfRows(0), kPage);
 
   struct Step {
     const char* pull;      // "down" or "up"
@@ -43,7 +40,7 @@ TEST_F(ApplicationsTest, PagingPullDownPullUpToTheLastPageAndBack) {
     bool finishedRow;
   } steps[] = {{"down", "1", kPage, false},
                {"up", "2", 2 * kPage, false},
-               {"up", "3", 18, false},
+               {"up", "3", 18, true},
                {"up", nullptr, 18, true},
                {"down", "1", kPage, false}};
   int sent = 1;
@@ -64,6 +61,9 @@ TEST_F(ApplicationsTest, PagingPullDownPullUpToTheLastPageAndBack) {
     EXPECT_EQ(orderIds(), all.mid(0, s.rows));
     EXPECT_EQ(list->footer->isHidden(), s.finishedRow);
     EXPECT_EQ(list->tableView->numberOfRows(0), s.rows + (s.finishedRow ? 1 : 0));
+    if (s.finishedRow) {
+      EXPECT_EQ(list->tableView->rectForRow({0, s.rows}).height(), 49);
+    }
     EXPECT_FALSE(list->header->isRefreshing());
     EXPECT_FALSE(list->footer->isRefreshing());
   }
@@ -141,6 +141,97 @@ TEST_F(ApplicationsTest, FilterChangeAndReappearanceStartAgainAtPageOne) {
   ASSERT_TRUE(waitForRequests("MeApply", ++sent) && settled(list));
   EXPECT_EQ(lastField("MeApply", "page"), "1");
   EXPECT_EQ(orderIds(), server().applicationIds(kZhang).mid(0, kPage));
+}
+
+TEST_F(ApplicationsTest, ListLoadedAgainFromPageOnePullsUpToItsEnd) {
+  // However the list starts again from its first page (the first appearance,
+  // a later one, a filter change), page 1 of 3 has no end-of-list row, a
+  // pull-up brings page 2, and the end-of-list row comes with page 3.
+  openList();
+  const QStringList all = server().applicationIds(kZhang);
+  int sent = 1;
+  auto pagesToTheEnd = [&] {
+    EXPECT_EQ(lastField("MeApply", "page"), "1");
+    EXPECT_EQ(orderIds(), all.mid(0, kPage));
+    EXPECT_FALSE(list->footer->isHidden());
+    EXPECT_EQ(list->tableView->numberOfRows(0), kPage);
+    for (int page = 2; page <= 3; ++page) {
+      list->footer->customerPull();
+      ASSERT_TRUE(waitForRequests("MeApply", ++sent) && settled(list));
+      EXPECT_EQ(lastField("MeApply", "page"), QString::number(page));
+      const int rows = qMin(page * kPage, int(all.size()));
+      EXPECT_EQ(orderIds(), all.mid(0, rows));
+      EXPECT_EQ(list->tableView->numberOfRows(0), rows + (page == 3 ? 1 : 0));
+    }
+    list->footer->customerPull();
+    settle();
+    EXPECT_EQ(server().countFor("MeApply"), sent);
+  };
+  auto chooseFilter = [&](int tag) {
+    list->btn();
+    advance(300);
+    tap(qobject_cast<Button*>(View::viewWithTag(list->TishiView, tag)));
+    ASSERT_TRUE(waitForRequests("MeApply", ++sent) && settled(list));
+    advance(300);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> reload;
+  } cases[] = {
+      {"first appearance", [] {}},
+      {"appearance after a detail",
+       [&] {
+         nav->pushViewController(new BaseViewController, false);
+         nav->popViewControllerAnimated(false);
+         ASSERT_TRUE(waitForRequests("MeApply", ++sent) && settled(list));
+       }},
+      {"filter change",
+       [&] {
+         chooseFilter(1001);  // one page: its end at once
+         EXPECT_EQ(list->tableView->numberOfRows(0), list->fakeData.size() + 1);
+         chooseFilter(1000);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.reload();
+    pagesToTheEnd();
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_F(ApplicationsTest, RowsAfterAnEmptyAnswerTakeTheFullPanelAway) {
+  // 王芳 has no application yet: the list on the booking tab shows the full
+  // panel; after a booking she comes back to the tab, and the rows, the list
+  // and the filter are hers to see and use.
+  loginAs(kWang);
+  delegate().inittabar();
+  advance(600);
+  delegate().tabbar->tapItem(1);
+  auto* tabNav = qobject_cast<NavigationController*>(delegate().tabbar->selectedViewController());
+  ASSERT_TRUE(tabNav);
+  list = new QZMyapplyViewController;
+  tabNav->pushViewController(list, false);
+  ASSERT_TRUE(settled(list));
+  ASSERT_TRUE(list->noApplicationView);
+  Button* filterOpen = findButton(list->view(), "filterOpen");
+  ASSERT_TRUE(filterOpen);
+  EXPECT_FALSE(reachable(filterOpen));
+
+  ASSERT_TRUE(bookCashLoan(*this, kWang));
+  const int sent = server().countFor("MeApply");
+  delegate().tabbar->tapItem(0);
+  delegate().tabbar->tapItem(1);
+  ASSERT_TRUE(waitForRequests("MeApply", sent + 1) && settled(list));
+  EXPECT_EQ(orderIds(), server().applicationIds(kWang));
+  EXPECT_FALSE(list->noApplicationView);
+  EXPECT_FALSE(list->noneView);
+  EXPECT_TRUE(list->view()->findChildren<NoneRecord*>().isEmpty());
+  EXPECT_TRUE(reachable(list->tableView->cellForRow({0, 0})));
+  EXPECT_TRUE(reachable(filterOpen));
+  tap(filterOpen);
+  advance(300);
+  EXPECT_TRUE(list->isPanelOpen());
 }
 
 TEST_F(ApplicationsTest, EmptyPanelsLieInTheirOrder) {
@@ -290,20 +381,7 @@ TEST_F(ApplicationsTest, TransportFailureShowsThePanelUnderTheFilterAndRetries) 
 
 TEST_F(ApplicationsTest, BookingsMadeOnTheBookingScreenAreListedFirst) {
   loginAs(kZhang);
-  auto* holder = new BaseViewController;
-  showInStack(holder);
-  MyRequest* order = holder->makeRequest(
-      MyRequest::interfaceUrl("ZaqChOrder"), [](MyRequest*) {}, [](MyRequest*) {});
-  const QList<QPair<QString, QString>> fields = {{"amount", "5000"},
-                                                 {"tenor", "6"},
-                                                 {"buz_type", "B001"},
-                                                 {"city_code", "310100"},
-                                                 {"area_code", "310104"},
-                                                 {"order_time", "2026-12-28"},
-                                                 {"buypassword", GloablConfig::md5(sandbox::kTradePassword)}};
-  for (const auto& f : fields) order->addPostValue_forKey(f.second, f.first);
-  order->startAsynchronous();
-  ASSERT_TRUE(settled(holder));
+  ASSERT_TRUE(bookCashLoan(*this, kZhang));
   const QStringList ids = server().applicationIds(kZhang);
   ASSERT_EQ(ids.size(), 19);
   openList();

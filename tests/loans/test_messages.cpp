@@ -1,6 +1,9 @@
 // The message centre and the message and notice details.
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QWheelEvent>
+#include <functional>
 
 #include "core/NoneRecord.h"
 #include "core/QZWebViewController.h"
@@ -11,6 +14,7 @@
 #include "loans/messages/QZMessegedetailViewController.h"
 #include "platform/foundation/DiskCache.h"
 #include "platform/network/Reachability.h"
+#include "platform/views/ScrollView.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
 
@@ -383,6 +387,28 @@ TEST_F(MessagesTest, StripHidesWhenTheCounterIsZeroAndMovesTheTableOnce) {
 
 class MessageDetailTest : public ScreenTest {
  protected:
+  // A `MessageDetail` answer with this content.
+  static QByteArray messageDetail(const QString& content) {
+    return QJsonDocument(
+               QJsonObject{{"result", 0},
+                           {"message", ""},
+                           {"message_detail", QJsonObject{{"create_time", "2026-03-26 11:14"}, {"content", content}}}})
+        .toJson();
+  }
+  // The view that scrolls the widget, if any.
+  static ScrollView* scrollerOf(QWidget* w) {
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+      if (auto* s = qobject_cast<ScrollView*>(p)) return s;
+    return nullptr;
+  }
+  // A turn of the mouse wheel by notches (up is positive) over the centre of a view.
+  static void turnWheel(QWidget* w, int notches) {
+    const QPointF at = QRectF(w->rect()).center();
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, {}, Qt::NoScrollPhase,
+                  false);
+    QApplication::sendEvent(w, &e);
+    QCoreApplication::processEvents();
+  }
   void SetUp() override {
     ScreenTest::SetUp();
     config().isLogin = true;
@@ -392,39 +418,79 @@ class MessageDetailTest : public ScreenTest {
   NavigationController* nav = nullptr;
 };
 
-TEST_F(MessageDetailTest, TextGrowsDownwardMeasuredInItsOwnFontUpToTheCap) {
+TEST_F(MessageDetailTest, TextGrowsDownwardMeasuredInItsOwnFont) {
   const double width = screen::width() - 36;
-  struct Case {
-    QString content;
-    bool capped;
-  };
-  const QList<Case> cases = {{"短消息", false},
-                             {QString("很长的消息内容，").repeated(20), false},
-                             {QString("很长的消息内容，").repeated(400), true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.content.size());
-    server().answerJson("MessageDetail",
-                        QJsonDocument(QJsonObject{{"result", 0},
-                                                  {"message", ""},
-                                                  {"message_detail", QJsonObject{{"create_time", "2026-03-26 11:14"},
-                                                                                 {"content", c.content}}}})
-                            .toJson());
+  const QStringList contents = {"短消息", QString("很长的消息内容，").repeated(20),
+                                QString("很长的消息内容，").repeated(400)};
+  for (const QString& content : contents) {
+    SCOPED_TRACE(content.size());
+    server().answerJson("MessageDetail", messageDetail(content));
     auto* vc = new QZMessegedetailViewController;
     vc->msgId = "1008620";
     nav->pushViewController(vc, false);
     ASSERT_TRUE(waitUntil([&] { return vc->textLabel != nullptr; }));
     EXPECT_EQ(lastField("MessageDetail", "msg_id"), "1008620");
     EXPECT_EQ(vc->datelabel->text(), "2026-03-26 11:14");
-    const QRectF f = vc->textLabel->frame();
-    EXPECT_EQ(f.topLeft(), QPointF(18, 106));
-    EXPECT_EQ(f.width(), width);
+    EXPECT_EQ(vc->textLabel->mapTo(vc->view(), QPoint(0, 0)), QPoint(18, 106));
+    EXPECT_EQ(vc->textLabel->frame().width(), width);
     EXPECT_EQ(vc->textLabel->font().family(), fonts::named("Arial", 12).family());
-    if (c.capped) {
-      EXPECT_EQ(f.height(), 1000);
-    } else {
-      EXPECT_EQ(f.height(), Label::heightForText(c.content, vc->textLabel->font(), width, 1000));
-    }
+    // The whole text, however long.
+    EXPECT_EQ(vc->textLabel->frame().height(), Label::heightForText(content, vc->textLabel->font(), width));
     nav->popViewControllerAnimated(false);
+  }
+}
+
+TEST_F(MessageDetailTest, LongTextScrollsToItsLastLine) {
+  const QString text = QString("本协议条款依法订立，借贷双方均应遵守约定。").repeated(100).left(1994) + "全文到此结束";
+  ASSERT_EQ(text.size(), 2000);
+  struct Detail {
+    const char* name;
+    std::function<QPair<ScrollView*, Label*>()> open;
+  } details[] = {
+      {"message",
+       [&]() -> QPair<ScrollView*, Label*> {
+         server().answerJson("MessageDetail", messageDetail(text));
+         auto* vc = new QZMessegedetailViewController;
+         vc->msgId = "1008620";
+         nav->pushViewController(vc, false);
+         if (!waitUntil([&] { return vc->textLabel != nullptr; })) return {};
+         return {scrollerOf(vc->textLabel), vc->textLabel};
+       }},
+      {"notice",
+       [&]() -> QPair<ScrollView*, Label*> {
+         auto* vc = new QZGgdetailViewController;
+         vc->date = "2026-03-27";
+         vc->content = text;
+         nav->pushViewController(vc, false);
+         return {scrollerOf(vc->textLabel), vc->textLabel};
+       }},
+  };
+  for (const char* profile : {"320x480@2", "375x667@2"}) {
+    useScreen(profile);
+    nav = showInStack(new NamedScreen("Root", "通知"));
+    for (const Detail& d : details) {
+      SCOPED_TRACE(std::string(profile) + " " + d.name);
+      const auto [page, label] = d.open();
+      ASSERT_TRUE(page && label);
+      // The page lies below the bar, inside the window, and holds the whole text.
+      const QRectF pageFrame = windowFrame(page);
+      EXPECT_EQ(pageFrame.top(), 64);
+      EXPECT_TRUE(QRectF(page->window()->rect()).contains(pageFrame));
+      EXPECT_TRUE(label->showsWholeText());
+      const double textBottom = label->mapTo(page->contentView(), QPoint(0, label->height())).y();
+      EXPECT_GE(page->contentSize().height(), textBottom);
+      EXPECT_GT(textBottom, pageFrame.height());  // longer than the screen
+
+      // Swiped up to its end: the last line shows above the bottom edge.
+      for (int i = 0; i < 20 && windowFrame(label).bottom() > pageFrame.bottom(); ++i) drag(page, QPoint(0, -200));
+      EXPECT_LE(windowFrame(label).bottom(), pageFrame.bottom());
+      EXPECT_GT(windowFrame(label).bottom(), pageFrame.bottom() - 60);
+      // The wheel brings the start back.
+      for (int i = 0; i < 40 && page->contentOffset().y() > 0; ++i) turnWheel(page, 1);
+      EXPECT_EQ(page->contentOffset().y(), 0);
+      EXPECT_EQ(label->mapTo(page->window(), QPoint(0, 0)).y(), 106);
+      nav->popViewControllerAnimated(false);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "loans/applications/QZMyapplyViewController.h"
 #include "loans/applications/QZRepayingViewController.h"
 #include "sandbox/SandboxCustomers.h"
+#include "tests/loans/Bookings.h"
 #include "tests/tour/Tour.h"
 
 using namespace lumo;
@@ -171,8 +172,23 @@ const tour::Scene booked(QStringLiteral("QZAlreadyRecordViewController"), {}, []
   st.shot(QStringLiteral("cancel-question"));
 });
 
-// My applications as the booking tab pushes it after a booking: the tab bar
-// stays, and the list and its details end above it.
+// My applications pushed on the booking tab's stack, as the booking pushes it
+// after a booking: the tab bar stays, and the list ends above it.
+QZMyapplyViewController* pushOnBookingTab(tour::Stage& st) {
+  st.delegate().inittabar();
+  st.advance(600);
+  st.delegate().tabbar->tapItem(1);
+  auto* nav = qobject_cast<NavigationController*>(st.delegate().tabbar->selectedViewController());
+  if (!nav) return nullptr;
+  auto* list = new QZMyapplyViewController;
+  nav->pushViewController(list, false);
+  st.settled(list);
+  st.advance(300);
+  return list;
+}
+
+// The list on the booking tab with an application of each kind of row, whose
+// details end above the tab bar too.
 QZMyapplyViewController* listOnBookingTab(tour::Stage& st) {
   st.loginAs(kZhang);
   st.server().answerJson(QStringLiteral("MeApply"), R"({"result":0,"totalPages":1,"items":[
@@ -187,16 +203,7 @@ QZMyapplyViewController* listOnBookingTab(tour::Stage& st) {
     {"plan_tenor":4,"curr_payment":"300.00","payment_date":"2026-10-10","status":"A0","is_overdue":"0"},
     {"plan_tenor":5,"curr_payment":"300.00","payment_date":"2026-11-10","status":"A0","is_overdue":"0"},
     {"plan_tenor":6,"curr_payment":"300.00","payment_date":"2026-12-10","status":"A0","is_overdue":"0"}]}})");
-  st.delegate().inittabar();
-  st.advance(600);
-  st.delegate().tabbar->tapItem(1);
-  auto* nav = qobject_cast<NavigationController*>(st.delegate().tabbar->selectedViewController());
-  if (!nav) return nullptr;
-  auto* list = new QZMyapplyViewController;
-  nav->pushViewController(list, false);
-  st.settled(list);
-  st.advance(300);
-  return list;
+  return pushOnBookingTab(st);
 }
 
 template <typename T>
@@ -218,6 +225,22 @@ const tour::Scene listOnTab(QStringLiteral("QZMyapplyViewController"), kTabProfi
   if (!list) return;
   list->tableView->scrollToRow({0, list->tableView->numberOfRows(0) - 1}, TableView::ScrollPosition::Bottom);
   st.shot(QStringLiteral("booking-tab-end"));
+});
+
+// 王芳 without any application, then back on the tab after her first booking:
+// her row, with the list and the filter in view.
+const tour::Scene rowsAfterEmpty(QStringLiteral("QZMyapplyViewController"), kTabProfiles, [](tour::Stage& st) {
+  const QString wang = QString(sandbox::kWangMobile);
+  st.loginAs(wang);
+  auto* list = pushOnBookingTab(st);
+  if (!list) return;
+  st.shot(QStringLiteral("no-application-on-tab"));
+  if (!bookCashLoan(st, wang)) return;
+  st.delegate().tabbar->tapItem(0);
+  st.delegate().tabbar->tapItem(1);
+  st.settled(list);
+  st.advance(300);
+  st.shot(QStringLiteral("rows-after-first-booking"));
 });
 
 const tour::Scene bookedOnTab(QStringLiteral("QZAlreadyRecordViewController"), kTabProfiles, [](tour::Stage& st) {

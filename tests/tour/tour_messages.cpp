@@ -1,4 +1,7 @@
 // Tour scenes of the message centre and the message and notice details.
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "core/NoneRecord.h"
 #include "core/ScreenFactory.h"
 #include "loans/messages/QZGgdetailViewController.h"
@@ -94,6 +97,64 @@ const tour::Scene messageDetail(QStringLiteral("QZMessegedetailViewController"),
   st.waitUntil([&] { return vc->textLabel != nullptr; });
   st.settle(100);
   st.shot(QStringLiteral("long-text"));
+});
+
+// A text longer than two screens, of a message and of a notice, swiped to its end.
+QString longText() {
+  static const QStringList clauses = {
+      QStringLiteral("借款人应按照合同约定的还款日及还款金额按时足额还款，还款日遇法定节假日不顺延。"),
+      QStringLiteral("借款人可通过银行代扣、App在线还款等方式还款，代扣失败的，请于当日内通过其他方式完成还款。"),
+      QStringLiteral("逾期未还的，本公司将按合同约定收取逾期费用，并可能将逾期信息报送至相关信用信息数据库。"),
+      QStringLiteral("借款人的手机号码、联系地址、工作单位等信息发生变更的，应在变更后五个工作日内通知本公司。"),
+  };
+  QString text;
+  for (int i = 0; text.size() < 1980; ++i)
+    text += QStringLiteral("第%1条 ").arg(i + 1) + clauses.at(i % clauses.size());
+  return text + QStringLiteral("（全文完）");
+}
+
+void swipeToEnd(tour::Stage& st, ScrollView* page) {
+  if (!page) return;
+  for (int i = 0; i < 20; ++i) {
+    const QPointF before = page->contentOffset();
+    st.drag(page, QPoint(0, -300));
+    if (page->contentOffset() == before) break;
+  }
+  st.settle(100);
+}
+
+const QStringList kLongProfiles = {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")};
+
+const tour::Scene messageEnd(QStringLiteral("QZMessegedetailViewController"), kLongProfiles, [](tour::Stage& st) {
+  logIn(st, 7, 5);
+  st.server().answerJson(
+      QStringLiteral("MessageDetail"),
+      QJsonDocument(QJsonObject{{QStringLiteral("result"), 0},
+                                {QStringLiteral("message"), QString()},
+                                {QStringLiteral("message_detail"),
+                                 QJsonObject{{QStringLiteral("create_time"), QStringLiteral("2026-03-26 11:14")},
+                                             {QStringLiteral("content"), longText()}}}})
+          .toJson());
+  auto* nav = st.showInStack(new NamedScreen(QStringLiteral("Root"), QStringLiteral("通知")));
+  auto* vc = new QZMessegedetailViewController;
+  vc->msgId = QStringLiteral("1008618");
+  nav->pushViewController(vc, false);
+  st.waitUntil([&] { return vc->textLabel != nullptr; });
+  st.settle(100);
+  swipeToEnd(st, vc->page);
+  st.shot(QStringLiteral("long-text-end"));
+});
+
+const tour::Scene noticeEnd(QStringLiteral("QZGgdetailViewController"), kLongProfiles, [](tour::Stage& st) {
+  logIn(st, 7, 5);
+  auto* nav = st.showInStack(new NamedScreen(QStringLiteral("Root"), QStringLiteral("通知")));
+  auto* vc = new QZGgdetailViewController;
+  vc->date = QStringLiteral("2026-03-27");
+  vc->content = longText();
+  nav->pushViewController(vc, false);
+  st.settle(100);
+  swipeToEnd(st, vc->page);
+  st.shot(QStringLiteral("long-text-end"));
 });
 
 const tour::Scene noticeDetail(QStringLiteral("QZGgdetailViewController"), {}, [](tour::Stage& st) {
