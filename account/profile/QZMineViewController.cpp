@@ -4,6 +4,7 @@
 
 #include "account/profile/QZPersonaldetailsViewController.h"
 #include "account/settings/QZSetViewController.h"
+#include "components/CancelButton.h"
 #include "components/SubmitButton.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
@@ -203,11 +204,8 @@ void QZMineViewController::buildIdentityCheck() {
   field->setOnReturn([this] { bgBtnPressed(); });
   cardIdtextField = field;
   const double half = (bounds.width() - 50) / 2;
-  auto* close = new Button(QRectF(20, 116, half, 40), box);
-  close->setTitle(QStringLiteral("取消"));
-  close->setTitleColor(themeRed());
-  close->setBorder(themeRed(), 1);
-  close->setCornerRadius(4);
+  auto* close =
+      CancelButton::make(QRectF(20, 116, half, 40), box, CancelButton::kTitlePoints, SubmitButton::kCornerRadius);
   close->setOnTap([this](Button*) { back(); });
   auto* sure = SubmitButton::make(QRectF(30 + half, 116, half, 40), box, QStringLiteral("确定"), 15);
   sure->setOnTap([this](Button*) { veritySrue(); });
