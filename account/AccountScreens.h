@@ -1,4 +1,4 @@
 #pragma once
-// Registers the account screens that the application core creates by name,
-// and fills the routes to the trade-password screens (core/ScreenRoutes.h).
+// Registers every account screen by name, and fills the routes to the
+// trade-password screens and the login entry (core/ScreenRoutes.h).
 void registerAccountScreens();

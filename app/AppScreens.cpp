@@ -3,6 +3,8 @@
 #include "account/AccountScreens.h"
 #include "bills/cards/CardScreens.h"
 #include "bills/statements/BillsScreens.h"
+#include "core/QZWebViewController.h"
+#include "core/ScreenFactory.h"
 #include "loans/applications/ApplicationScreens.h"
 #include "loans/home/LoanScreens.h"
 #include "loans/messages/MessageScreens.h"
@@ -16,4 +18,6 @@ void registerAppScreens() {
   registerProductScreens();
   registerMessageScreens();
   registerCardScreens();
+  // The one screen of core/: every feature opens it by type.
+  screens::registerFactory(QStringLiteral("QZWebViewController"), [] { return new QZWebViewController; });
 }

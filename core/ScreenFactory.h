@@ -1,9 +1,12 @@
 #pragma once
-// Screens that the application core creates by name (the tab roots, the
-// gesture screen); screens one feature opens in another go through the typed
-// routes of core/ScreenRoutes.h instead. Each feature registers its screens at
-// start-up (registerAppScreens() in app/ registers
-// them all). A name nobody registered is a fault of the program: create()
+// Every screen class of the program, by name. The application core creates
+// the tab roots and the gesture screen by name, tests create any screen by
+// name, and the tour checks that each registered class is on display in one
+// of its pictures; screens one feature opens in another go through the typed
+// routes of core/ScreenRoutes.h instead. Each feature registers all its
+// screens at start-up (registerAppScreens() in app/ registers them all;
+// scripts/check-sources refuses a screen class nobody registers). A name
+// nobody registered is a fault of the program: create()
 // reports it to the unknown-class handler (by default a logged line; test
 // programs make it fatal) and answers nullptr, so nothing is pushed.
 #include <QObject>

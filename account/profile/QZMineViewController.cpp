@@ -4,6 +4,7 @@
 
 #include "account/profile/QZPersonaldetailsViewController.h"
 #include "account/settings/QZSetViewController.h"
+#include "components/CancelButton.h"
 #include "components/SubmitButton.h"
 #include "core/AppDelegate.h"
 #include "core/GloablConfig.h"
@@ -30,14 +31,6 @@ const QColor kMenuBackground = rgb(240, 239, 237);
 const QColor kSeparator = rgb(199, 198, 203);
 constexpr double kHeaderBottom = 214;
 
-struct Row {
-  const char* title;
-  const char* picture;
-};
-const Row kRows[3][2] = {{{"个人信息", "wd_gr"}, {"我的银行卡", "wd_card"}},
-                         {{"我的账单", "wd_zd"}, {"我的申请", "wd_sq"}},
-                         {{"帮助中心", "wd_bzzx"}, {nullptr, nullptr}}};
-
 // "--" for a missing or null member, else its text.
 QString textOrDashes(const JsonValue& v) { return v.isPresent() ? v.toText() : QStringLiteral("--"); }
 
@@ -49,10 +42,28 @@ QZMineViewController::QZMineViewController() { setObjectName(QStringLiteral("QZM
 
 QZMineViewController::~QZMineViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
 
+const std::vector<std::vector<QZMineViewController::Row>>& QZMineViewController::menu() {
+  using M = QZMineViewController;
+  static const std::vector<std::vector<Row>> rows = {
+      {{"个人信息", "wd_gr", &M::openPersonalInfo, &M::identityStatus},
+       {"我的银行卡", "wd_card", &M::openBankCards, &M::cardStatus}},
+      {{"我的账单", "wd_zd", &M::openBills}, {"我的申请", "wd_sq", &M::openApplications}},
+      {{"帮助中心", "wd_bzzx", &M::openHelpCentre}},
+  };
+  return rows;
+}
+
+const QZMineViewController::Row* QZMineViewController::rowAt(IndexPath ip) {
+  const auto& sections = menu();
+  if (ip.section < 0 || ip.section >= int(sections.size())) return nullptr;
+  const auto& rows = sections[size_t(ip.section)];
+  if (ip.row < 0 || ip.row >= int(rows.size())) return nullptr;
+  return &rows[size_t(ip.row)];
+}
+
 QString QZMineViewController::rowTitle(IndexPath ip) {
-  if (ip.section < 0 || ip.section > 2 || ip.row < 0 || ip.row > 1 || !kRows[ip.section][ip.row].title)
-    return QString();
-  return QString::fromUtf8(kRows[ip.section][ip.row].title);
+  const Row* r = rowAt(ip);
+  return r ? QString::fromUtf8(r->text) : QString();
 }
 
 QString QZMineViewController::documentFolderPath() { return paths::documents(); }
@@ -128,8 +139,8 @@ void QZMineViewController::buildMenu() {
   t->setSeparatorsShown(false);
   t->setTableFooterView(new View(QRectF(0, 0, W, 0), nullptr));
   t->setFloatingSectionHeaders(false);
-  t->setNumberOfSections([] { return 3; });
-  t->setNumberOfRows([](int section) { return section == 2 ? 1 : 2; });
+  t->setNumberOfSections([] { return int(menu().size()); });
+  t->setNumberOfRows([](int section) { return int(menu()[size_t(section)].size()); });
   t->setRowHeight(44);
   t->setSectionHeaderHeight(20);
   t->setViewForHeader([W](int) {
@@ -165,18 +176,17 @@ void QZMineViewController::buildMenu() {
   t->registerCell(QStringLiteral("DDMyAccountCell"), [design](TableViewCell* c) { design(c, true); });
   t->registerCell(QStringLiteral("DDMyAccountCellNoneLabel"), [design](TableViewCell* c) { design(c, false); });
   t->setCellForRow([this](TableView* table, IndexPath ip) {
-    TableViewCell* c = table->dequeueReusableCell(ip.section == 0 ? QStringLiteral("DDMyAccountCell")
-                                                                  : QStringLiteral("DDMyAccountCellNoneLabel"));
-    c->imageView(1000)->setImageNamed(QString::fromLatin1(kRows[ip.section][ip.row].picture));
-    c->label(1001)->setText(rowTitle(ip));
+    const Row& r = *rowAt(ip);
+    TableViewCell* c = table->dequeueReusableCell(r.status ? QStringLiteral("DDMyAccountCell")
+                                                           : QStringLiteral("DDMyAccountCellNoneLabel"));
+    c->imageView(1000)->setImageNamed(QString::fromLatin1(r.picture));
+    c->label(1001)->setText(QString::fromUtf8(r.text));
     c->setSelectionStyle(TableViewCell::SelectionStyle::Gray);
-    c->setAccessory(ip.section == 0 ? TableViewCell::Accessory::None : TableViewCell::Accessory::DisclosureIndicator);
-    if (ip.section == 0) {
-      const bool on = (ip.row == 0 ? mdic["authidentity"] : mdic["card_bind"]).toBool();
-      c->label(1002)->setText(ip.row == 0 ? (on ? QStringLiteral("已认证") : QStringLiteral("未认证"))
-                                          : (on ? QStringLiteral("已绑定") : QStringLiteral("未绑定")));
-    }
-    if (auto* top = c->findChild<View*>(QStringLiteral("topLine"))) top->setVisible(ip.section == 2);
+    c->setAccessory(r.status ? TableViewCell::Accessory::None : TableViewCell::Accessory::DisclosureIndicator);
+    if (r.status) c->label(1002)->setText((this->*r.status)());
+    // The last section stands alone: its row has a line on top as well.
+    if (auto* top = c->findChild<View*>(QStringLiteral("topLine")))
+      top->setVisible(ip.section == int(menu().size()) - 1);
     return c;
   });
   t->setOnDidSelect([this](IndexPath ip) { didSelectRow(ip); });
@@ -203,11 +213,8 @@ void QZMineViewController::buildIdentityCheck() {
   field->setOnReturn([this] { bgBtnPressed(); });
   cardIdtextField = field;
   const double half = (bounds.width() - 50) / 2;
-  auto* close = new Button(QRectF(20, 116, half, 40), box);
-  close->setTitle(QStringLiteral("取消"));
-  close->setTitleColor(themeRed());
-  close->setBorder(themeRed(), 1);
-  close->setCornerRadius(4);
+  auto* close =
+      CancelButton::make(QRectF(20, 116, half, 40), box, CancelButton::kTitlePoints, SubmitButton::kCornerRadius);
   close->setOnTap([this](Button*) { back(); });
   auto* sure = SubmitButton::make(QRectF(30 + half, 116, half, 40), box, QStringLiteral("确定"), 15);
   sure->setOnTap([this](Button*) { veritySrue(); });
@@ -313,31 +320,45 @@ void QZMineViewController::didSelectRow(IndexPath ip) {
     tableView->deselectRow(ip);
     tableView->reloadData();
   }
-  if (ip.section == 0 && ip.row == 0) {
-    if (!panduan1()) {
-      toast(QStringLiteral("请连接网络"));
-      return;
-    }
-    if (!isApprove) {
-      auto* vc = new QZPersonaldetailsViewController;
-      vc->isApprove = false;
-      push(vc);
-      return;
-    }
-    showIdentityCheck();
-  } else if (ip.section == 0 && ip.row == 1) {
-    const JsonValue& bind = mdic["card_bind"];
-    push(routes::make(routes::BankCards{bind.isPresent() && bind.toBool()}));
-  } else if (ip.section == 1 && ip.row == 0) {
-    push(routes::make(routes::BillsList{}));
-  } else if (ip.section == 1 && ip.row == 1) {
-    push(routes::make(routes::MyApplications{}));
-  } else if (ip.section == 2 && ip.row == 0) {
-    auto* vc = new QZWebViewController;
-    vc->taitle = QStringLiteral("帮助中心");
-    vc->UUrl = QString::fromLatin1(StaticResourceKey::HelpCentre);
-    push(vc);
+  if (const Row* r = rowAt(ip)) (this->*r->action)();
+}
+
+QString QZMineViewController::identityStatus() const {
+  return mdic["authidentity"].toBool() ? QStringLiteral("已认证") : QStringLiteral("未认证");
+}
+
+QString QZMineViewController::cardStatus() const {
+  return mdic["card_bind"].toBool() ? QStringLiteral("已绑定") : QStringLiteral("未绑定");
+}
+
+void QZMineViewController::openPersonalInfo() {
+  if (!panduan1()) {
+    toast(QStringLiteral("请连接网络"));
+    return;
   }
+  if (!isApprove) {
+    auto* vc = new QZPersonaldetailsViewController;
+    vc->isApprove = false;
+    push(vc);
+    return;
+  }
+  showIdentityCheck();
+}
+
+void QZMineViewController::openBankCards() {
+  const JsonValue& bind = mdic["card_bind"];
+  push(routes::make(routes::BankCards{bind.isPresent() && bind.toBool()}));
+}
+
+void QZMineViewController::openBills() { push(routes::make(routes::BillsList{})); }
+
+void QZMineViewController::openApplications() { push(routes::make(routes::MyApplications{})); }
+
+void QZMineViewController::openHelpCentre() {
+  auto* vc = new QZWebViewController;
+  vc->taitle = QStringLiteral("帮助中心");
+  vc->UUrl = QString::fromLatin1(StaticResourceKey::HelpCentre);
+  push(vc);
 }
 
 // ---------------------------------------------------------------- identity check

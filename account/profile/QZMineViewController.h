@@ -8,6 +8,7 @@
 // Without a login, every appearance shows the phone-number entry instead.
 #include <QImage>
 #include <QPointer>
+#include <vector>
 
 #include "core/BaseViewController.h"
 #include "platform/foundation/Json.h"
@@ -67,7 +68,7 @@ class QZMineViewController : public BaseViewController {
   void showNoNetwork(bool on);
   bool isIdentityCheckShown() const;
 
-  // The menu's status texts and the rows' titles as shown.
+  // The title of a menu row as shown ("" for a row the menu does not have).
   static QString rowTitle(lumo::IndexPath ip);
 
  protected:
@@ -75,6 +76,28 @@ class QZMineViewController : public BaseViewController {
   void viewWillAppear(bool animated) override;
 
  private:
+  // One row of the menu: its title, its picture, what a tap on it does and,
+  // for a row that shows a status on the right instead of the disclosure
+  // indicator, where the status comes from.
+  struct Row {
+    const char* text;
+    const char* picture;
+    void (QZMineViewController::*action)();
+    QString (QZMineViewController::*status)() const = nullptr;
+  };
+  // The menu, section by section: its counts, titles, pictures and actions
+  // all come from this one table.
+  static const std::vector<std::vector<Row>>& menu();
+  // The row at `ip`, or nullptr outside the menu.
+  static const Row* rowAt(lumo::IndexPath ip);
+  void openPersonalInfo();
+  void openBankCards();
+  void openBills();
+  void openApplications();
+  void openHelpCentre();
+  QString identityStatus() const;
+  QString cardStatus() const;
+
   void buildHeader();
   void buildMenu();
   void buildIdentityCheck();

@@ -1,4 +1,4 @@
 #pragma once
-// Registers my bank cards and the no-card page by name, and fills the route
-// that opens one or the other (core/ScreenRoutes.h).
+// Registers every card screen by name, and fills the route
+// that opens my bank cards or the no-card page (core/ScreenRoutes.h).
 void registerCardScreens();

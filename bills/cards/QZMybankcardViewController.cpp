@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "bills/cards/QZZjbankCardViewController.h"
+#include "components/CancelButton.h"
 #include "components/SubmitButton.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
@@ -237,12 +238,8 @@ void QZMybankcardViewController::buildPanel() {
   agreement->setTitleFont(fonts::system(13));
   agreement->setOnTap([this](Button* b) { xieyi(b); });
   xieyiButton = agreement;
-  auto* cancel = new Button(QRectF(15, kPanelBoxHeight - 56, (w - 45) / 2, 44), box);
-  cancel->setTitle(QStringLiteral("取消"));
-  cancel->setTitleColor(themeRed());
-  cancel->setTitleFont(fonts::system(16));
-  cancel->setBorder(themeRed(), 1);
-  cancel->setCornerRadius(4);
+  auto* cancel =
+      CancelButton::make(QRectF(15, kPanelBoxHeight - 56, (w - 45) / 2, 44), box, 16, SubmitButton::kCornerRadius);
   cancel->setOnTap([this](Button* b) { quxiao(b); });
   quxiaoButton = cancel;
   auto* confirm = SubmitButton::make(QRectF(30 + (w - 45) / 2, kPanelBoxHeight - 56, (w - 45) / 2, 44), box,

@@ -4,6 +4,7 @@
 #include "bills/cards/QZZjbankCardViewController.h"
 #include "bills/repayment/RepaySheets.h"
 #include "bills/statements/QZBillXQViewController.h"
+#include "components/CancelButton.h"
 #include "components/DatePickerPanel.h"
 #include "components/FormRows.h"
 #include "components/SubmitButton.h"
@@ -120,10 +121,7 @@ void QZRecordbankViewController::viewDidLoad() {
   agreement->setTitleFont(fonts::system(13));
   agreement->setOnTap([this](Button* b) { Bxieyi(b); });
   const double bwidth = (bw - 45) / 2;
-  auto* close = new Button(QRectF(15, 145, bwidth, 40), box);
-  close->setTitle(QStringLiteral("取消"));
-  close->setTitleColor(themeRed());
-  close->setBorder(themeRed(), 1);
+  auto* close = CancelButton::make(QRectF(15, 145, bwidth, 40), box);
   close->setOnTap([this](Button* b) { guanbi(b); });
   auto* ok = new Button(QRectF(bwidth + 30, 145, bwidth, 40), box);
   ok->setTitle(QStringLiteral("确认"));

@@ -3,6 +3,7 @@
 #include "bills/BillsViews.h"
 #include "bills/repayment/QZOnlinebackViewController.h"
 #include "bills/repayment/QZRecordbankViewController.h"
+#include "bills/statements/BillPieces.h"
 #include "core/SSWaitView.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/TableView.h"
@@ -89,30 +90,12 @@ void QZAllretrundetailsViewController::viewDidLoad() {
   rebackbtn = main;
 
   // The settlement choice panel, added when asked for.
-  auto* choice = new View(QRectF(0, 0, w, h), nullptr);
-  choice->setBackgroundColor(rgb(0, 0, 0, 0.3));
-  choice->setUserInteractionEnabled(true);
-  auto* box = new View(QRectF(w / 2 - 130, 180, 260, 180), choice);
-  box->setBackgroundColor(Qt::white);
-  box->setCornerRadius(5);
-  auto* x = new Button(QRectF(225, 5, 30, 30), box);
-  x->setTitle(QStringLiteral("×"));
-  x->setTitleColor(rgb(153, 153, 153));
-  x->setOnTap([this](Button* b) { xbtn(b); });
-  auto* question = new Label(QRectF(20, 30, 220, 30), box);
-  question->setText(QStringLiteral("请选择提前结清的方式"));
-  question->setAlignment(Qt::AlignCenter);
-  auto* first = new Button(QRectF(30, 75, 200, 40), box);
-  first->setBackgroundColor(themeRed());
-  first->setTitle(QStringLiteral("在线还款"));
-  first->setTitleColor(Qt::white);
-  first->setOnTap([this](Button* b) { firstbtn(b); });
-  auto* second = new Button(QRectF(30, 125, 200, 40), box);
-  second->setTitle(QStringLiteral("预约代扣"));
-  second->setTitleColor(themeRed());
-  second->setOnTap([this](Button* b) { sencondbtn_(b); });
-  sencondbtn = second;
-  tishiView = choice;
+  const SettlementChoicePanel choice = SettlementChoicePanel::make(SettlementChoicePanel::Look::PlanDetail);
+  choice.close->setOnTap([this](Button* b) { xbtn(b); });
+  choice.online->setOnTap([this](Button* b) { firstbtn(b); });
+  choice.withholding->setOnTap([this](Button* b) { sencondbtn_(b); });
+  sencondbtn = choice.withholding;
+  tishiView = choice.panel;
 
   auto* no = new View(QRectF(0, 0, w, h), view());
   no->setBackgroundColor(rgb(0, 0, 0, 0.3));
@@ -129,11 +112,6 @@ void QZAllretrundetailsViewController::viewDidLoad() {
     AlertView::show(QStringLiteral("提示"), dic["prepay_desc"].toText(), {QStringLiteral("确定")});
   }
   request_MePlanBill();
-}
-
-void QZAllretrundetailsViewController::viewWillAppear(bool animated) {
-  BaseViewController::viewWillAppear(animated);
-  if (sencondbtn) sencondbtn->setBorder(rgb(208, 17, 38), 1);
 }
 
 void QZAllretrundetailsViewController::request_MePlanBill() {

@@ -47,7 +47,6 @@ class QZAllretrundetailsViewController : public BaseViewController {
 
  protected:
   void viewDidLoad() override;
-  void viewWillAppear(bool animated) override;
 
  private:
   void openSettlement();

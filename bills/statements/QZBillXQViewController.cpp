@@ -3,7 +3,7 @@
 #include "bills/BillsViews.h"
 #include "bills/repayment/QZOnlinebackViewController.h"
 #include "bills/repayment/QZRecordbankViewController.h"
-#include "components/SubmitButton.h"
+#include "bills/statements/BillPieces.h"
 #include "core/GloablConfig.h"
 #include "core/SSWaitView.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -26,15 +26,6 @@ QZBillXQViewController::QZBillXQViewController(QObject* parent) : BaseViewContro
 QZBillXQViewController::~QZBillXQViewController() {
   NotificationCenter::defaultCenter().removeObserver(this);
   if (tishiView && !tishiView->parentWidget()) delete tishiView;
-}
-
-QString QZBillXQViewController::statusText(const QString& code) {
-  if (code == QLatin1String("A0")) return QStringLiteral("待还款");
-  if (code == QLatin1String("A1")) return QStringLiteral("预约代扣中");
-  if (code == QLatin1String("A2")) return QStringLiteral("未还款");
-  if (code == QLatin1String("A3")) return QStringLiteral("已还款");
-  if (code == QLatin1String("A4")) return QStringLiteral("处理中");
-  return {};
 }
 
 void QZBillXQViewController::viewDidLoad() {
@@ -126,47 +117,14 @@ void QZBillXQViewController::viewDidLoad() {
 }
 
 void QZBillXQViewController::buildChoicePanel() {
-  const double w = screen::width(), h = screen::height();
-  auto* panel = new View(QRectF(0, 0, w, h), nullptr);
-  panel->setBackgroundColor(rgb(0, 0, 0, 0.3));
-  panel->setUserInteractionEnabled(true);
-  auto* box = new View(QRectF(w / 2 - 130, 180, 260, 200), panel);
-  box->setBackgroundColor(Qt::white);
-  box->setCornerRadius(5);
-  auto* title = new Label(QRectF(20, 14, 220, 24), box);
-  title->setText(QStringLiteral("提前结清"));
-  title->setFont(fonts::system(16, true));
-  title->setTextColor(rgb(51, 51, 51));
-  title->setAlignment(Qt::AlignCenter);
-  auto* hint = new Label(QRectF(20, 40, 220, 36), box);
-  hint->setText(QStringLiteral("请选择结清方式"));
-  hint->setFont(fonts::system(13));
-  hint->setTextColor(rgb(102, 102, 102));
-  hint->setAlignment(Qt::AlignCenter);
-  auto* first = SubmitButton::make(QRectF(25, 84, 210, 40), box, QStringLiteral("在线还款结清"), 15);
-  first->setOnTap([this](Button* b) { firstbtn(b); });
-  firstbtnButton = first;
-  auto* second = new Button(QRectF(25, 136, 210, 40), box);
-  second->setBackgroundColor(Qt::white);
-  second->setTitle(QStringLiteral("预约银行代扣"));
-  second->setTitleColor(themeRed());
-  second->setTitleFont(fonts::system(15));
-  second->setCornerRadius(4);
-  second->setOnTap([this](Button* b) { sencondbtn_(b); });
-  sencondbtn = second;
-  auto* close = new Button(QRectF(224, 4, 32, 32), box);
-  close->setTitle(QStringLiteral("×"));
-  close->setTitleColor(rgb(153, 153, 153));
-  close->setTitleFont(fonts::system(22));
-  close->setOnTap([this](Button* b) { x(b); });
-  xButton = close;
-  panel->hide();
-  tishiView = panel;
-}
-
-void QZBillXQViewController::viewWillAppear(bool animated) {
-  BaseViewController::viewWillAppear(animated);
-  if (sencondbtn) sencondbtn->setBorder(themeRed(), 1);
+  const SettlementChoicePanel choice = SettlementChoicePanel::make(SettlementChoicePanel::Look::BillDetails);
+  choice.online->setOnTap([this](Button* b) { firstbtn(b); });
+  firstbtnButton = choice.online;
+  choice.withholding->setOnTap([this](Button* b) { sencondbtn_(b); });
+  sencondbtn = choice.withholding;
+  choice.close->setOnTap([this](Button* b) { x(b); });
+  xButton = choice.close;
+  tishiView = choice.panel;
 }
 
 // ---------------------------------------------------------------- loading
@@ -252,7 +210,7 @@ TableViewCell* QZBillXQViewController::cellForRow(int row) {
   c->label(1003)->setText(d["payment_date"].toText());
   const QString code = d["status"].toText();
   Label* status = c->label(1004);
-  status->setText(d["status"].isString() ? statusText(code) : QString());
+  status->setText(d["status"].isString() ? bills::statusText(code) : QString());
   status->setTextColor(code == QLatin1String("A3") ? rgb(170, 170, 170) : rgb(102, 102, 102));
   Button* box = c->button(1005);
   box->setOnTap([this](Button* b) { btnclic(b); });

@@ -81,12 +81,8 @@ class QZBillXQViewController : public BaseViewController {
   // The submitted dialog.
   void showSubmittedDialog();
 
-  // The text of an instalment status code ("" for an unknown one).
-  static QString statusText(const QString& code);
-
  protected:
   void viewDidLoad() override;
-  void viewWillAppear(bool animated) override;
 
  private:
   lumo::TableViewCell* cellForRow(int row);

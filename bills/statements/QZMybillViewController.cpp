@@ -2,6 +2,7 @@
 
 #include "bills/BillsViews.h"
 #include "bills/repayment/QZOnlinebackViewController.h"
+#include "bills/statements/BillPieces.h"
 #include "bills/statements/QZAllretrundetailsViewController.h"
 #include "bills/statements/QZOverfuseViewController.h"
 #include "core/NoneRecord.h"
@@ -19,15 +20,6 @@ const QString kMonthCell = QStringLiteral("MytradeCell");
 const QString kContractCell = QStringLiteral("alltradeCell");
 constexpr double kTabs = 40;
 constexpr double kBottom = 50;
-
-QString statusText(const QString& code) {
-  if (code == QLatin1String("A0")) return QStringLiteral("待还款");
-  if (code == QLatin1String("A1")) return QStringLiteral("预约代扣中");
-  if (code == QLatin1String("A2")) return QStringLiteral("未还款");
-  if (code == QLatin1String("A3")) return QStringLiteral("已还款");
-  if (code == QLatin1String("A4")) return QStringLiteral("处理中");
-  return {};
-}
 
 // Section headers scroll away with the rows: the top inset follows the offset up to 30.
 void followHeaders(TableView* t) {
@@ -213,7 +205,7 @@ TableViewCell* QZMybillViewController::monthCell(int section, int row) {
                               ? QStringLiteral("应还金额") + bills::kYuan + bills::moneyText(d["current_payment"])
                               : QString());
   Label* st = c->label(1004);
-  st->setText(statusText(status));
+  st->setText(bills::statusText(status));
   st->setTextColor(isClosed(status) ? rgb(187, 187, 187) : rgb(51, 51, 51));
   Button* tick = c->button(3000);
   tick->setHidden(isClosed(status));

@@ -1,6 +1,7 @@
 #include "bills/statements/QZOverfuseViewController.h"
 
 #include "bills/BillsViews.h"
+#include "bills/statements/BillPieces.h"
 #include "platform/views/TableView.h"
 
 using namespace lumo;
@@ -8,13 +9,9 @@ using namespace lumo;
 namespace {
 const QString kCell = QStringLiteral("MytradeCell");
 
+// The overdue list says "逾期" where the others say "待还款".
 QString statusText(const QString& code) {
-  if (code == QLatin1String("A0")) return QStringLiteral("逾期");
-  if (code == QLatin1String("A1")) return QStringLiteral("预约代扣中");
-  if (code == QLatin1String("A2")) return QStringLiteral("未还款");
-  if (code == QLatin1String("A3")) return QStringLiteral("已还款");
-  if (code == QLatin1String("A4")) return QStringLiteral("处理中");
-  return {};
+  return code == QLatin1String("A0") ? QStringLiteral("逾期") : bills::statusText(code);
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "loans/booking/QZZaqorderViewController.h"
 
 #include "components/AreaPickerPanel.h"
+#include "components/CancelButton.h"
 #include "components/DatePickerPanel.h"
 #include "components/FormRows.h"
 #include "components/SubmitButton.h"
@@ -272,10 +273,7 @@ void QZZaqorderViewController::sureOrder() {
   t->setText(QStringLiteral("办理时间：%1").arg(dates().chosenText()));
   timeSummary = t;
   const double bwidth = (bw - 45) / 2;
-  auto* cancel = new Button(QRectF(15, 140, bwidth, 40), box);
-  cancel->setTitle(QStringLiteral("取消"));
-  cancel->setTitleColor(themeRed());
-  cancel->setBorder(themeRed(), 1);
+  auto* cancel = CancelButton::make(QRectF(15, 140, bwidth, 40), box);
   cancel->setOnTap([this](Button*) { cancelBtnHander(); });
   auto* ok = new Button(QRectF(bwidth + 30, 140, bwidth, 40), box);
   ok->setTitle(QStringLiteral("确定"));

@@ -1,5 +1,5 @@
 #pragma once
-// The loan-product screens that the rest of the program creates by name.
+// Registers the home page and the booking screen by name.
 #include "core/ScreenFactory.h"
 
 void registerLoanScreens();

@@ -379,7 +379,7 @@ TEST_F(RepaymentTest, KitOutcomesAgainstTheReportAndTheToast) {
 }
 
 TEST_F(RepaymentTest, ReportIsSentAndAFailedReportStillReturns) {
-  // D24: the screen goes away right after the outcome: the report still reaches the server.
+  // The screen goes away right after the outcome: the report of it still reaches the server.
   auto* vc = openOnline(kEntry);
   vc->order_no = "R000042";
   vc->paymentEnded("支付成功", "0000");
@@ -470,7 +470,7 @@ TEST_F(RepaymentTest, ConfirmChecksInOrderAndTheWrongPassword) {
   login();
 
   // A wrong password: -25, the dialog; "重试" brings the sheet back, and so
-  // does confirming again after the sheet was closed (D20).
+  // does confirming again after the sheet was closed.
   vc = openOnline(kEntry);
   ASSERT_TRUE(payWithPassword(vc, "000000"));
   settle();

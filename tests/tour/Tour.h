@@ -18,7 +18,9 @@
 // then checks that every picture written exists and is not blank, prints one
 // line per picture and "N passed, N failed", and exits non-zero on a failure.
 // A run of every scene also fails when a registered screen class is on display
-// in none of the pictures.
+// in none of the pictures: every screen class of the program is registered
+// (scripts/check-sources refuses one that is not), so every screen needs a
+// scene.
 // Without LUMO_SHOTS the pictures go to a temporary folder that is removed at
 // the end (a check-only run).
 #include <QSet>
