@@ -122,4 +122,20 @@ const tour::Scene calculatorFirstRow(QStringLiteral("QZPosfenqiViewController"),
                                        st.shot(QStringLiteral("first-row-result"));
                                      });
 
+// The widest ranges the fields can bring: the largest price without a down
+// payment, shown whole on a narrow and a common screen.
+const tour::Scene calculatorLargest(QStringLiteral("QZPosfenqiViewController"),
+                                    {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")}, [](tour::Stage& st) {
+                                      auto* vc = pushFromHome<QZPosfenqiViewController>(st);
+                                      st.waitForRequests(QStringLiteral("TenorList"));
+                                      vc->selectfenqi();
+                                      st.tap(vc->SelectQiView->sureButton);
+                                      st.type(vc->commfeild, QStringLiteral("999999999.99"));
+                                      st.type(vc->paymentfeild, QStringLiteral("0"));
+                                      st.tap(vc->shisuanButton);
+                                      st.waitForRequests(QStringLiteral("TenorCalculator"));
+                                      vc->bgBtnPressed();
+                                      st.shot(QStringLiteral("largest-range"));
+                                    });
+
 }  // namespace
