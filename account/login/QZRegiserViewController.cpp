@@ -18,6 +18,10 @@ namespace {
 constexpr double kRow = formrows::kRowHeight;
 constexpr double kTop = 64;  // the content view's resting place, under the bar
 constexpr int kCodeLength = 6;
+// The fields start right of the captions, as in the other forms; the code
+// button is narrow enough to leave the code field room for its whole hint.
+constexpr double kFieldLeft = 90;
+constexpr double kCodeButtonWidth = 90;
 
 }  // namespace
 
@@ -54,14 +58,16 @@ void QZRegiserViewController::viewDidLoad() {
   row1 = formrows::box(10, 2, content);
   addBgBtnTo(row1);
   formrows::caption(QStringLiteral("手机号"), 0, row1);
-  auto* phone = new Label(QRectF(95, 0, w - 105, kRow), row1);
+  auto* phone = new Label(QRectF(kFieldLeft, 0, w - kFieldLeft - 10, kRow), row1);
   phone->setFont(fonts::system(15));
   phone->setTextColor(rgb(102, 102, 102));
   phone->setText(phoneNum);
   phonelabel = phone;
   formrows::divider(kRow, row1);
   formrows::caption(QStringLiteral("验证码"), kRow, row1);
-  yanFeild = makeField(QRectF(95, kRow, w - 95 - 110, kRow), row1, QStringLiteral("请输入短信验证码"));
+  const QRectF codeButton(w - 8 - kCodeButtonWidth, kRow + 7, kCodeButtonWidth, 30);
+  yanFeild = makeField(QRectF(kFieldLeft, kRow, codeButton.left() - 4 - kFieldLeft, kRow), row1,
+                       QStringLiteral("请输入短信验证码"));
   yanFeild->setKeyboardType(TextField::Keyboard::Number);
 
   SmsCodeButton::Config c;
@@ -70,26 +76,29 @@ void QZRegiserViewController::viewDidLoad() {
   c.networkTest = true;
   c.runningFormat = QStringLiteral("%d 秒后重试");
   c.arrival = SmsCodeButton::Arrival::CountdownWithoutRequest;
-  sms = new SmsCodeButton(this, c, row1, QRectF(w - 8 - 100, kRow + 7, 100, 30));
+  sms = new SmsCodeButton(this, c, row1, codeButton);
   verifyBtn = sms->button();
 
   // Row 2: name and identity number.
   row2 = formrows::box(108, 2, content);
   addBgBtnTo(row2);
   formrows::caption(QStringLiteral("真实姓名"), 0, row2);
-  nameFeild = makeField(QRectF(95, 0, w - 105, kRow), row2, QStringLiteral("请输入您的真实姓名"));
+  nameFeild = makeField(QRectF(kFieldLeft, 0, w - kFieldLeft - 10, kRow), row2, QStringLiteral("请输入您的真实姓名"));
   formrows::divider(kRow, row2);
   formrows::caption(QStringLiteral("身份证号"), kRow, row2);
-  idcardFeild = makeField(QRectF(95, kRow, w - 105, kRow), row2, QStringLiteral("请输入您的身份证号码"));
+  idcardFeild =
+      makeField(QRectF(kFieldLeft, kRow, w - kFieldLeft - 10, kRow), row2, QStringLiteral("请输入您的身份证号码"));
   idcardFeild->setKeyboardType(TextField::Keyboard::Ascii);
 
   // Row 3: the login password with its show/hide button.
   row3 = formrows::box(206, 1, content);
   addBgBtnTo(row3);
   formrows::caption(QStringLiteral("登录密码"), 0, row3);
-  passwordFeild = makeField(QRectF(95, 0, w - 95 - 50, kRow), row3, QStringLiteral("6-16位数字、字母或下划线"));
+  const QRectF eye(w - 10 - 30, 7, 30, 30);
+  passwordFeild = makeField(QRectF(kFieldLeft, 0, eye.left() - 4 - kFieldLeft, kRow), row3,
+                            QStringLiteral("6-16位数字、字母或下划线"));
   passwordFeild->setKeyboardType(TextField::Keyboard::Ascii);
-  auto* hid = PasswordEye::make(passwordFeild, QRectF(w - 10 - 30, 7, 30, 30), row3, 4);
+  auto* hid = PasswordEye::make(passwordFeild, eye, row3, 4);
   hid->setOnTap([this](Button*) { hidbtn(); });
   hidbtnButton = hid;
 
@@ -100,11 +109,11 @@ void QZRegiserViewController::viewDidLoad() {
   gou->setSelected(true);
   gou->setOnTap([this](Button*) { gouBtn(); });
   gouBtnButton = gou;
-  auto* agree = new Label(QRectF(39, 259, 100, 28), content);
+  auto* agree = new Label(QRectF(39, 259, 94, 28), content);
   agree->setFont(fonts::system(13));
   agree->setTextColor(rgb(102, 102, 102));
   agree->setText(QStringLiteral("我已阅读并同意"));
-  auto* link = new Button(QRectF(129, 259, 90, 28), content);
+  auto* link = new Button(QRectF(133, 259, 90, 28), content);
   link->setTitle(QStringLiteral("《注册协议》"));
   link->setTitleColor(themeRed());
   link->setTitleFont(fonts::system(13));

@@ -13,7 +13,7 @@ using namespace lumo;
 
 namespace {
 const QString kCell = QStringLiteral("billdetailCell");
-constexpr double kHeaderTop = 64, kHeaderHeight = 90, kBottom = 52, kRow = 64;
+constexpr double kHeaderTop = 64, kHeaderHeight = 96, kBottom = 52, kRow = 64;
 
 // Present, not null and of integer value `value`.
 bool isInt(const JsonValue& v, qint64 value) { return v.isPresent() && v.toInteger() == value; }
@@ -38,16 +38,20 @@ void QZBillXQViewController::viewDidLoad() {
   // Header: product and amount, contract date and number, early settlement.
   auto* header = new View(QRectF(0, kHeaderTop, w, kHeaderHeight - 10), view());
   header->setBackgroundColor(Qt::white);
-  auto headerLabel = [&](double y, double pt, QColor colour) {
-    auto* l = new Label(QRectF(15, y, w - 120, 22), header);
+  auto headerLabel = [&](QRectF frame, double pt, QColor colour) {
+    auto* l = new Label(frame, header);
     l->setFont(fonts::system(pt));
     l->setTextColor(colour);
     return l;
   };
-  label1 = headerLabel(8, 16, rgb(51, 51, 51));
-  datelabel = headerLabel(32, 12, rgb(153, 153, 153));
-  htlabel = headerLabel(52, 12, rgb(153, 153, 153));
-  auto* t = new Button(QRectF(w - 95, 24, 80, 30), header);
+  // The product and its amount take the width of the screen and two lines: a
+  // long name wraps before the amount, which always shows whole.
+  label1 = headerLabel(QRectF(15, 4, w - 30, 40), 16, rgb(51, 51, 51));
+  label1->setNumberOfLines(2);
+  label1->setMinimumFontSize(12);
+  datelabel = headerLabel(QRectF(15, 48, w - 125, 16), 12, rgb(153, 153, 153));
+  htlabel = headerLabel(QRectF(15, 66, w - 125, 16), 12, rgb(153, 153, 153));
+  auto* t = new Button(QRectF(w - 95, 50, 80, 30), header);
   t->setTitle(QStringLiteral("提前结清"));
   t->setTitleColor(themeRed());
   t->setTitleFont(fonts::system(14));
@@ -66,10 +70,10 @@ void QZBillXQViewController::viewDidLoad() {
     auto label = [c](QRectF f, int tag, double pt, QColor colour, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) {
       return bills::taggedLabel(c, f, tag, pt, colour, a);
     };
-    label(QRectF(w - 175, 36, 160, 20), 1000, 12, themeRed(), Qt::AlignRight | Qt::AlignVCenter);
+    label(QRectF(w - 165, 36, 150, 20), 1000, 12, themeRed(), Qt::AlignRight | Qt::AlignVCenter);
     label(QRectF(48, 10, 30, 22), 1001, 15, rgb(51, 51, 51));
-    label(QRectF(80, 10, 120, 22), 1002, 16, rgb(51, 51, 51));
-    label(QRectF(48, 36, 120, 20), 1003, 12, rgb(153, 153, 153));
+    label(QRectF(80, 10, w - 200, 22), 1002, 16, rgb(51, 51, 51))->setMinimumFontSize(12);
+    label(QRectF(48, 36, 95, 20), 1003, 12, rgb(153, 153, 153));
     label(QRectF(w - 115, 10, 100, 22), 1004, 14, rgb(102, 102, 102), Qt::AlignRight | Qt::AlignVCenter);
     auto* box = new Button(QRectF(10, (kRow - 30) / 2, 30, 30), c);
     box->setTag(1005);
@@ -94,8 +98,11 @@ void QZBillXQViewController::viewDidLoad() {
   allCaption->setText(QStringLiteral("全选"));
   allCaption->setFont(fonts::system(14));
   allCaption->setTextColor(rgb(102, 102, 102));
-  auto* total = new Label(QRectF(80, 11, w - 200, 30), bar);
+  // The selected total takes the room up to the repay button and shrinks to
+  // fit an eight-digit sum rather than cut it.
+  auto* total = new Label(QRectF(80, 11, w - 110 - 8 - 80, 30), bar);
   total->setFont(fonts::system(15));
+  total->setMinimumFontSize(10);
   total->setTextColor(themeRed());
   alreadyLabel = total;
   auto* repay = new Button(QRectF(w - 110, 0, 110, kBottom), bar);

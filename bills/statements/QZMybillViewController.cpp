@@ -10,6 +10,7 @@
 #include "core/SSWaitView.h"
 #include "platform/foundation/Money.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/views/FrameAnimation.h"
 #include "platform/views/TableView.h"
 
 using namespace lumo;
@@ -20,6 +21,7 @@ const QString kMonthCell = QStringLiteral("MytradeCell");
 const QString kContractCell = QStringLiteral("alltradeCell");
 constexpr double kTabs = 40;
 constexpr double kBottom = 50;
+constexpr int kStripMs = 200;  // the red strip's slide under the chosen tab
 
 // Section headers scroll away with the rows: the top inset follows the offset up to 30.
 void followHeaders(TableView* t) {
@@ -402,14 +404,15 @@ void QZMybillViewController::plank(Button*) {
 
 void QZMybillViewController::waitreturn(Button*) {
   monthreturnView->show();
-  redstrip->setFrame(QRectF(0, redstrip->frame().y(), redstrip->width(), redstrip->height()));
+  animation::animateFrame(redstrip, QRectF(0, redstrip->frame().y(), redstrip->width(), redstrip->height()), kStripMs);
   waitbtn->setTitleColor(themeRed());
   allretrenBtn->setTitleColor(Qt::black);
 }
 
 void QZMybillViewController::allreturn(Button*) {
   monthreturnView->hide();
-  redstrip->setFrame(QRectF(redstrip->width(), redstrip->frame().y(), redstrip->width(), redstrip->height()));
+  animation::animateFrame(
+      redstrip, QRectF(redstrip->width(), redstrip->frame().y(), redstrip->width(), redstrip->height()), kStripMs);
   allretrenBtn->setTitleColor(themeRed());
   waitbtn->setTitleColor(Qt::black);
 }

@@ -51,13 +51,15 @@ void QZNewMybillViewController::viewDidLoad() {
     auto label = [c](QRectF f, int tag, double pt, QColor colour, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) {
       return bills::taggedLabel(c, f, tag, pt, colour, a);
     };
-    label(QRectF(15, 8, w - 150, 22), 1000, 16, rgb(51, 51, 51));
-    label(QRectF(w - 215, 8, 200, 22), 1001, 12, themeRed(), Qt::AlignRight | Qt::AlignVCenter);
-    label(QRectF(15, 36, 130, 20), 1002, 13, rgb(102, 102, 102));
-    label(QRectF(w - 215, 36, 200, 20), 1003, 13, rgb(102, 102, 102), Qt::AlignRight | Qt::AlignVCenter);
-    label(QRectF(15, 56, 150, 24), 1004, 16, themeRed());
-    label(QRectF(w - 135, 58, 120, 20), 1005, 12, rgb(153, 153, 153), Qt::AlignRight | Qt::AlignVCenter);
-    label(QRectF(15, 82, w - 30, 16), 1006, 11, rgb(153, 153, 153));
+    // The product name and the overdue line each take a line of their own
+    // across the row: a long name and seven-digit figures show whole.
+    label(QRectF(15, 4, w - 30, 22), 1000, 16, rgb(51, 51, 51))->setMinimumFontSize(12);
+    label(QRectF(15, 26, w - 30, 16), 1001, 12, themeRed());
+    label(QRectF(15, 43, 110, 18), 1002, 13, rgb(102, 102, 102));
+    label(QRectF(w - 165, 43, 150, 18), 1003, 13, rgb(102, 102, 102), Qt::AlignRight | Qt::AlignVCenter);
+    label(QRectF(15, 61, w - 140, 22), 1004, 16, themeRed())->setMinimumFontSize(11);
+    label(QRectF(w - 115, 63, 100, 18), 1005, 12, rgb(153, 153, 153), Qt::AlignRight | Qt::AlignVCenter);
+    label(QRectF(15, 83, w - 30, 14), 1006, 11, rgb(153, 153, 153));
     auto* gap = new View(QRectF(0, 98, w, 2), c);
     gap->setBackgroundColor(rgb(245, 245, 245));
   });

@@ -84,16 +84,20 @@ void QZPosfenqiViewController::viewDidLoad() {
   go->setOnTap([this](Button* b) { shisuan(b); });
   shisuanButton = go;
 
-  // The ranges.
+  // The ranges. Two amounts of nine digits take the whole room right of the
+  // caption and shrink to fit it on a narrow screen; they are never cut.
   view2 = new View(QRectF(0, go->frame().bottom() + 20, w, 2 * kRow), view());
   view2->setBackgroundColor(Qt::white);
-  formrows::caption(QStringLiteral("首付金额(元)"), 0, view2, 110);
-  label1 = new Label(QRectF(125, 0, w - 140, kRow), view2);
+  constexpr double kRangeCaption = 90;
+  constexpr double kRangeLeft = 15 + kRangeCaption + 5;
+  formrows::caption(QStringLiteral("首付金额(元)"), 0, view2, kRangeCaption);
+  label1 = new Label(QRectF(kRangeLeft, 0, w - kRangeLeft - 15, kRow), view2);
   hairline(kRow, view2);
-  formrows::caption(QStringLiteral("月供金额(元)"), kRow, view2, 110);
-  label3 = new Label(QRectF(125, kRow, w - 140, kRow), view2);
+  formrows::caption(QStringLiteral("月供金额(元)"), kRow, view2, kRangeCaption);
+  label3 = new Label(QRectF(kRangeLeft, kRow, w - kRangeLeft - 15, kRow), view2);
   for (Label* l : {label1.data(), label3.data()}) {
     l->setFont(fonts::system(15));
+    l->setMinimumFontSize(10);
     l->setTextColor(themeRed());
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   }

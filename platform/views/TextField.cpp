@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
@@ -64,6 +66,15 @@ void TextField::setTextColor(const QColor& c) {
 }
 
 void TextField::setFontPoints(double points, bool bold) { setFont(fonts::system(points, bold)); }
+
+bool TextField::showsWholePlaceholder() const {
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  const QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+  // The line edit keeps two pixels clear on either side of its text.
+  constexpr int kSideMargin = 2;
+  return QFontMetricsF(font()).horizontalAdvance(placeholderText()) <= area.width() - 2 * kSideMargin;
+}
 
 bool TextField::becomeFirstResponder() {
   if (!isVisible() && !(m_invisible && parentWidget() && parentWidget()->isVisible())) return false;

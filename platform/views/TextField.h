@@ -42,6 +42,9 @@ class TextField : public QLineEdit {
   Keyboard keyboardType() const { return m_keyboard; }
   void setTextColor(const QColor& c);
   void setFontPoints(double points, bool bold = false);
+  // Whether the placeholder fits the field's text area; one that does not is
+  // cut with "…" where the field shows it.
+  bool showsWholePlaceholder() const;
 
   // Fails while the field is not on display.
   bool becomeFirstResponder();

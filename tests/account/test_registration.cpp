@@ -302,3 +302,17 @@ TEST_F(RegistrationTest, AnAnswerToTheRetryRemovesThePanel) {
     EXPECT_EQ(vc->nameFeild->text(), "张伟");
   }
 }
+
+TEST_F(RegistrationTest, HintsShowWholeBesideTheirButtons) {
+  for (const char* profile : {"320x480@2", "375x667@2"}) {
+    SCOPED_TRACE(profile);
+    useScreen(profile);
+    auto* vc = open();
+    for (TextField* f : {vc->yanFeild.data(), vc->nameFeild.data(), vc->idcardFeild.data(), vc->passwordFeild.data()})
+      EXPECT_TRUE(showsWhole(f));
+    EXPECT_TRUE(apart(vc->yanFeild, vc->verifyBtn));
+    EXPECT_TRUE(apart(vc->passwordFeild, vc->hidbtnButton));
+    EXPECT_TRUE(showsWhole(findLabel(vc->conView, "我已阅读并同意")));
+    EXPECT_TRUE(apart(findLabel(vc->conView, "我已阅读并同意"), vc->agreementLink));
+  }
+}

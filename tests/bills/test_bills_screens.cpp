@@ -112,6 +112,48 @@ TEST_F(BillsListTest, ARowOpensItsBillAndTheExplanationItsPage) {
   EXPECT_EQ(web->UUrl, "ZP_BILL_HTML_HKSM");
 }
 
+// The largest figures a contract brings: a long product name, a four-digit
+// count of days and seven-digit amounts.
+constexpr const char* kLongName = "乐享分期家电数码购物专项分期";
+QByteArray largestContracts() {
+  const QString row = QStringLiteral(
+      R"({"contract_id":"%1","contract_code":"HT20251231999","buz_name":"%2","is_overdue":"%3","overdue_day":"9999",)"
+      R"("overdue_fee":"9999999.99","current_tenor":"36","tenor":"36","repay_date":"2025-12-31",)"
+      R"("amount":"9999999.99","deal_time":"2025-03-10","prepay_flag":1})");
+  const QString name = QString::fromUtf8(kLongName);
+  return QStringLiteral(R"({"result":0,"bills":[%1,%2]})")
+      .arg(row.arg("91", name, "1"), row.arg("92", name, "0"))
+      .toUtf8();
+}
+
+TEST_F(BillsListTest, LongNamesAndSevenDigitAmountsShowWholeAndApart) {
+  for (const char* profile : {"320x480@2", "375x667@2"}) {
+    SCOPED_TRACE(profile);
+    useScreen(profile);
+    server().answerJson("MeContractBillV1", largestContracts(), 1);
+    auto* vc = open(new QZNewMybillViewController);
+    ASSERT_TRUE(waitUntil([&] { return vc->dataArr.size() == 2; }));
+    settle();
+    for (int row = 0; row < 2; ++row) {
+      SCOPED_TRACE(row);
+      TableViewCell* c = cell(vc->tableView, row);
+      ASSERT_TRUE(c);
+      EXPECT_EQ(c->label(1001)->isVisible(), row == 0);
+      QList<QWidget*> texts;
+      for (int tag = 1000; tag <= 1006; ++tag) {
+        Label* l = c->label(tag);
+        texts << l;
+        if (l->isVisible()) {
+          EXPECT_TRUE(showsWhole(l)) << tag;
+        }
+      }
+      EXPECT_TRUE(laidOutApart(texts));
+    }
+    EXPECT_EQ(cell(vc->tableView, 0)->label(1001)->text(), "逾期9999天，逾期金额9999999.99元");
+    EXPECT_EQ(cell(vc->tableView, 0)->label(1004)->text(), "待还￥9999999.99");
+  }
+}
+
 class BillDetailsTest : public BillsTest {
  protected:
   QZBillXQViewController* openBill(const QString& contractId, const char* contractRow = R"({"prepay_flag":1})") {
@@ -424,4 +466,52 @@ TEST_F(BillDetailsTest, LoadFailures) {
   advance(100);
   ASSERT_TRUE(waitForRequests("MePlanBillV1", loads + 2));
   EXPECT_FALSE(vc->requestErrorView);
+}
+
+TEST_F(BillDetailsTest, LongNameAndTheLargestTotalsShowWholeAndApart) {
+  // Two required instalments and three optional ones of seven digits each: all
+  // ticked, an eight-digit total.
+  QStringList rows;
+  for (int i = 1; i <= 5; ++i)
+    rows << QStringLiteral(
+                R"({"plan_id":"P%1","status":"A2","current_payment":"9999999.99","payment_date":"2025-%2-30",)"
+                R"("is_overdue":"1","overdue":"9999","overdue_fee":"9999999.99","box_able":"1",)"
+                R"("check_require":"%3"})")
+                .arg(i)
+                .arg(i + 6, 2, 10, QLatin1Char('0'))
+                .arg(i <= 2 ? "1" : "0");
+  const QByteArray bill =
+      billAnswer(QStringLiteral(R"("amount":"9999999.99","buz_name":"%1","deal_time":"2025-03-10",)"
+                                R"("contract_code":"HT20251231999","status":"A0","repay_able":1,"repay_flag":1,)"
+                                R"("direct_to":0,"bills":[%2])")
+                     .arg(QString::fromUtf8(kLongName), rows.join(',')));
+  for (const char* profile : {"320x480@2", "375x667@2"}) {
+    SCOPED_TRACE(profile);
+    useScreen(profile);
+    server().answerJson("MePlanBillV1", bill, 1);
+    auto* vc = openBill(QStringLiteral("91"));
+    ASSERT_TRUE(settled(vc));
+    EXPECT_EQ(vc->label1->text(), QString::fromUtf8(kLongName) + "    ￥9999999.99");
+    for (Label* l : {vc->label1.data(), vc->datelabel.data(), vc->htlabel.data()}) EXPECT_TRUE(showsWhole(l));
+    EXPECT_TRUE(vc->Tbtn->isVisible());
+    EXPECT_TRUE(laidOutApart({vc->label1, vc->datelabel, vc->htlabel, vc->Tbtn}));
+
+    for (int row = 0; row < 5; ++row) {
+      SCOPED_TRACE(row);
+      TableViewCell* c = cell(vc->tableView, row);
+      ASSERT_TRUE(c);
+      if (row >= 2) tap(c->button(1005));
+      QList<QWidget*> parts{c->button(1005)};
+      for (int tag = 1000; tag <= 1004; ++tag) {
+        parts << c->label(tag);
+        EXPECT_TRUE(showsWhole(c->label(tag))) << tag;
+      }
+      EXPECT_TRUE(laidOutApart(parts));
+    }
+    EXPECT_EQ(vc->alreadyLabel->text(), "已选￥49999999.95");
+    EXPECT_TRUE(showsWhole(vc->alreadyLabel));
+    Label* allCaption = findLabel(vc->alreadyLabel->parentWidget(), "全选");
+    EXPECT_TRUE(showsWhole(allCaption));
+    EXPECT_TRUE(laidOutApart({vc->selectBtn, allCaption, vc->alreadyLabel, vc->repayBtn}));
+  }
 }

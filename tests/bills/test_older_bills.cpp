@@ -264,3 +264,28 @@ TEST_F(OlderBillsTest, SandboxMonthAndContracts) {
   ASSERT_TRUE(detail);
   ASSERT_TRUE(waitUntil([&] { return !detail->dataArr.empty(); }));
 }
+
+TEST_F(OlderBillsTest, RedStripSlidesToTheChosenTabInAFifthOfASecond) {
+  auto* vc = openMonth();
+  const double half = vc->redstrip->width();
+  ASSERT_EQ(half, screen::width() / 2);
+  struct Case {
+    Button* tab;
+    double from, to;
+  } cases[] = {{vc->allretrenBtn, 0, half}, {vc->waitbtn, half, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    const QRectF before = vc->redstrip->frame();
+    EXPECT_EQ(before.x(), c.from);
+    tap(c.tab);
+    EXPECT_EQ(c.tab->currentTitleColor(), themeRed());
+    advance(100);
+    const QRectF midway = vc->redstrip->frame();
+    EXPECT_GT(midway.x(), qMin(c.from, c.to));
+    EXPECT_LT(midway.x(), qMax(c.from, c.to));
+    EXPECT_EQ(midway.y(), before.y());
+    EXPECT_EQ(midway.size(), before.size());
+    advance(100);
+    EXPECT_EQ(vc->redstrip->frame(), QRectF(c.to, before.y(), half, before.height()));
+  }
+}

@@ -2,6 +2,7 @@
 // Fixture for screen tests: each test runs in a fresh program environment.
 #include <gtest/gtest.h>
 
+#include "platform/views/TextField.h"
 #include "platform/views/View.h"
 #include "tests/common/AppEnvironment.h"
 
@@ -31,10 +32,46 @@ inline ::testing::AssertionResult showsWhole(const lumo::Label* l) {
   return ::testing::AssertionSuccess();
 }
 
+// A text field that shows its whole placeholder while it is empty (its typed
+// text scrolls instead) and lies inside its window.
+inline ::testing::AssertionResult showsWhole(const lumo::TextField* f) {
+  if (!f) return ::testing::AssertionFailure() << "no field";
+  if (f->text().isEmpty() && !f->showsWholePlaceholder())
+    return ::testing::AssertionFailure() << "cut: \"" << f->placeholderText().toStdString() << "\" in " << f->width()
+                                         << " pt";
+  if (!QRectF(f->window()->rect()).contains(windowFrame(f)))
+    return ::testing::AssertionFailure() << "outside the window: \"" << f->placeholderText().toStdString() << "\"";
+  return ::testing::AssertionSuccess();
+}
+
 // Two views on display that do not overlap.
 inline ::testing::AssertionResult apart(const QWidget* a, const QWidget* b) {
   if (!a || !b) return ::testing::AssertionFailure() << "no view";
   if (windowFrame(a).intersected(windowFrame(b)).isEmpty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << a->metaObject()->className() << " and " << b->metaObject()->className()
                                        << " overlap";
+}
+
+// The views on display (hidden ones and labels without text left out) inside
+// their common parent, no two of them overlapping.
+inline ::testing::AssertionResult laidOutApart(const QList<QWidget*>& views) {
+  QList<QWidget*> shown;
+  for (QWidget* v : views) {
+    auto* l = qobject_cast<lumo::Label*>(v);
+    if (v && v->isVisible() && !(l && l->text().isEmpty())) shown << v;
+  }
+  for (int i = 0; i < shown.size(); ++i) {
+    QWidget* parent = shown[i]->parentWidget();
+    if (parent && !QRectF(parent->rect()).contains(QRectF(shown[i]->geometry())))
+      return ::testing::AssertionFailure() << "view " << i << " passes the edge of its parent";
+    for (int j = 0; j < i; ++j)
+      if (!apart(shown[j], shown[i])) {
+        auto text = [](QWidget* w) {
+          auto* l = qobject_cast<lumo::Label*>(w);
+          return l ? l->text().toStdString() : std::string(w->metaObject()->className());
+        };
+        return ::testing::AssertionFailure() << "\"" << text(shown[j]) << "\" and \"" << text(shown[i]) << "\" overlap";
+      }
+  }
+  return ::testing::AssertionSuccess();
 }

@@ -474,3 +474,45 @@ TEST_F(ProductsTest, CalculatorOpenedOfflineKeepsItsPickerClosed) {
   EXPECT_TRUE(toasts().contains("请连接网络"));
   EXPECT_FALSE(vc->SelectQiView->isOpen());
 }
+
+TEST_F(ProductsTest, CalculatorShowsTheLargestRangesWholeAtEveryWidth) {
+  // The fields take nine digits and two decimals; the widest ranges come from
+  // the largest price with no down payment, or a down payment of the whole price.
+  struct Case {
+    const char* price;
+    const char* down;
+    int tenor;  // row of the wheel: 0 is 6期, 4 is 24期
+    const char* first;
+    const char* month;
+  } cases[] = {
+      {"999999999.99", "0", 0, "0.00 - 179566666.67", "174566666.67 - 179566666.67"},
+      {"999999999.99", "999999999.99", 4, "999999999.99 - 999999999.99", "0.00 - 0.00"},
+      {"999999999", "1", 4, "1.00 - 54566667.56", "49566666.57 - 54566666.56"},
+  };
+  for (const char* profile : {"320x480@2", "375x667@2"}) {
+    SCOPED_TRACE(profile);
+    useScreen(profile);
+    auto* vc = pushFromHome<QZPosfenqiViewController>();
+    ASSERT_TRUE(waitUntil([&] { return !vc->Qiarray.empty(); }));
+    Label* firstCaption = findLabel(vc->view2, "首付金额(元)");
+    Label* monthCaption = findLabel(vc->view2, "月供金额(元)");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.price + std::string("/") + c.down);
+      vc->commfeild->clear();
+      vc->paymentfeild->clear();
+      type(vc->commfeild, QString::fromLatin1(c.price));
+      type(vc->paymentfeild, QString::fromLatin1(c.down));
+      vc->selectfenqi();
+      chooseTenor(vc, vc->SelectQiView.data(), c.tenor);
+      const int trials = server().countFor("TenorCalculator");
+      tap(vc->shisuanButton);
+      ASSERT_TRUE(waitForRequests("TenorCalculator", trials + 1));
+      EXPECT_EQ(vc->label1->text().toStdString(), c.first);
+      EXPECT_EQ(vc->label3->text().toStdString(), c.month);
+      for (Label* l : {vc->label1.data(), vc->label3.data(), firstCaption, monthCaption}) EXPECT_TRUE(showsWhole(l));
+      EXPECT_TRUE(apart(firstCaption, vc->label1));
+      EXPECT_TRUE(apart(monthCaption, vc->label3));
+      EXPECT_TRUE(apart(vc->label1, vc->label3));
+    }
+  }
+}

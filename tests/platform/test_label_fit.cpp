@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "platform/views/TextField.h"
 #include "platform/views/View.h"
 
 using namespace lumo;
@@ -84,4 +85,23 @@ TEST(ImageViewTest, ARoundedViewClipsItsPictureInsideTheBorder) {
   EXPECT_EQ(img.pixelColor(2, 2), QColor(Qt::red));  // outside the circle
   EXPECT_EQ(img.pixelColor(63, 63), QColor(Qt::red));
   EXPECT_EQ(img.pixelColor(33, 1), QColor(Qt::white));  // the border on top
+}
+
+// A field's placeholder counts as whole exactly when the field draws it as a
+// much wider field does, uncut.
+TEST(LabelFitTest, APlaceholderIsWholeExactlyWhenItIsDrawnUncut) {
+  const QString hint = QStringLiteral("6-16位数字、字母或下划线");
+  TextField wide(QRectF(0, 0, 400, 44), nullptr);
+  wide.setPlaceholderText(hint);
+  const QImage uncut = rendered(&wide);
+  int wholeFrom = 0;
+  for (int width = 120; width <= 260; ++width) {
+    TextField f(QRectF(0, 0, width, 44), nullptr);
+    f.setPlaceholderText(hint);
+    const bool drawnWhole = rendered(&f) == uncut.copy(0, 0, width, 44);
+    EXPECT_EQ(f.showsWholePlaceholder(), drawnWhole) << width;
+    if (drawnWhole && !wholeFrom) wholeFrom = width;
+  }
+  EXPECT_GT(wholeFrom, 120);  // the range has both sides
+  EXPECT_LT(wholeFrom, 260);
 }

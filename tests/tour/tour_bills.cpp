@@ -83,6 +83,60 @@ const tour::Scene billDetails(QStringLiteral("QZBillXQViewController"), {}, [](t
   st.shot(QStringLiteral("processing-A4"));
 });
 
+// A long product name, four-digit days and seven-digit amounts: the largest
+// figures a contract and its instalments bring.
+QString longContract(const char* id, const char* overdue) {
+  return QStringLiteral(
+             R"({"contract_id":"%1","contract_code":"HT20251231999","buz_name":"乐享分期家电数码购物专项分期",)"
+             R"("is_overdue":"%2","overdue_day":"9999","overdue_fee":"9999999.99","current_tenor":"36",)"
+             R"("tenor":"36","repay_date":"2025-12-31","amount":"9999999.99","deal_time":"2025-03-10",)"
+             R"("prepay_flag":1})")
+      .arg(QLatin1String(id), QLatin1String(overdue));
+}
+
+const tour::Scene billsListLargest(QStringLiteral("QZNewMybillViewController"),
+                                   {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")}, [](tour::Stage& st) {
+                                     loginZhang(st);
+                                     st.server().answerJson(QStringLiteral("MeContractBillV1"),
+                                                            QStringLiteral(R"({"result":0,"bills":[%1,%2]})")
+                                                                .arg(longContract("91", "1"), longContract("92", "0"))
+                                                                .toUtf8());
+                                     stackWith(st, new QZNewMybillViewController,
+                                               QStringLiteral("QZMineViewController"));
+                                     st.waitForRequests(QStringLiteral("MeContractBillV1"));
+                                     st.settle();
+                                     st.shot(QStringLiteral("long-name-seven-digits"));
+                                   });
+
+const tour::Scene billDetailsLargest(
+    QStringLiteral("QZBillXQViewController"), {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")},
+    [](tour::Stage& st) {
+      loginZhang(st);
+      QStringList rows;
+      for (int i = 1; i <= 5; ++i)
+        rows << QStringLiteral(R"({"plan_id":"P%1","status":"A2","current_payment":"9999999.99",)"
+                               R"("payment_date":"2025-%2-30","is_overdue":"1","overdue":"9999",)"
+                               R"("overdue_fee":"9999999.99","box_able":"1","check_require":"%3"})")
+                    .arg(i)
+                    .arg(i + 6, 2, 10, QLatin1Char('0'))
+                    .arg(i <= 2 ? "1" : "0");
+      st.server().answerJson(
+          QStringLiteral("MePlanBillV1"),
+          QStringLiteral(R"({"result":0,"bill":{"amount":"9999999.99","buz_name":"乐享分期家电数码购物专项分期",)"
+                         R"("deal_time":"2025-03-10","contract_code":"HT20251231999","status":"A0","repay_able":1,)"
+                         R"("repay_flag":1,"direct_to":0,"bills":[%1]}})")
+              .arg(rows.join(QLatin1Char(',')))
+              .toUtf8());
+      auto* vc = openBill(st, QStringLiteral("91"));
+      st.settle();
+      for (int row = 2; row < 5; ++row) {
+        vc->tableView->scrollToRow({0, row}, TableView::ScrollPosition::Middle);
+        if (auto* c = vc->tableView->cellForRow({0, row})) st.tap(c->button(1005));
+      }
+      vc->tableView->scrollToRow({0, 0}, TableView::ScrollPosition::Top);
+      st.shot(QStringLiteral("largest-total"));
+    });
+
 const tour::Scene addCard(QStringLiteral("QZZjbankCardViewController"),
                           {QStringLiteral("320x480@2"), QStringLiteral("320x568@2")}, [](tour::Stage& st) {
                             loginZhang(st);

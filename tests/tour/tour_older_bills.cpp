@@ -25,6 +25,9 @@ const tour::Scene month(QStringLiteral("QZMybillViewController"), {QStringLitera
   vc->isall();
   st.shot(QStringLiteral("all-ticked"));
   vc->allreturn();
+  st.advance(100);
+  st.shot(QStringLiteral("strip-sliding"));
+  st.advance(100);
   st.shot(QStringLiteral("contracts"));
 });
 

@@ -91,6 +91,17 @@ const tour::Scene eLoanOffline(QStringLiteral("QZDiscoveryViewController"), {QSt
                                  st.shot(QStringLiteral("offline"));
                                });
 
+// A trial of the amounts on the tenor confirmed in the wheel (unmoved: its
+// first row), the keyboard closed for the picture.
+void trial(tour::Stage& st, QZPosfenqiViewController* vc, const QString& price, const QString& down) {
+  st.tap(vc->SelectQiView->sureButton);
+  st.type(vc->commfeild, price);
+  st.type(vc->paymentfeild, down);
+  st.tap(vc->shisuanButton);
+  st.waitForRequests(QStringLiteral("TenorCalculator"));
+  vc->bgBtnPressed();
+}
+
 const tour::Scene calculator(QStringLiteral("QZPosfenqiViewController"), {QStringLiteral("320x568@2")},
                              [](tour::Stage& st) {
                                auto* vc = pushFromHome<QZPosfenqiViewController>(st);
@@ -98,12 +109,7 @@ const tour::Scene calculator(QStringLiteral("QZPosfenqiViewController"), {QStrin
                                st.shot(QStringLiteral("empty"));
                                vc->selectfenqi();
                                vc->SelectQiView->myPickerview->customerSettle(2, 0);
-                               st.tap(vc->SelectQiView->sureButton);
-                               st.type(vc->commfeild, QStringLiteral("6000"));
-                               st.type(vc->paymentfeild, QStringLiteral("1200"));
-                               st.tap(vc->shisuanButton);
-                               st.waitForRequests(QStringLiteral("TenorCalculator"));
-                               vc->bgBtnPressed();
+                               trial(st, vc, QStringLiteral("6000"), QStringLiteral("1200"));
                                st.shot(QStringLiteral("result"));
                              });
 
@@ -113,13 +119,19 @@ const tour::Scene calculatorFirstRow(QStringLiteral("QZPosfenqiViewController"),
                                        auto* vc = pushFromHome<QZPosfenqiViewController>(st);
                                        st.waitForRequests(QStringLiteral("TenorList"));
                                        vc->selectfenqi();
-                                       st.tap(vc->SelectQiView->sureButton);
-                                       st.type(vc->commfeild, QStringLiteral("3000"));
-                                       st.type(vc->paymentfeild, QStringLiteral("600"));
-                                       st.tap(vc->shisuanButton);
-                                       st.waitForRequests(QStringLiteral("TenorCalculator"));
-                                       vc->bgBtnPressed();
+                                       trial(st, vc, QStringLiteral("3000"), QStringLiteral("600"));
                                        st.shot(QStringLiteral("first-row-result"));
                                      });
+
+// The widest ranges the fields can bring: the largest price without a down
+// payment, shown whole on a narrow and a common screen.
+const tour::Scene calculatorLargest(QStringLiteral("QZPosfenqiViewController"),
+                                    {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")}, [](tour::Stage& st) {
+                                      auto* vc = pushFromHome<QZPosfenqiViewController>(st);
+                                      st.waitForRequests(QStringLiteral("TenorList"));
+                                      vc->selectfenqi();
+                                      trial(st, vc, QStringLiteral("999999999.99"), QStringLiteral("0"));
+                                      st.shot(QStringLiteral("largest-range"));
+                                    });
 
 }  // namespace
