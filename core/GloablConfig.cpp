@@ -3,6 +3,7 @@
 #include "core/Validators.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/Settings.h"
 #include "platform/views/AlertView.h"
 
 namespace {
@@ -16,7 +17,11 @@ GloablConfig::GloablConfig() {
   appVersion = lumo::device::bundleVersion();
   systemVersion = lumo::device::systemVersion();
   modelName = lumo::device::modelName();
-  userId = getConfigDic().value(QStringLiteral("userId")).toString();
+  const ConfigStore config = store();
+  // Copies of the store that a save ended before its rename (the program
+  // killed) left beside it: each holds the whole store.
+  lumo::paths::removeLeftoverSaves(config.filePath());
+  userId = config.getConfigDic().value(QStringLiteral("userId")).toString();
 }
 
 GloablConfig* GloablConfig::shared() {

@@ -1,11 +1,11 @@
 #include "account/login/LoginCompletion.h"
 
 #include "account/gesture/QZGesturePWViewController.h"
+#include "account/settings/Logout.h"
 #include "core/AppDelegate.h"
 #include "core/BaseViewController.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
-#include "platform/foundation/DiskCache.h"
 #include "platform/views/Screen.h"
 
 using lumo::JsonValue;
@@ -26,8 +26,7 @@ bool storeLogin(const JsonValue& user, const QString& phone) {
   const bool deviceCheck = user["devable"].toText() == QLatin1String("1");
   if (dic.value(QStringLiteral("username")).toString() != phone) {
     // Another customer: the previous one's pages must not show.
-    lumo::DiskCache::instance().remove(QStringLiteral("mine"));
-    lumo::DiskCache::instance().remove(QStringLiteral("message"));
+    logout::forgetCustomerPages();
   }
   putIfPresent(dic, "userId", user["id"]);
   putIfPresent(dic, "realname", user["realname"]);

@@ -14,8 +14,8 @@ namespace login {
 // store (the number as typed on the phone-number entry becomes `username`).
 // The store is marked logged in unless the server asks for the device check.
 // A login by another number than the stored `username` drops the previous
-// customer's cached pages ("mine", "message"). Answers whether the device
-// check is required (`devable` "1").
+// customer's cached pages (`logout::forgetCustomerPages`). Answers whether the
+// device check is required (`devable` "1").
 bool storeLogin(const lumo::JsonValue& user, const QString& phone);
 
 // The session and store are logged in (`markStoreLoggedIn` writes `isLogin`

@@ -6,9 +6,12 @@
 
 namespace logout {
 
+void forgetCustomerPages() {
+  for (const char* key : {"mine", "message", "ggmessage"}) lumo::DiskCache::instance().remove(QLatin1String(key));
+}
+
 void forgetCustomer() {
-  lumo::DiskCache::instance().remove(QStringLiteral("message"));
-  lumo::DiskCache::instance().remove(QStringLiteral("mine"));
+  forgetCustomerPages();
   GloablConfig* config = GloablConfig::shared();
   config->isLogin = false;
   QVariantMap dic = config->getConfigDic();

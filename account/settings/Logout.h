@@ -1,7 +1,7 @@
 #pragma once
 // Logging out, shared by the settings' logout and the login-password change:
-// the customer's cached pages go ("mine", "message"), and the session and the
-// config store are marked logged out. The user id, the stored number, the
+// the customer's cached pages go (`forgetCustomerPages`), and the session and
+// the config store are marked logged out. The user id, the stored number, the
 // trade-password flag and the gesture keys are kept.
 //
 // Then the kept tab bar becomes the root on its first tab (no transition), the
@@ -14,6 +14,11 @@ class NavigationController;
 
 namespace logout {
 
+// Removes the response-cache entries that belong to one customer: the
+// my-account answer ("mine"), the personal messages ("message") and the
+// notices with that customer's read flags ("ggmessage"). Also run by a login
+// with another number than the stored one.
+void forgetCustomerPages();
 void forgetCustomer();
 void returnToTabBar(lumo::NavigationController* ownStack);
 

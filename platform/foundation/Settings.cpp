@@ -1,10 +1,14 @@
 #include "platform/foundation/Settings.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace lumo {
 
@@ -116,8 +120,14 @@ void Settings::reload() {
 }
 
 namespace paths {
+OwnerOnlyCreation::OwnerOnlyCreation() : m_previous(::umask(S_IRWXG | S_IRWXO)) {}
+OwnerOnlyCreation::~OwnerOnlyCreation() { ::umask(static_cast<mode_t>(m_previous)); }
+
 QString ownerOnlyFolder(const QString& p) {
-  QDir().mkpath(p);
+  {
+    const OwnerOnlyCreation ownerOnly;  // 0700 from its creation
+    QDir().mkpath(p);
+  }
   constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
   // Also a folder made by an earlier version with wider permissions.
   const auto kAll = kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
@@ -128,6 +138,7 @@ QString ownerOnlyFolder(const QString& p) {
 constexpr auto kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 bool writeOwnerOnlyFile(const QString& path, const QByteArray& bytes) {
+  const OwnerOnlyCreation ownerOnly;  // the temporary copy too, from its creation
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
   // The temporary file gets the final mode before anything is written to it.
@@ -146,6 +157,18 @@ void ownerOnlyFile(const QString& path) {
     return;
   }
   if (file.permissions() != kOwnerOnlyFile) file.setPermissions(kOwnerOnlyFile);
+}
+
+void removeLeftoverSaves(const QString& path) {
+  const QFileInfo info(path);
+  const QString prefix = info.fileName() + QLatin1Char('.');
+  QDir dir = info.dir();
+  const auto isAsciiLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix)) continue;
+    const QStringView suffix = QStringView(name).sliced(prefix.size());
+    if (std::all_of(suffix.begin(), suffix.end(), isAsciiLetter)) dir.remove(name);
+  }
 }
 
 QString home() { return ownerOnlyFolder(Settings::instance().home()); }

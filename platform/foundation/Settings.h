@@ -79,6 +79,24 @@ bool writeOwnerOnlyFile(const QString& path, const QByteArray& bytes);
 // Makes the file, empty, when it is missing, and gives it mode 0600; a writer
 // that replaces it through QSaveFile (QSettings does) keeps that mode.
 void ownerOnlyFile(const QString& path);
+// While one lives, every file and folder the process makes is its owner's only
+// from its creation (the process umask is 077 meanwhile): for writers that make
+// files of their own, as QSettings makes its lock file and temporary copy.
+// Main thread only; scopes nest.
+class OwnerOnlyCreation {
+ public:
+  OwnerOnlyCreation();
+  ~OwnerOnlyCreation();
+  OwnerOnlyCreation(const OwnerOnlyCreation&) = delete;
+  OwnerOnlyCreation& operator=(const OwnerOnlyCreation&) = delete;
+
+ private:
+  unsigned m_previous;
+};
+// Removes the temporary copies of the file that atomic saves ended before
+// their rename left beside it: "<name>." followed by six ASCII letters, the
+// names QSaveFile gives them. Nothing else is touched.
+void removeLeftoverSaves(const QString& path);
 }  // namespace paths
 
 }  // namespace lumo

@@ -9,9 +9,11 @@ namespace lumo {
 
 struct UserDefaults::Impl {
   std::unique_ptr<QSettings> settings;
-  // Writes the changes; the file stays its owner's only.
+  // Writes the changes; the file stays its owner's only, and so do the lock
+  // file and the temporary copy QSettings makes while it saves.
   void sync() {
     paths::ownerOnlyFile(settings->fileName());
+    const paths::OwnerOnlyCreation ownerOnly;
     settings->sync();
   }
 };
@@ -24,8 +26,11 @@ UserDefaults& UserDefaults::standard() {
 UserDefaults::UserDefaults() : d(new Impl) { reload(); }
 
 void UserDefaults::reload() {
-  d->settings =
-      std::make_unique<QSettings>(paths::preferences() + QStringLiteral("/userdefaults.ini"), QSettings::IniFormat);
+  const QString file = paths::preferences() + QStringLiteral("/userdefaults.ini");
+  // Copies of the file that a save ended before its rename (the program
+  // killed) left beside it: each holds the whole file.
+  paths::removeLeftoverSaves(file);
+  d->settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
 }
 
 bool UserDefaults::boolForKey(const QString& key) const { return d->settings->value(key, false).toBool(); }

@@ -11,6 +11,7 @@
 #include "platform/foundation/DiskCache.h"
 #include "platform/network/Reachability.h"
 #include "sandbox/SandboxCustomers.h"
+#include "tests/account/CustomerPages.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
@@ -538,8 +539,7 @@ TEST_F(LoginTest, ANewCustomerDropsThePreviousCustomersPages) {
     QVariantMap s{{"GESTUREPHONE", kZhang}};
     if (c.storedUsername) s.insert("username", c.storedUsername);
     setStore(s);
-    DiskCache::instance().setData("mine", "{}");
-    DiskCache::instance().setData("message", "{}");
+    customer_pages::cacheAll();
     DiskCache::instance().setData("home", "{}");
     server().clearRequests();
     auto* vc = openLogin(kZhang);
@@ -547,8 +547,8 @@ TEST_F(LoginTest, ANewCustomerDropsThePreviousCustomersPages) {
     tap(vc->loginbtn);
     ASSERT_TRUE(waitForRequests("Login"));
     EXPECT_EQ(store().value("username").toString(), kZhang);
-    EXPECT_EQ(!DiskCache::instance().has("mine"), c.dropped) << (c.storedUsername ? c.storedUsername : "none");
-    EXPECT_EQ(!DiskCache::instance().has("message"), c.dropped);
+    const std::string kept = c.dropped ? "" : customer_pages::all().join(' ').toStdString();
+    EXPECT_EQ(customer_pages::cached(), kept) << (c.storedUsername ? c.storedUsername : "none");
     EXPECT_TRUE(DiskCache::instance().has("home"));
   }
 }

@@ -17,6 +17,7 @@
 #include "platform/network/Reachability.h"
 #include "platform/views/Switch.h"
 #include "sandbox/SandboxCustomers.h"
+#include "tests/account/CustomerPages.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
@@ -57,8 +58,8 @@ class SettingsTest : public ScreenTest {
   }
   bool showing(const char* className) { return screens::isOfClass(visibleScreen(), QString::fromLatin1(className)); }
   void cachePages() {
-    DiskCache::instance().setData("mine", "{}");
-    DiskCache::instance().setData("message", "{}");
+    customer_pages::cacheAll();
+    DiskCache::instance().setData("home", "{}");
   }
   // After a logout: the kept tab bar on its first tab, the my-account stack at its root.
   void expectLoggedOut() {
@@ -66,8 +67,8 @@ class SettingsTest : public ScreenTest {
     EXPECT_EQ(store().value("isLogin").toString(), "0");
     EXPECT_EQ(store().value("username").toString(), kZhang);
     EXPECT_EQ(store().value("GESTUREPHONE").toString(), kZhang);
-    EXPECT_FALSE(DiskCache::instance().has("mine"));
-    EXPECT_FALSE(DiskCache::instance().has("message"));
+    EXPECT_EQ(customer_pages::cached(), "");
+    EXPECT_TRUE(DiskCache::instance().has("home"));
     EXPECT_EQ(delegate().tabbar->selectedIndex(), 0);
     EXPECT_EQ(stack()->viewControllers().size(), 1);
   }

@@ -130,11 +130,7 @@ TEST_F(LaunchTest, FirstScreenChoice) {
     if (expect == "gesture") {
       auto* nav = qobject_cast<NavigationController*>(root);
       ASSERT_TRUE(nav) << c.name;
-      EXPECT_EQ(nav->rootViewController()->objectName().isEmpty()
-                    ? QString(nav->rootViewController()->metaObject()->className())
-                    : nav->rootViewController()->objectName(),
-                QString("QZGesturePWViewController"))
-          << c.name;
+      EXPECT_TRUE(screens::isOfClass(nav->rootViewController(), "QZGesturePWViewController")) << c.name;
       EXPECT_FALSE(GloablConfig::shared()->isLogin) << c.name;
     } else {
       ASSERT_TRUE(qobject_cast<TabBarController*>(root)) << c.name;
