@@ -86,8 +86,6 @@ SandboxServer::BillsState& SandboxServer::bills() {
   return *m_bills;
 }
 
-const SandboxServer::BillsState& SandboxServer::bills() const { return const_cast<SandboxServer*>(this)->bills(); }
-
 QList<ApplicationRecord*> SandboxServer::grantedOf(const QString& userId) {
   QList<ApplicationRecord*> granted;
   for (ApplicationRecord& a : m_applications->byCustomer[userId.toInt()])

@@ -155,6 +155,8 @@ class SandboxServer : public QObject {
   void resetState();
 
   // ---- loan applications (SandboxApplications.cpp) ----
+  // A customer's applications and the contracts of the granted ones are one
+  // book (SandboxBook.h): a contract's id is its application's order id.
   // `MeApply` answers pages of this many applications.
   static constexpr int kApplicationPageSize = 7;
   // The status of an order ("" when there is none) and the reason texts
@@ -352,7 +354,6 @@ class SandboxServer : public QObject {
 
   struct BillsState;
   BillsState& bills();
-  const BillsState& bills() const;
   QByteArray answerBankList(const Recorded& rec) const;
   QByteArray answerKitNotice(const Recorded& rec);
   QByteArray answerMeContractBillV1(const Recorded& rec);
