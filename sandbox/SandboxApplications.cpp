@@ -1,42 +1,125 @@
 // The sandbox's loan applications: what `MeApply` lists page by page, the
 // instalments `MeApplyDetail` shows and the cancellation of a booking. A
 // customer's applications are the bookings made with `ZaqEOrder` /
-// `ZaqChOrder` (newest first) followed by the seeded history.
+// `ZaqChOrder` (newest first) followed by the seeded history, whose granted
+// applications carry the contracts the bills interfaces answer
+// (sandbox/SandboxBook.h).
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "sandbox/SandboxBook.h"
 #include "sandbox/SandboxCustomers.h"
 #include "sandbox/SandboxLoans.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
 
-struct ApplicationRecord {
-  QString orderId, status, buzType, tenor, dealTime, amount, repayDay, monthPay, areaName, orderTime, accountStatus,
-      preTermination, saleName, saleMobile;
-  QString cancelReason, extraReason;
-};
+// ---- the book ----
 
-struct ApplicationBook {
-  using Application = ApplicationRecord;
-  QMap<int, QList<Application>> byCustomer;         // customer id -> newest first (the seeded history)
-  QMap<QString, QStringList> bookingCancelReasons;  // booking order id -> (reason, extra)
-  int nextOrder = 1;
+qint64 Contract::unpaidCents() const {
+  qint64 s = 0;
+  for (const Plan& p : plans)
+    if (p.unpaid()) s += p.cents;
+  return s;
+}
 
-  QString newOrderId() { return QStringLiteral("ZA2026%1").arg(nextOrder++, 6, 10, QLatin1Char('0')); }
-  Application* find(int customer, const QString& orderId) {
-    for (Application& a : byCustomer[customer])
+qint64 Contract::overdueFees() const {
+  qint64 s = 0;
+  for (const Plan& p : plans)
+    if (p.overdue()) s += p.overdueFeeCents;
+  return s;
+}
+
+bool Contract::isOverdue() const {
+  for (const Plan& p : plans)
+    if (p.overdue()) return true;
+  return false;
+}
+
+bool Contract::isRepaying() const {
+  for (const Plan& p : plans)
+    if (p.unpaid()) return true;
+  return false;
+}
+
+Settlement Contract::settlement() const {
+  Settlement s;
+  s.principal = unpaidCents();
+  s.prepayFee = (s.principal * 2 + 50) / 100;
+  int n = 0;
+  for (const Plan& p : plans)
+    if (p.unpaid()) ++n;
+  s.residueFee = (s.principal * qMax(0, n - 1) + 50) / 100;
+  s.overdue = overdueFees();
+  return s;
+}
+
+const Plan* Contract::plan(const QString& planId) const {
+  for (const Plan& p : plans)
+    if (p.id == planId) return &p;
+  return nullptr;
+}
+
+void Contract::bookWithholding(const QString& date, const QString& cardId) {
+  bookCents = settlement().total();
+  status = QStringLiteral("A1");
+  repayAble = 0;
+  repayDesc = QStringLiteral("您已预约银行代扣，暂不能在线还款");
+  bookDate = date;
+  bookCardId = cardId;
+  for (Plan& p : plans)
+    if (p.open()) p.status = QStringLiteral("A1");
+}
+
+void Contract::settlementProcessing() {
+  status = QStringLiteral("A4");
+  prepayFlag = 0;
+  repayFlag = 0;
+  payOn = false;
+  payMsg = QStringLiteral("提前结清处理中，暂不能在线还款");
+  for (Plan& p : plans)
+    if (p.unpaid()) p.status = QStringLiteral("A4");
+}
+
+QString ApplicationRecord::currentStatus() const {
+  if (!contract) return status;
+  return contract->isRepaying() ? QStringLiteral("A5") : QStringLiteral("A6");
+}
+
+ApplicationRecord* ApplicationBook::find(int customer, const QString& orderId) {
+  for (ApplicationRecord& a : byCustomer[customer])
+    if (a.orderId == orderId) return &a;
+  return nullptr;
+}
+
+const ApplicationRecord* ApplicationBook::find(const QString& orderId) const {
+  for (const auto& list : byCustomer)
+    for (const ApplicationRecord& a : list)
       if (a.orderId == orderId) return &a;
-    return nullptr;
-  }
-  const Application* find(const QString& orderId) const {
-    for (const auto& list : byCustomer)
-      for (const Application& a : list)
-        if (a.orderId == orderId) return &a;
-    return nullptr;
-  }
-};
+  return nullptr;
+}
+
+Contract* ApplicationBook::contract(int customer, const QString& contractId) {
+  ApplicationRecord* a = contractId.isEmpty() ? nullptr : find(customer, contractId);
+  return a && a->contract ? &*a->contract : nullptr;
+}
+
+QString productName(const QString& buzType) {
+  if (buzType == QLatin1String("A001")) return QStringLiteral("Vurav");
+  if (buzType == QLatin1String("E001")) return QStringLiteral("Zaq驾贷");
+  return QStringLiteral("Zaq金贷");
+}
+
+qint64 amountCents(const QString& amount) {
+  const QStringList parts = amount.split(QLatin1Char('.'));
+  bool ok = parts.size() <= 2;
+  const qint64 whole = ok ? parts.value(0).toLongLong(&ok) : 0;
+  if (!ok) return 0;
+  const QString fraction = (parts.value(1) + QStringLiteral("00")).left(2);
+  return whole * 100 + fraction.toInt();
+}
 
 namespace {
 
@@ -52,17 +135,15 @@ QByteArray refusal(const QString& message, int result = SandboxServer::kResultFa
   return body({{QStringLiteral("result"), result}, {QStringLiteral("message"), message}});
 }
 
-QString productName(const QString& buzType) {
-  if (buzType == QLatin1String("A001")) return QStringLiteral("Vurav");
-  if (buzType == QLatin1String("E001")) return QStringLiteral("Zaq驾贷");
-  return QStringLiteral("Zaq金贷");
-}
-
 QJsonValue textOrNull(const QString& s) { return s.isEmpty() ? QJsonValue() : QJsonValue(s); }
 
-QJsonObject recordOf(const ApplicationBook::Application& a) {
+QString moneyText(qint64 cents) {
+  return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
+QJsonObject recordOf(const ApplicationRecord& a) {
   return {{QStringLiteral("order_id"), a.orderId},
-          {QStringLiteral("status"), a.status},
+          {QStringLiteral("status"), a.currentStatus()},
           {QStringLiteral("buz_type"), a.buzType},
           {QStringLiteral("buz_name"), productName(a.buzType)},
           {QStringLiteral("tenor"), textOrNull(a.tenor)},
@@ -87,44 +168,9 @@ bool matches(const QString& filter, const QString& status) {
   return status == filter;
 }
 
-// Instalments of a contract: paid-off ones "A3"; a repaying one walks
-// through every instalment status once, overdue flags included.
-QJsonArray plansOf(const ApplicationBook::Application& a) {
-  const int n = qMax(1, a.tenor.toInt());
-  const QDate first = QDate::fromString(a.dealTime, Qt::ISODate).addMonths(1);
-  const int day = a.repayDay.toInt() > 0 ? a.repayDay.toInt() : 15;
-  struct Step {
-    const char* status;
-    const char* overdue;
-  };
-  static const Step repaying[] = {{"A3", "0"}, {"A3", "0"}, {"A0", "1"}, {"A2", "1"},
-                                  {"A1", "1"}, {"A4", "0"}, {"A2", "0"}};
-  QJsonArray plans;
-  for (int i = 0; i < n; ++i) {
-    const bool paidOff = a.status == QLatin1String("A6");
-    const Step s = paidOff ? Step{"A3", "0"} : (i < int(std::size(repaying)) ? repaying[i] : Step{"A0", "0"});
-    const QDate due = first.isValid() ? first.addMonths(i) : QDate(2026, 1, 1).addMonths(i);
-    QJsonObject p{{QStringLiteral("plan_tenor"), i + 1},
-                  {QStringLiteral("curr_payment"), a.monthPay.isEmpty() ? QStringLiteral("0.00") : a.monthPay},
-                  {QStringLiteral("payment_date"),
-                   QDate(due.year(), due.month(), qMin(day, due.daysInMonth())).toString(Qt::ISODate)},
-                  {QStringLiteral("status"), QString::fromLatin1(s.status)},
-                  {QStringLiteral("is_overdue"), QString::fromLatin1(s.overdue)}};
-    if (QLatin1String(s.status) == QLatin1String("A3")) {
-      p.insert(QStringLiteral("act_payment"), p.value(QStringLiteral("curr_payment")));
-      p.insert(QStringLiteral("act_method"), QStringLiteral("代扣"));
-      p.insert(QStringLiteral("act_bank_name"), QStringLiteral("招商银行"));
-      p.insert(QStringLiteral("act_bank_card_4"), QStringLiteral("6789"));
-      p.insert(QStringLiteral("act_date"), p.value(QStringLiteral("payment_date")));
-    }
-    plans.append(p);
-  }
-  return plans;
-}
-
 // A booking of the store-booking screen as an application record.
-ApplicationBook::Application fromBooking(const loans::Booking& b) {
-  ApplicationBook::Application a;
+ApplicationRecord fromBooking(const loans::Booking& b) {
+  ApplicationRecord a;
   a.orderId = b.orderId;
   a.status = b.status;
   a.buzType = b.buzType;
@@ -132,6 +178,51 @@ ApplicationBook::Application fromBooking(const loans::Booking& b) {
   a.orderTime = b.orderTime;
   a.amount = b.amount;
   a.tenor = b.tenor;
+  return a;
+}
+
+// A granted application: its contract's instalments fall due monthly on the
+// repayment day from the month after the deal, each of the monthly
+// instalment, all to be repaid; the first `repaid` of them repaid by
+// withholding.
+ApplicationRecord granted(const char* id, const char* code, const char* buzType, const char* amount, int tenor,
+                          const char* monthPay, int repayDay, const char* dealTime, const char* orderTime,
+                          const char* area, const char* planPrefix, int repaid) {
+  ApplicationRecord a;
+  a.orderId = QString::fromLatin1(id);
+  a.buzType = QString::fromLatin1(buzType);
+  a.amount = QString::fromLatin1(amount);
+  a.tenor = QString::number(tenor);
+  a.monthPay = QString::fromLatin1(monthPay);
+  a.repayDay = QString::number(repayDay);
+  a.dealTime = QString::fromLatin1(dealTime);
+  a.orderTime = QString::fromLatin1(orderTime);
+  a.areaName = QString::fromUtf8(area);
+  a.accountStatus = QStringLiteral("1");
+  Contract c;
+  c.code = QString::fromLatin1(code);
+  const QDate deal = QDate::fromString(a.dealTime, Qt::ISODate);
+  for (int i = 0; i < tenor; ++i) {
+    const QDate month = deal.addMonths(i + 1);
+    Plan p;
+    p.id = QStringLiteral("%1%2").arg(QString::fromLatin1(planPrefix)).arg(i + 1, 2, 10, QLatin1Char('0'));
+    p.status = QStringLiteral("A0");
+    p.cents = amountCents(a.monthPay);
+    p.date = QDate(month.year(), month.month(), qMin(repayDay, month.daysInMonth())).toString(Qt::ISODate);
+    if (i < repaid) {
+      p.status = QStringLiteral("A3");
+      p.paidMethod = QStringLiteral("代扣");
+    }
+    c.plans.append(p);
+  }
+  a.contract = c;
+  return a;
+}
+
+// A paid-off application settled before its end.
+ApplicationRecord settledEarly(ApplicationRecord a, const char* date) {
+  a.accountStatus = QStringLiteral("3");
+  a.preTermination = QString::fromLatin1(date);
   return a;
 }
 
@@ -147,14 +238,72 @@ QList<ApplicationRecord> SandboxServer::applicationsOf(int customerId) const {
 void SandboxServer::seedApplications() {
   m_applications = std::make_shared<ApplicationBook>();
   ApplicationBook& book = *m_applications;
-  using App = ApplicationBook::Application;
-  // Zhang: every status of every product (three pages), newest first.
+  using App = ApplicationRecord;
+  // Zhang: every status of every product (three pages), newest first: the
+  // granted ones (four repaying, three paid off) by contract date, then the
+  // others.
+  QList<App> zhang;
+  // An e-loan, overdue: an overdue required instalment (check_require
+  // missing), a required one ("1"), optional ones and one whose payment is
+  // processing; early settlement offered through the choice panel.
+  {
+    App a = granted("2025030100123", "HT20250301001", "A001", "5999.00", 6, "1052.35", 15, "2025-03-01", "2025-02-26",
+                    "北京市朝阳区", "P10", 1);
+    Contract& c = *a.contract;
+    c.plans[1].overdueDays = 12;
+    c.plans[1].overdueFeeCents = 3650;
+    c.plans[1].checkRequire = QJsonValue::Undefined;
+    c.plans[2].status = QStringLiteral("A2");
+    c.plans[2].checkRequire = QStringLiteral("1");
+    c.plans[5].status = QStringLiteral("A4");
+    c.plans[5].cents -= 1;  // the last instalment takes the rounding
+    zhang << a;
+  }
+  // A driving-school loan: instalments that can be chosen one by one, one
+  // with a null box flag (a box all the same) and one with a null
+  // check_require (so required); early settlement goes straight on.
+  {
+    App a = granted("2024111500456", "HT20241115007", "E001", "4800.00", 6, "800.00", 20, "2024-11-15", "2024-11-12",
+                    "北京市海淀区", "P20", 2);
+    Contract& c = *a.contract;
+    c.directTo = 1;
+    c.plans[3].boxAble = QJsonValue::Null;
+    c.plans[5].checkRequire = QJsonValue::Null;
+    c.plans[4].cents += 1;  // 800.01
+    zhang << a;
+  }
+  // A paid-off e-loan, settled before its end.
+  zhang << settledEarly(granted("2024080500342", "HT20240808012", "A001", "3599.50", 6, "647.91", 8, "2024-08-08",
+                                "2024-08-05", "北京市朝阳区", "P73", 6),
+                        "2024-12-20");
+  // A cash loan with a withholding booked on its default card for
+  // what is left.
+  {
+    App a = granted("2024062000789", "HT20240620015", "B001", "10000.00", 12, "900.00", 10, "2024-06-20", "2024-06-17",
+                    "上海市徐汇区", "P30", 9);
+    a.contract->bookWithholding(QStringLiteral("2025-04-08"), QStringLiteral("3002"));
+    zhang << a;
+  }
+  // A paid-off cash loan, settled before its end.
+  zhang << settledEarly(granted("2024031200217", "HT20240315021", "B001", "10000.00", 12, "900.00", 15, "2024-03-15",
+                                "2024-03-12", "上海市徐汇区", "P71", 12),
+                        "2024-11-20");
+  // An e-loan whose early settlement was paid and is being processed.
+  {
+    App a = granted("2023120800321", "HT20231208003", "A001", "3599.00", 6, "647.82", 8, "2023-12-08", "2023-12-05",
+                    "北京市海淀区", "P40", 2);
+    a.contract->settlementProcessing();
+    zhang << a;
+  }
+  // A paid-off driving-school loan, repaid to its last instalment.
+  zhang << granted("2023020800158", "HT20230210005", "E001", "4800.00", 12, "432.00", 10, "2023-02-10", "2023-02-08",
+                   "北京市海淀区", "P72", 12);
+  // The other statuses of every product.
   const QString products[] = {QStringLiteral("A001"), QStringLiteral("E001"), QStringLiteral("B001")};
-  const QString statuses[] = {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"),
-                              QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A6")};
+  const QString statuses[] = {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"), QStringLiteral("A4")};
   const QString areas[] = {QStringLiteral("北京市朝阳区"), QStringLiteral("北京市海淀区"),
                            QStringLiteral("上海市徐汇区")};
-  QList<App> zhang;
+  QList<App> others;
   int month = 12;
   int k = 0;
   for (const QString& status : statuses) {
@@ -174,36 +323,15 @@ void SandboxServer::seedApplications() {
         a.saleName = k % 2 ? QStringLiteral("刘洋") : QStringLiteral("陈静");
         a.saleMobile = k % 2 ? QStringLiteral("13611112222") : QStringLiteral("400-820-1234");
       }
-      if (status == QLatin1String("A5") || status == QLatin1String("A6")) {
-        a.dealTime = QDate(2025, 1 + k % 6, 10).toString(Qt::ISODate);
-        a.repayDay = QStringLiteral("15");
-        const qint64 cents = qRound64(a.amount.toDouble() * 100 * 1.08 / a.tenor.toInt());
-        a.monthPay = QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
-        a.accountStatus = QStringLiteral("1");
-        if (status == QLatin1String("A6") && product != QLatin1String("E001")) {
-          a.accountStatus = QStringLiteral("3");  // settled before its end
-          a.preTermination = QDate(2025, 11, 20).toString(Qt::ISODate);
-        }
-      }
-      zhang.prepend(a);
+      others.prepend(a);
       ++k;
       if (k % 2 == 0) --month;
     }
   }
-  book.byCustomer.insert(kZhangId, zhang);
+  book.byCustomer.insert(kZhangId, zhang + others);
   // Li: one contract being repaid and one booking; the other filters are empty.
-  App repaying;
-  repaying.orderId = book.newOrderId();
-  repaying.status = QStringLiteral("A5");
-  repaying.buzType = QStringLiteral("B001");
-  repaying.areaName = QStringLiteral("上海市浦东新区");
-  repaying.orderTime = QStringLiteral("2026-02-08");
-  repaying.dealTime = QStringLiteral("2026-02-12");
-  repaying.amount = QStringLiteral("6000.00");
-  repaying.tenor = QStringLiteral("6");
-  repaying.repayDay = QStringLiteral("12");
-  repaying.monthPay = QStringLiteral("1080.00");
-  repaying.accountStatus = QStringLiteral("1");
+  App repaying = granted("2026020800552", "HT20260212009", "B001", "6000.00", 6, "1080.00", 12, "2026-02-12",
+                         "2026-02-08", "上海市浦东新区", "P50", 1);
   App booked;
   booked.orderId = book.newOrderId();
   booked.status = QStringLiteral("A1");
@@ -218,7 +346,7 @@ QString SandboxServer::applicationStatus(const QString& orderId) const {
   for (const loans::Booking& b : loans::bookings(*this))
     if (b.orderId == orderId) return b.status;
   const auto* a = m_applications->find(orderId);
-  return a ? a->status : QString();
+  return a ? a->currentStatus() : QString();
 }
 
 QStringList SandboxServer::cancelReasonOf(const QString& orderId) const {
@@ -241,7 +369,7 @@ QByteArray SandboxServer::answerMeApply(const Recorded& rec) const {
   const QString filter = rec.value(QStringLiteral("status"));
   QList<QJsonObject> all;
   for (const auto& a : applicationsOf(c->id))
-    if (matches(filter, a.status)) all << recordOf(a);
+    if (matches(filter, a.currentStatus())) all << recordOf(a);
   const int pages = int((all.size() + kApplicationPageSize - 1) / kApplicationPageSize);
   const int page = qMax(1, rec.has(QStringLiteral("page")) ? rec.value(QStringLiteral("page")).toInt() : 1);
   QJsonArray items;
@@ -252,16 +380,35 @@ QByteArray SandboxServer::answerMeApply(const Recorded& rec) const {
                  {QStringLiteral("items"), items}});
 }
 
-QByteArray SandboxServer::answerMeApplyDetail(const Recorded& rec) const {
+// The instalments of a granted application: its contract's, as the bills show them.
+QByteArray SandboxServer::answerMeApplyDetail(const Recorded& rec) {
   const Customer* c = customerByUi(rec);
   if (!c) return refusal(QStringLiteral("登录已失效，请重新登录"), kResultNotLoggedIn);
   const auto* a = m_applications->find(c->id, rec.value(QStringLiteral("order_id")));
   if (!a) return refusal(QStringLiteral("申请不存在"));
   const QString status = rec.value(QStringLiteral("status"));
-  if (!status.isNull() && status != a->status) return refusal(QStringLiteral("申请状态已变更，请刷新"));
-  if (a->status != QLatin1String("A5") && a->status != QLatin1String("A6"))
-    return refusal(QStringLiteral("该申请暂无还款计划"));
-  return okWith({{QStringLiteral("apply"), QJsonObject{{QStringLiteral("plans"), plansOf(*a)},
+  if (!status.isNull() && status != a->currentStatus()) return refusal(QStringLiteral("申请状态已变更，请刷新"));
+  if (!a->contract) return refusal(QStringLiteral("该申请暂无还款计划"));
+  const QString userId = QString::number(c->id);
+  QJsonArray plans;
+  int tenor = 0;
+  for (const Plan& p : a->contract->plans) {
+    QJsonObject o{{QStringLiteral("plan_tenor"), ++tenor},
+                  {QStringLiteral("curr_payment"), moneyText(p.cents)},
+                  {QStringLiteral("payment_date"), p.date},
+                  {QStringLiteral("status"), p.status},
+                  {QStringLiteral("is_overdue"), p.overdue() ? "1" : "0"}};
+    if (!p.unpaid()) {
+      const BankCard* card = p.paidCardId.isEmpty() ? debitCardOf(userId, a->orderId) : cardById(userId, p.paidCardId);
+      o.insert(QStringLiteral("act_payment"), moneyText(p.cents));
+      o.insert(QStringLiteral("act_method"), p.paidMethod);
+      o.insert(QStringLiteral("act_bank_name"), card ? QJsonValue(card->bankName) : QJsonValue());
+      o.insert(QStringLiteral("act_bank_card_4"), card ? QJsonValue(card->number.right(4)) : QJsonValue());
+      o.insert(QStringLiteral("act_date"), p.date);
+    }
+    plans.append(o);
+  }
+  return okWith({{QStringLiteral("apply"), QJsonObject{{QStringLiteral("plans"), plans},
                                                        {QStringLiteral("repay_day"), a->repayDay},
                                                        {QStringLiteral("deal_time"), a->dealTime}}}});
 }
@@ -272,7 +419,7 @@ QByteArray SandboxServer::answerMeApplyCancel(const Recorded& rec) {
   const QString orderId = rec.value(QStringLiteral("order_id"));
   QString status;
   for (const auto& a : applicationsOf(c->id))
-    if (a.orderId == orderId) status = a.status;
+    if (a.orderId == orderId) status = a.currentStatus();
   if (status.isEmpty()) return refusal(QStringLiteral("申请不存在"));
   if (rec.value(QStringLiteral("status")) != QLatin1String("A1") || status != QLatin1String("A1"))
     return refusal(QStringLiteral("该申请已无法取消"));

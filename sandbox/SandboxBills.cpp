@@ -1,26 +1,26 @@
-// The sandbox's bills, bank cards and payments: contracts with their
-// instalments, the bank list, the customer's cards, payment orders and the
-// payment provider's notice that marks instalments repaid.
+// The sandbox's bills, bank cards and payments: the contracts of the
+// customers' granted applications (sandbox/SandboxBook.h) with their
+// instalments, the bank list, payment orders and the payment provider's
+// notice that marks instalments repaid.
 //
-// Seeded data (customer 13800138000, user id 10086):
-//   C1 "HT20250301001" 手机分期: overdue; instalments repaid, overdue and
-//      required (check_require missing), required ("1"), optional ("0"), one
-//      without a box; early settlement offered through the choice panel
-//      (direct_to 0).
-//   C2 "HT20241115007" 驾校分期: not overdue; optional instalments only, one
-//      with box_able null and one with check_require null (so required);
-//      early settlement goes straight on (direct_to 1).
-//   C3 "HT20240620015" 现金贷: a withholding is booked (status "A1"); chosen
-//      instalments are refused (repay_able 0, repay_desc).
-//   C4 "HT20231208003" 家电分期: an early settlement is processing (status
-//      "A4"); repay_flag 0; online payment closed (pay_on false).
-// Customers 13900139000 and 13700137000 have no contracts. The cards paid
-// with are those of the card store (SandboxCards.cpp); a new card paid with
-// is bound when its payment succeeds.
+// Seeded contracts of 13800138000 (user id 10086), in repayment:
+//   2025030100123 "HT20250301001" Vurav: overdue; instalments repaid, overdue
+//      and required (check_require missing), required ("1"), optional ("0"),
+//      one processing; early settlement through the choice panel (direct_to 0).
+//   2024111500456 "HT20241115007" Zaq驾贷: not overdue; optional instalments
+//      only, one with box_able null and one with check_require null (so
+//      required); early settlement goes straight on (direct_to 1).
+//   2024062000789 "HT20240620015" Zaq金贷: a withholding is booked (status
+//      "A1") on its default card; chosen instalments are refused.
+//   2023120800321 "HT20231208003" Vurav: an early settlement is processing
+//      (status "A4"); online payment closed (pay_on false).
+// and three paid off. 13900139000 repays one contract (and has no card);
+// 13700137000 has none. The cards paid with are those of the card store
+// (SandboxCards.cpp); a new card paid with is bound when its payment succeeds.
 // Repayment opens a payment order the stand-in kit can pay; CallBack records
-// the reported outcome; RepaymentOrder books a withholding (shown in the bill
-// by book_date, book_amount, book_bank_name, book_bank_card_4). Both check the
-// trade password (-25 for a wrong one).
+// the reported outcome; RepaymentOrder books a withholding, whose card becomes
+// the contract's default card. Both check the trade password (-25 for a wrong
+// one) and refuse a card that is not the customer's.
 //
 // Money is kept in integer cents and written as JSON numbers.
 #include <QHash>
@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 
 #include "sandbox/SandboxAnswers.h"
+#include "sandbox/SandboxBook.h"
 #include "sandbox/SandboxCustomers.h"
 #include "sandbox/SandboxServer.h"
 
@@ -64,188 +65,20 @@ QString maskIdcard(const QString& id) {
   return id.size() > 10 ? id.left(6) + QString(id.size() - 10, QLatin1Char('*')) + id.right(4) : id;
 }
 
-const QJsonValue kMissing(QJsonValue::Undefined);
-
 }  // namespace
 
 struct SandboxServer::BillsState {
-  struct Plan {
-    QString id;
-    QString status;  // "A0".."A4"
-    qint64 cents = 0;
-    QString date;
-    int overdueDays = 0;  // > 0: overdue
-    qint64 overdueFeeCents = 0;
-    QJsonValue boxAble = QStringLiteral("1");
-    QJsonValue checkRequire = QStringLiteral("0");
-    bool unpaid() const { return status != QLatin1String("A3"); }
-  };
-  struct Contract {
-    QString id, code, buzName, dealTime, repayDay, status = QStringLiteral("A0");
-    qint64 amountCents = 0;
-    QJsonValue prepayFlag = 1, repayAble = 1, repayFlag = 1, directTo = 0;
-    QString repayDesc;
-    QJsonValue payOn = true;
-    QString payMsg;
-    QString bookDate, bookBank, bookCard4;
-    qint64 bookCents = 0;
-    QList<Plan> plans;
-  };
   struct Order {
     QString no, userId, contractId;
     QStringList plans;
     bool settle = false;
     qint64 cents = 0;
+    QString cardId;                                     // the listed card paid with
     QString newCardBank, newCardNumber, newCardMobile;  // a card not yet bound, paid with
   };
-  struct Account {
-    QList<Contract> contracts;
-  };
-
-  QHash<QString, Account> accounts;  // by user id
   QHash<QString, Order> orders;      // by order number
   QHash<QString, QString> reported;  // the outcome code reported per order (CallBack)
   int nextOrder = 1;
-
-  BillsState() { seed(); }
-
-  static Contract contractOf(const char* id, const char* code, const char* name, const char* date, const char* day,
-                             qint64 cents) {
-    Contract c;
-    c.id = QString::fromLatin1(id);
-    c.code = QString::fromLatin1(code);
-    c.buzName = QString::fromUtf8(name);
-    c.dealTime = QString::fromLatin1(date);
-    c.repayDay = QString::fromLatin1(day);
-    c.amountCents = cents;
-    return c;
-  }
-  static Plan plan(const QString& id, const QString& status, qint64 cents, const QString& date) {
-    Plan p;
-    p.id = id;
-    p.status = status;
-    p.cents = cents;
-    p.date = date;
-    return p;
-  }
-
-  void seed() {
-    Account zhang;
-    {
-      Contract c = contractOf("2025030100123", "HT20250301001", "手机分期", "2025-03-01", "15", 599900);
-      c.directTo = 0;
-      Plan p1 = plan("P1001", "A3", 105235, "2025-04-15");
-      p1.boxAble = QStringLiteral("0");
-      Plan p2 = plan("P1002", "A0", 105235, "2025-05-15");
-      p2.overdueDays = 12;
-      p2.overdueFeeCents = 3650;
-      p2.checkRequire = kMissing;  // required
-      Plan p3 = plan("P1003", "A2", 105235, "2025-06-15");
-      p3.checkRequire = QStringLiteral("1");
-      Plan p4 = plan("P1004", "A0", 105235, "2025-07-15");
-      Plan p5 = plan("P1005", "A0", 105235, "2025-08-15");
-      Plan p6 = plan("P1006", "A4", 105234, "2025-09-15");
-      p6.boxAble = QStringLiteral("0");
-      c.plans = {p1, p2, p3, p4, p5, p6};
-      zhang.contracts.append(c);
-    }
-    {
-      Contract c = contractOf("2024111500456", "HT20241115007", "驾校分期", "2024-11-15", "20", 480000);
-      c.directTo = 1;
-      const char* dates[] = {"2024-12-20", "2025-01-20", "2025-02-20", "2025-03-20", "2025-04-20", "2025-05-20"};
-      for (int i = 0; i < 6; ++i) {
-        Plan p = plan(QStringLiteral("P20%1").arg(i + 1, 2, 10, QLatin1Char('0')), i < 2 ? "A3" : "A0", 80000,
-                      QString::fromLatin1(dates[i]));
-        if (i < 2) p.boxAble = QStringLiteral("0");
-        if (i == 3) p.boxAble = QJsonValue::Null;       // a box all the same
-        if (i == 5) p.checkRequire = QJsonValue::Null;  // required
-        p.cents += i == 4 ? 1 : 0;                      // 800.01
-        c.plans.append(p);
-      }
-      zhang.contracts.append(c);
-    }
-    {
-      Contract c = contractOf("2024062000789", "HT20240620015", "现金贷", "2024-06-20", "10", 1000000);
-      c.status = QStringLiteral("A1");
-      c.repayAble = 0;
-      c.repayDesc = QStringLiteral("您已预约银行代扣，暂不能在线还款");
-      c.bookDate = QStringLiteral("2025-07-10");
-      c.bookCents = 612345;
-      c.bookBank = QStringLiteral("中国建设银行");
-      c.bookCard4 = QStringLiteral("0138");
-      for (int i = 0; i < 4; ++i) {
-        Plan p = plan(QStringLiteral("P30%1").arg(i + 1), i == 0 ? "A3" : "A1", 250000 + (i == 3 ? 12 : 0),
-                      QStringLiteral("2025-%1-10").arg(6 + i, 2, 10, QLatin1Char('0')));
-        p.boxAble = QStringLiteral("0");
-        c.plans.append(p);
-      }
-      zhang.contracts.append(c);
-    }
-    {
-      Contract c = contractOf("2023120800321", "HT20231208003", "家电分期", "2023-12-08", "8", 359900);
-      c.status = QStringLiteral("A4");
-      c.repayFlag = 0;
-      c.prepayFlag = 0;
-      c.payOn = false;
-      c.payMsg = QStringLiteral("该合同暂不支持在线还款");
-      for (int i = 0; i < 3; ++i) {
-        Plan p = plan(QStringLiteral("P40%1").arg(i + 1), i == 0 ? "A3" : "A4", 119967,
-                      QStringLiteral("2024-%1-08").arg(i + 1, 2, 10, QLatin1Char('0')));
-        p.boxAble = i == 0 ? QJsonValue(QStringLiteral("0")) : kMissing;
-        c.plans.append(p);
-      }
-      zhang.contracts.append(c);
-    }
-    accounts.insert(QString::number(kZhangId), zhang);
-  }
-
-  Contract* contract(const QString& userId, const QString& contractId) {
-    auto it = accounts.find(userId);
-    if (it == accounts.end()) return nullptr;
-    for (Contract& c : it->contracts)
-      if (c.id == contractId) return &c;
-    return nullptr;
-  }
-
-  static qint64 unpaidCents(const Contract& c) {
-    qint64 s = 0;
-    for (const Plan& p : c.plans)
-      if (p.unpaid()) s += p.cents;
-    return s;
-  }
-  static qint64 overdueFees(const Contract& c) {
-    qint64 s = 0;
-    for (const Plan& p : c.plans)
-      if (p.unpaid() && p.overdueDays > 0) s += p.overdueFeeCents;
-    return s;
-  }
-  static bool isOverdue(const Contract& c) {
-    for (const Plan& p : c.plans)
-      if (p.unpaid() && p.overdueDays > 0) return true;
-    return false;
-  }
-  static bool isRepaying(const Contract& c) {
-    for (const Plan& p : c.plans)
-      if (p.unpaid()) return true;
-    return false;
-  }
-  // Settlement figures: the principal still owed, a 2 % early-settlement fee
-  // and the remaining account fees (1 % per unpaid instalment after the first).
-  struct Settlement {
-    qint64 principal = 0, prepayFee = 0, residueFee = 0, overdue = 0;
-    qint64 total() const { return principal + prepayFee + residueFee + overdue; }
-  };
-  static Settlement settlement(const Contract& c) {
-    Settlement s;
-    s.principal = unpaidCents(c);
-    s.prepayFee = (s.principal * 2 + 50) / 100;
-    int n = 0;
-    for (const Plan& p : c.plans)
-      if (p.unpaid()) ++n;
-    s.residueFee = (s.principal * qMax(0, n - 1) + 50) / 100;
-    s.overdue = overdueFees(c);
-    return s;
-  }
 };
 
 SandboxServer::BillsState& SandboxServer::bills() {
@@ -253,27 +86,81 @@ SandboxServer::BillsState& SandboxServer::bills() {
   return *m_bills;
 }
 
-const SandboxServer::BillsState& SandboxServer::bills() const { return const_cast<SandboxServer*>(this)->bills(); }
+QList<ApplicationRecord*> SandboxServer::grantedOf(const QString& userId) {
+  QList<ApplicationRecord*> granted;
+  for (ApplicationRecord& a : m_applications->byCustomer[userId.toInt()])
+    if (a.contract) granted.append(&a);
+  return granted;
+}
 
 QList<SandboxServer::ContractRef> SandboxServer::repayingContractsOf(const QString& userId) {
   QList<ContractRef> refs;
-  for (const auto& c : bills().accounts.value(userId).contracts)
-    if (BillsState::isRepaying(c)) refs.append({c.id, c.code, c.buzName, c.dealTime});
+  for (const ApplicationRecord* a : grantedOf(userId))
+    if (a->contract->isRepaying()) refs.append({a->orderId, a->contract->code, productName(a->buzType), a->dealTime});
   return refs;
 }
 
+SandboxServer::ContractCall SandboxServer::contractCall(const Recorded& rec) {
+  ContractCall call;
+  call.customer = customerByUi(rec);
+  if (!call.customer) {
+    call.refusal = notLoggedIn();
+    return call;
+  }
+  call.userId = QString::number(call.customer->id);
+  const QString id = rec.value(QStringLiteral("contract_id"));
+  for (ApplicationRecord* a : grantedOf(call.userId))
+    if (a->orderId == id) {
+      call.application = a;
+      call.contract = &*a->contract;
+    }
+  if (!call.contract) call.refusal = fail(QStringLiteral("合同不存在"));
+  return call;
+}
+
+// The card a repayment or a booking names: a listed card by its id (with its
+// number when one is sent), else a typed-in number, else the contract's
+// default card. A card id or number that is not the customer's is refused.
+SandboxServer::CardChoice SandboxServer::cardChoice(const Recorded& rec, const QString& userId,
+                                                    const QString& contractId) {
+  CardChoice choice;
+  const QString cardId = rec.value(QStringLiteral("bank_id"));
+  const QString typed = rec.value(QStringLiteral("card_no"));
+  if (!cardId.isEmpty()) {
+    choice.card = cardById(userId, cardId);
+    if (!choice.card || (!typed.isEmpty() && choice.card->number != typed))
+      choice.refusal = QStringLiteral("银行卡不存在，请重新选择");
+    return choice;
+  }
+  if (!typed.isEmpty()) {
+    choice.card = cardByNumber(userId, typed);
+    if (choice.card) return choice;
+    if (!luhnOk(typed) || bankNameOf(rec.value(QStringLiteral("bank_code"))).isEmpty()) {
+      choice.refusal = QStringLiteral("银行卡号有误");
+      return choice;
+    }
+    choice.newBank = rec.value(QStringLiteral("bank_code"));
+    choice.newNumber = typed;
+    choice.newMobile = rec.value(QStringLiteral("mobile"));
+    return choice;
+  }
+  choice.card = debitCardOf(userId, contractId);
+  if (!choice.card) choice.refusal = QStringLiteral("请先绑定银行卡");
+  return choice;
+}
+
 QString SandboxServer::planStatus(const QString& planId) const {
-  for (const auto& a : bills().accounts)
-    for (const auto& c : a.contracts)
-      for (const auto& p : c.plans)
-        if (p.id == planId) return p.status;
+  for (const auto& list : m_applications->byCustomer)
+    for (const ApplicationRecord& a : list)
+      if (a.contract)
+        if (const Plan* p = a.contract->plan(planId)) return p->status;
   return {};
 }
 
 QString SandboxServer::openPaymentOrder(const QString& userId, const QString& contractId, const QStringList& planIds,
                                         bool settle, const QString& cardTail, QString* orderNo) {
   BillsState& b = bills();
-  BillsState::Contract* c = b.contract(userId, contractId);
+  const Contract* c = m_applications->contract(userId.toInt(), contractId);
   if (!c) return {};
   BillsState::Order o;
   o.no = QStringLiteral("R%1").arg(b.nextOrder++, 6, 10, QLatin1Char('0'));
@@ -281,12 +168,12 @@ QString SandboxServer::openPaymentOrder(const QString& userId, const QString& co
   o.contractId = contractId;
   o.settle = settle;
   if (settle) {
-    o.cents = BillsState::settlement(*c).total();
+    o.cents = c->settlement().total();
   } else {
-    for (const auto& p : c->plans)
+    for (const Plan& p : c->plans)
       if (planIds.contains(p.id) && p.unpaid()) {
         o.plans.append(p.id);
-        o.cents += p.cents + (p.overdueDays > 0 ? p.overdueFeeCents : 0);
+        o.cents += p.cents + (p.overdue() ? p.overdueFeeCents : 0);
       }
   }
   b.orders.insert(o.no, o);
@@ -309,24 +196,28 @@ QByteArray SandboxServer::answerBankList(const Recorded&) const {
 }
 
 // The payment provider's notice: a paid order marks its instalments repaid
-// (or its contract settled) and binds the new card it was paid with.
+// (or its contract's settlement processing, as the seeded one is) and binds
+// the new card it was paid with.
 QByteArray SandboxServer::answerKitNotice(const Recorded& rec) {
   BillsState& b = bills();
   const auto it = b.orders.find(rec.value(QStringLiteral("order_no")));
   if (it == b.orders.end()) return fail(QStringLiteral("订单不存在"));
   if (rec.value(QStringLiteral("ret_code")) == QLatin1String("0000")) {
-    if (BillsState::Contract* c = b.contract(it->userId, it->contractId)) {
+    QString cardId = it->cardId;
+    if (!it->newCardNumber.isEmpty() && !cardByNumber(it->userId, it->newCardNumber))
+      cardId = bindCard(it->userId, it->newCardBank, it->newCardNumber, it->newCardMobile).id;
+    if (Contract* c = m_applications->contract(it->userId.toInt(), it->contractId)) {
       if (it->settle) {
-        c->status = QStringLiteral("A4");
-        for (auto& p : c->plans)
-          if (p.unpaid()) p.status = QStringLiteral("A4");
+        c->settlementProcessing();
       } else {
-        for (auto& p : c->plans)
-          if (it->plans.contains(p.id)) p.status = QStringLiteral("A3");
+        for (Plan& p : c->plans)
+          if (it->plans.contains(p.id)) {
+            p.status = QStringLiteral("A3");
+            p.paidMethod = QStringLiteral("在线还款");
+            p.paidCardId = cardId;
+          }
       }
     }
-    if (!it->newCardNumber.isEmpty() && !cardByNumber(it->userId, it->newCardNumber))
-      bindCard(it->userId, it->newCardBank, it->newCardNumber, it->newCardMobile);
     b.orders.erase(it);
   }
   return ok(QStringLiteral("成功"));
@@ -336,78 +227,75 @@ QByteArray SandboxServer::answerKitNotice(const Recorded& rec) {
 QByteArray SandboxServer::answerMeContractBillV1(const Recorded& rec) {
   const Customer* customer = customerByUi(rec);
   if (!customer) return notLoggedIn();
-  const QString userId = QString::number(customer->id);
-  BillsState::Account& account = bills().accounts[userId];
   QJsonArray rows;
-  for (const auto& c : account.contracts) {
-    if (!BillsState::isRepaying(c)) continue;
+  for (const ApplicationRecord* a : grantedOf(QString::number(customer->id))) {
+    const Contract& c = *a->contract;
+    if (!c.isRepaying()) continue;
     int paid = 0, days = 0;
     QString next;
-    for (const auto& p : c.plans) {
+    for (const Plan& p : c.plans) {
       if (!p.unpaid())
         ++paid;
       else if (next.isEmpty())
         next = p.date;
       if (p.unpaid()) days = qMax(days, p.overdueDays);
     }
-    const bool overdue = BillsState::isOverdue(c);
-    rows.append(QJsonObject{{QStringLiteral("contract_id"), c.id},
+    const bool overdue = c.isOverdue();
+    rows.append(QJsonObject{{QStringLiteral("contract_id"), a->orderId},
                             {QStringLiteral("contract_code"), c.code},
-                            {QStringLiteral("buz_name"), c.buzName},
+                            {QStringLiteral("buz_name"), productName(a->buzType)},
                             {QStringLiteral("is_overdue"), overdue ? "1" : "0"},
                             {QStringLiteral("overdue_day"), QString::number(days)},
-                            {QStringLiteral("overdue_fee"), overdue ? money(BillsState::overdueFees(c)) : QJsonValue()},
+                            {QStringLiteral("overdue_fee"), overdue ? money(c.overdueFees()) : QJsonValue()},
                             {QStringLiteral("current_tenor"), QString::number(paid)},
-                            {QStringLiteral("tenor"), QString::number(c.plans.size())},
+                            {QStringLiteral("tenor"), a->tenor},
                             {QStringLiteral("repay_date"), next},
-                            {QStringLiteral("amount"), money(BillsState::unpaidCents(c))},
-                            {QStringLiteral("deal_time"), c.dealTime},
+                            {QStringLiteral("amount"), money(c.unpaidCents())},
+                            {QStringLiteral("deal_time"), a->dealTime},
                             {QStringLiteral("prepay_flag"), c.prepayFlag}});
   }
   return ok(QStringLiteral("成功"), {{QStringLiteral("bills"), rows}});
 }
 
-// One contract's bill with its instalments.
+// One contract's bill with its instalments. Only an instalment still open
+// can be chosen: a repaid, booked or processing one has no box.
 QByteArray SandboxServer::answerMePlanBillV1(const Recorded& rec) {
-  BillsState& b = bills();
-  const Customer* customer = customerByUi(rec);
-  if (!customer) return notLoggedIn();
-  const QString userId = QString::number(customer->id);
-  const BillsState::Contract* c = b.contract(userId, rec.value(QStringLiteral("contract_id")));
-  if (!c) return fail(QStringLiteral("合同不存在"));
+  const ContractCall call = contractCall(rec);
+  if (!call.contract) return call.refusal;
+  const Contract& c = *call.contract;
   QJsonArray plans;
-  for (const auto& p : c->plans) {
+  for (const Plan& p : c.plans) {
     QJsonObject o{{QStringLiteral("plan_id"), p.id},
                   {QStringLiteral("status"), p.status},
                   {QStringLiteral("current_payment"), money(p.cents)},
                   {QStringLiteral("payment_date"), p.date},
-                  {QStringLiteral("is_overdue"), p.unpaid() && p.overdueDays > 0 ? "1" : "0"},
+                  {QStringLiteral("is_overdue"), p.overdue() ? "1" : "0"},
                   {QStringLiteral("overdue"), QString::number(p.overdueDays)}};
-    if (p.unpaid() && p.overdueDays > 0) o.insert(QStringLiteral("overdue_fee"), money(p.overdueFeeCents));
-    // A repaid instalment can no longer be chosen.
-    if (p.status == QLatin1String("A3"))
+    if (p.overdue()) o.insert(QStringLiteral("overdue_fee"), money(p.overdueFeeCents));
+    if (!p.open())
       o.insert(QStringLiteral("box_able"), QStringLiteral("0"));
     else if (!p.boxAble.isUndefined())
       o.insert(QStringLiteral("box_able"), p.boxAble);
     if (!p.checkRequire.isUndefined()) o.insert(QStringLiteral("check_require"), p.checkRequire);
     plans.append(o);
   }
-  QJsonObject bill{{QStringLiteral("amount"), money(c->amountCents)},
-                   {QStringLiteral("buz_name"), c->buzName},
-                   {QStringLiteral("deal_time"), c->dealTime},
-                   {QStringLiteral("contract_code"), c->code},
-                   {QStringLiteral("status"), c->status},
-                   {QStringLiteral("repay_able"), c->repayAble},
-                   {QStringLiteral("repay_flag"), c->repayFlag},
-                   {QStringLiteral("repay_desc"), c->repayDesc},
-                   {QStringLiteral("direct_to"), c->directTo},
-                   {QStringLiteral("repay_day"), c->repayDay},
+  QJsonObject bill{{QStringLiteral("amount"), money(amountCents(call.application->amount))},
+                   {QStringLiteral("buz_name"), productName(call.application->buzType)},
+                   {QStringLiteral("deal_time"), call.application->dealTime},
+                   {QStringLiteral("contract_code"), c.code},
+                   {QStringLiteral("status"), c.status},
+                   {QStringLiteral("repay_able"), c.repayAble},
+                   {QStringLiteral("repay_flag"), c.repayFlag},
+                   {QStringLiteral("repay_desc"), c.repayDesc},
+                   {QStringLiteral("direct_to"), c.directTo},
+                   {QStringLiteral("repay_day"), call.application->repayDay},
                    {QStringLiteral("bills"), plans}};
-  if (c->status == QLatin1String("A1")) {
-    bill.insert(QStringLiteral("book_date"), c->bookDate);
-    bill.insert(QStringLiteral("book_amount"), money(c->bookCents));
-    bill.insert(QStringLiteral("book_bank_name"), c->bookBank);
-    bill.insert(QStringLiteral("book_bank_card_4"), c->bookCard4);
+  if (c.status == QLatin1String("A1")) {
+    const BankCard* card = cardById(call.userId, c.bookCardId);
+    bill.insert(QStringLiteral("book_date"), c.bookDate);
+    bill.insert(QStringLiteral("book_amount"), money(c.bookCents));
+    bill.insert(QStringLiteral("book_bank_name"), card ? card->bankName : QString());
+    bill.insert(QStringLiteral("book_bank_card_4"), card ? card->number.right(4) : QString());
   }
   return ok(QStringLiteral("成功"), {{QStringLiteral("bill"), bill}});
 }
@@ -415,31 +303,27 @@ QByteArray SandboxServer::answerMePlanBillV1(const Recorded& rec) {
 // What a repayment would come to: chosen instalments (A0) or the whole
 // settlement (A1, A2), with the card it is paid from.
 QByteArray SandboxServer::answerRepaymentInto(const Recorded& rec) {
-  BillsState& b = bills();
-  const Customer* customer = customerByUi(rec);
-  if (!customer) return notLoggedIn();
-  const QString userId = QString::number(customer->id);
-  const BillsState::Contract* c = b.contract(userId, rec.value(QStringLiteral("contract_id")));
-  if (!c) return fail(QStringLiteral("合同不存在"));
+  const ContractCall call = contractCall(rec);
+  if (!call.contract) return call.refusal;
+  const Contract& c = *call.contract;
+  const Customer* customer = call.customer;
   const QString method = rec.value(QStringLiteral("repay_method"));
-  BillsState::Settlement s = BillsState::settlement(*c);
+  Settlement s = c.settlement();
   qint64 amount = 0, overdue = 0;
   if (method == QLatin1String("A0")) {
     const QStringList ids = rec.value(QStringLiteral("plan_ids")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (ids.isEmpty()) return fail(QStringLiteral("请选择还款期数"));
     for (const QString& id : ids) {
-      const BillsState::Plan* found = nullptr;
-      for (const auto& p : c->plans)
-        if (p.id == id) found = &p;
-      if (!found || !found->unpaid()) return fail(QStringLiteral("还款期数有误，请刷新后重试"));
+      const Plan* found = c.plan(id);
+      if (!found || !found->open()) return fail(QStringLiteral("还款期数有误，请刷新后重试"));
       amount += found->cents;
-      if (found->overdueDays > 0) overdue += found->overdueFeeCents;
+      if (found->overdue()) overdue += found->overdueFeeCents;
     }
     amount += overdue;
     s.prepayFee = s.residueFee = 0;
     s.principal -= amount - overdue;
   } else if (method == QLatin1String("A1") || method == QLatin1String("A2")) {
-    if (c->status == QLatin1String("A4")) return fail(QStringLiteral("提前结清处理中"));
+    if (c.status == QLatin1String("A4")) return fail(QStringLiteral("提前结清处理中"));
     static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     const QString repayDate = rec.value(QStringLiteral("repay_date"));
     if (!repayDate.isNull() && !date.match(repayDate).hasMatch()) return fail(QStringLiteral("预约日期有误"));
@@ -448,19 +332,19 @@ QByteArray SandboxServer::answerRepaymentInto(const Recorded& rec) {
   } else {
     return fail(QStringLiteral("还款方式有误"));
   }
-  const BankCard* card = debitCardOf(userId, c->id);
+  const BankCard* card = debitCardOf(call.userId, call.application->orderId);
   QString next;
-  for (const auto& p : c->plans)
+  for (const Plan& p : c.plans)
     if (p.unpaid() && next.isEmpty()) next = p.date;
-  QJsonObject o{{QStringLiteral("pay_on"), c->payOn},
-                {QStringLiteral("pay_msg"), c->payMsg},
+  QJsonObject o{{QStringLiteral("pay_on"), c.payOn},
+                {QStringLiteral("pay_msg"), c.payMsg},
                 {QStringLiteral("amount"), money(amount)},
                 {QStringLiteral("idcard_no"), customer->idcard},
                 {QStringLiteral("mobile"), customer->mobile},
                 {QStringLiteral("card_holder"), customer->realname},
                 {QStringLiteral("card_holder_mask"), maskFirst(customer->realname)},
                 {QStringLiteral("idcard_no_mask"), maskIdcard(customer->idcard)},
-                {QStringLiteral("contract_code"), c->code},
+                {QStringLiteral("contract_code"), c.code},
                 {QStringLiteral("repay_date"),
                  rec.value(QStringLiteral("repay_date")).isNull() ? next : rec.value(QStringLiteral("repay_date"))},
                 {QStringLiteral("sur_balance"), money(qMax<qint64>(0, s.principal))},
@@ -477,71 +361,59 @@ QByteArray SandboxServer::answerRepaymentInto(const Recorded& rec) {
   return ok(QStringLiteral("成功"), o);
 }
 
-QByteArray SandboxServer::answerRepayment(const Recorded& rec) { return repayOrBook(rec, false); }
+// Checks the trade password of a repayment or a booking; empty when it is right.
+QByteArray SandboxServer::tradePasswordRefusal(const Recorded& rec, const Customer& customer) const {
+  if (customer.tradePasswordMd5.isEmpty()) return fail(QStringLiteral("请先设置交易密码"));
+  if (rec.value(QStringLiteral("buypassword")) != customer.tradePasswordMd5)
+    return fail(QStringLiteral("交易密码错误"), -25);
+  return {};
+}
 
-QByteArray SandboxServer::answerRepaymentOrder(const Recorded& rec) { return repayOrBook(rec, true); }
-
-// Pays (Repayment) or books a withholding (RepaymentOrder), both behind the
-// trade password.
-QByteArray SandboxServer::repayOrBook(const Recorded& rec, bool booking) {
-  BillsState& b = bills();
-  const Customer* customer = customerByUi(rec);
-  if (!customer) return notLoggedIn();
-  const QString userId = QString::number(customer->id);
-  const QString trade = tradePasswordMd5Of(customer->mobile);
-  if (trade.isEmpty()) return fail(QStringLiteral("请先设置交易密码"));
-  if (rec.value(QStringLiteral("buypassword")) != trade) return fail(QStringLiteral("交易密码错误"), -25);
-  BillsState::Contract* c = b.contract(userId, rec.value(QStringLiteral("contract_id")));
-  if (!c) return fail(QStringLiteral("合同不存在"));
-  // The card paid with: a typed number, a listed card by id, else the contract's.
-  QString bankName, tail;
-  QString newBank, newNumber, newMobile;  // a typed-in card not yet bound
-  const QString typed = rec.value(QStringLiteral("card_no"));
-  const QString cardId = rec.value(QStringLiteral("bank_id"));
-  const BankCard* card = typed.isEmpty() ? cardById(userId, cardId) : cardByNumber(userId, typed);
-  if (!card && !typed.isEmpty()) {
-    // A typed-in card (no record id) must be a card number; a listed one is the customer's own.
-    if (cardId.isNull() && !luhnOk(typed)) return fail(QStringLiteral("银行卡号有误"));
-    bankName = bankNameOf(rec.value(QStringLiteral("bank_code")));
-    tail = typed.right(4);
-    if (cardId.isNull() && !bankName.isEmpty()) {
-      newBank = rec.value(QStringLiteral("bank_code"));
-      newNumber = typed;
-      newMobile = rec.value(QStringLiteral("mobile"));
-    }
-  }
-  if (!card && tail.isEmpty()) card = debitCardOf(userId, c->id);
-  if (card) {
-    bankName = card->bankName;
-    tail = card->number.right(4);
-  }
-  if (booking) {
-    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    if (!date.match(rec.value(QStringLiteral("repay_date"))).hasMatch()) return fail(QStringLiteral("预约日期有误"));
-    if (c->status == QLatin1String("A4")) return fail(QStringLiteral("提前结清处理中"));
-    c->status = QStringLiteral("A1");
-    c->repayAble = 0;
-    c->repayDesc = QStringLiteral("您已预约银行代扣，暂不能在线还款");
-    c->bookDate = rec.value(QStringLiteral("repay_date"));
-    c->bookCents = BillsState::settlement(*c).total();
-    c->bookBank = bankName;
-    c->bookCard4 = tail;
-    return ok(QStringLiteral("预约成功"));
-  }
-  if (c->payOn != QJsonValue(true)) return fail(c->payMsg);
+// Pays chosen instalments or the whole settlement: a payment order for the
+// stand-in kit, behind the trade password.
+QByteArray SandboxServer::answerRepayment(const Recorded& rec) {
+  const ContractCall call = contractCall(rec);
+  if (!call.customer) return call.refusal;
+  if (const QByteArray refused = tradePasswordRefusal(rec, *call.customer); !refused.isEmpty()) return refused;
+  if (!call.contract) return call.refusal;
+  const Contract& c = *call.contract;
+  const CardChoice choice = cardChoice(rec, call.userId, call.application->orderId);
+  if (!choice.refusal.isEmpty()) return fail(choice.refusal);
+  if (c.payOn != QJsonValue(true)) return fail(c.payMsg);
   const bool settle = rec.value(QStringLiteral("repay_method")) == QLatin1String("A1");
   const QStringList plans = rec.value(QStringLiteral("plan_ids")).split(QLatin1Char(','), Qt::SkipEmptyParts);
   if (!settle && plans.isEmpty()) return fail(QStringLiteral("请选择还款期数"));
+  const QString tail = choice.card ? choice.card->number.right(4) : choice.newNumber.right(4);
   QString orderNo;
-  const QString payObject = openPaymentOrder(userId, c->id, plans, settle, tail, &orderNo);
-  if (!newNumber.isEmpty()) {
-    // Bound once the provider reports the order paid.
-    BillsState::Order& o = b.orders[orderNo];
-    o.newCardBank = newBank;
-    o.newCardNumber = newNumber;
-    o.newCardMobile = newMobile;
-  }
+  const QString payObject = openPaymentOrder(call.userId, call.application->orderId, plans, settle, tail, &orderNo);
+  // A new card is bound once the provider reports the order paid.
+  BillsState::Order& o = bills().orders[orderNo];
+  o.cardId = choice.card ? choice.card->id : QString();
+  o.newCardBank = choice.newBank;
+  o.newCardNumber = choice.newNumber;
+  o.newCardMobile = choice.newMobile;
   return ok(QStringLiteral("成功"), {{QStringLiteral("payObject"), payObject}, {QStringLiteral("orderNo"), orderNo}});
+}
+
+// Books a bank withholding of the whole settlement for a date, behind the
+// trade password, on a card of the customer's, which becomes the contract's
+// default card.
+QByteArray SandboxServer::answerRepaymentOrder(const Recorded& rec) {
+  const ContractCall call = contractCall(rec);
+  if (!call.customer) return call.refusal;
+  if (const QByteArray refused = tradePasswordRefusal(rec, *call.customer); !refused.isEmpty()) return refused;
+  if (!call.contract) return call.refusal;
+  Contract& c = *call.contract;
+  const CardChoice choice = cardChoice(rec, call.userId, call.application->orderId);
+  if (!choice.refusal.isEmpty()) return fail(choice.refusal);
+  if (!choice.card) return fail(QStringLiteral("请先绑定该银行卡"));
+  static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+  if (!date.match(rec.value(QStringLiteral("repay_date"))).hasMatch()) return fail(QStringLiteral("预约日期有误"));
+  if (c.status == QLatin1String("A4")) return fail(QStringLiteral("提前结清处理中"));
+  if (c.status == QLatin1String("A1")) return fail(QStringLiteral("该合同已预约银行代扣"));
+  c.bookWithholding(rec.value(QStringLiteral("repay_date")), choice.card->id);
+  setDebitCard(call.userId, call.application->orderId, choice.card->id);
+  return ok(QStringLiteral("预约成功"));
 }
 
 // The outcome the payment kit reported to the app.
@@ -585,33 +457,32 @@ QByteArray SandboxServer::answerMeBankCardInfoAdd(const Recorded& rec) {
 QByteArray SandboxServer::answerMeMonthBill(const Recorded& rec) {
   const Customer* customer = customerByUi(rec);
   if (!customer) return notLoggedIn();
-  const QString userId = QString::number(customer->id);
-  BillsState::Account& account = bills().accounts[userId];
   QJsonArray bills, overdue;
   qint64 totalFee = 0;
   int checked = 0;
   bool anyDue = false;
-  for (const auto& c : account.contracts) {
+  for (const ApplicationRecord* a : grantedOf(QString::number(customer->id))) {
+    const Contract& c = *a->contract;
     int tenor = 0;
     bool nextTaken = false;
-    for (const auto& p : c.plans) {
+    for (const Plan& p : c.plans) {
       ++tenor;
       QJsonObject o{{QStringLiteral("plan_id"), p.id},
-                    {QStringLiteral("buz_name"), c.buzName},
+                    {QStringLiteral("buz_name"), productName(a->buzType)},
                     {QStringLiteral("plan_tenor"), QString::number(tenor)},
-                    {QStringLiteral("tenor"), QString::number(c.plans.size())},
-                    {QStringLiteral("repay_day"), c.repayDay},
+                    {QStringLiteral("tenor"), a->tenor},
+                    {QStringLiteral("repay_day"), a->repayDay},
                     {QStringLiteral("current_payment"), money(p.cents)},
                     {QStringLiteral("status"), p.status},
                     {QStringLiteral("payment_date"), p.date}};
-      if (p.unpaid() && p.overdueDays > 0) {
+      if (p.overdue()) {
         o.insert(QStringLiteral("overdue"), QString::number(p.overdueDays));
         o.insert(QStringLiteral("overdue_fee"), p.overdueFeeCents ? money(p.overdueFeeCents) : QJsonValue());
         o.insert(QStringLiteral("checked"), true);
         overdue.append(o);
         totalFee += p.cents + p.overdueFeeCents;
         ++checked;
-      } else if (!nextTaken && p.status != QLatin1String("A3")) {
+      } else if (!nextTaken && p.unpaid()) {
         bills.append(o);
         nextTaken = true;
         anyDue = anyDue || p.unpaid();
@@ -632,57 +503,52 @@ QByteArray SandboxServer::answerMeMonthBill(const Recorded& rec) {
 QByteArray SandboxServer::answerMeContractBill(const Recorded& rec) {
   const Customer* customer = customerByUi(rec);
   if (!customer) return notLoggedIn();
-  const QString userId = QString::number(customer->id);
-  BillsState::Account& account = bills().accounts[userId];
   QJsonArray rows;
-  for (const auto& c : account.contracts) {
-    if (!BillsState::isRepaying(c)) continue;
+  for (const ApplicationRecord* a : grantedOf(QString::number(customer->id))) {
+    const Contract& c = *a->contract;
+    if (!c.isRepaying()) continue;
     int paid = 0;
-    for (const auto& p : c.plans)
+    for (const Plan& p : c.plans)
       if (!p.unpaid()) ++paid;
-    const qint64 monthPay = c.plans.isEmpty() ? 0 : c.plans.first().cents;
-    rows.append(QJsonObject{{QStringLiteral("contract_id"), c.id},
+    const QString prepay = c.prepayFlag.toVariant().toString();
+    rows.append(QJsonObject{{QStringLiteral("contract_id"), a->orderId},
                             {QStringLiteral("status"), c.status == QLatin1String("A1") ? "A1" : "A0"},
-                            {QStringLiteral("buz_name"), c.buzName},
-                            {QStringLiteral("deal_time"), c.dealTime},
-                            {QStringLiteral("repay_day"), c.repayDay},
-                            {QStringLiteral("month_pay"), money(monthPay)},
+                            {QStringLiteral("buz_name"), productName(a->buzType)},
+                            {QStringLiteral("deal_time"), a->dealTime},
+                            {QStringLiteral("repay_day"), a->repayDay},
+                            {QStringLiteral("month_pay"), money(amountCents(a->monthPay))},
                             {QStringLiteral("current_tenor"), paid},
-                            {QStringLiteral("tenor"), c.plans.size()},
-                            {QStringLiteral("prepay_flag"), c.prepayFlag.toVariant().toString()},
-                            {QStringLiteral("prepay_desc"), c.prepayFlag.toVariant().toString() == QLatin1String("0")
-                                                                ? QStringLiteral("该合同暂不支持提前还款")
-                                                                : QString()}});
+                            {QStringLiteral("tenor"), a->tenor.toInt()},
+                            {QStringLiteral("prepay_flag"), prepay},
+                            {QStringLiteral("prepay_desc"),
+                             prepay == QLatin1String("0") ? QStringLiteral("该合同暂不支持提前还款") : QString()}});
   }
   return ok(QStringLiteral("成功"), {{QStringLiteral("bills"), rows}});
 }
 
-// The older bills screens: one contract's plan.
+// The older bills screens: one contract's plan. The cash loan is "A002" there.
 QByteArray SandboxServer::answerMePlanBill(const Recorded& rec) {
-  BillsState& b = bills();
-  const Customer* customer = customerByUi(rec);
-  if (!customer) return notLoggedIn();
-  const QString userId = QString::number(customer->id);
-  const BillsState::Contract* c = b.contract(userId, rec.value(QStringLiteral("contract_id")));
-  if (!c) return fail(QStringLiteral("合同不存在"));
+  const ContractCall call = contractCall(rec);
+  if (!call.contract) return call.refusal;
+  const ApplicationRecord& a = *call.application;
   QJsonArray plans;
   int tenor = 0;
-  for (const auto& p : c->plans)
+  for (const Plan& p : call.contract->plans)
     plans.append(QJsonObject{{QStringLiteral("plan_id"), p.id},
                              {QStringLiteral("plan_tenor"), QString::number(++tenor)},
                              {QStringLiteral("current_payment"), money(p.cents)},
                              {QStringLiteral("payment_date"), p.date},
                              {QStringLiteral("status"), p.status},
-                             {QStringLiteral("is_overdue"), p.unpaid() && p.overdueDays > 0 ? "1" : "0"}});
-  const bool cash = c->buzName.contains(QStringLiteral("现金"));
+                             {QStringLiteral("is_overdue"), p.overdue() ? "1" : "0"}});
+  const QString buzType = a.buzType == QLatin1String("B001") ? QStringLiteral("A002") : a.buzType;
   return ok(QStringLiteral("成功"),
-            {{QStringLiteral("bill"), QJsonObject{{QStringLiteral("contract_id"), c->id},
-                                                  {QStringLiteral("direct_to"), c->directTo},
-                                                  {QStringLiteral("buz_type"), cash ? "A002" : "A001"},
-                                                  {QStringLiteral("amount"), money(c->amountCents)},
-                                                  {QStringLiteral("tenor"), c->plans.size()},
-                                                  {QStringLiteral("repay_day"), c->repayDay},
-                                                  {QStringLiteral("deal_time"), c->dealTime},
+            {{QStringLiteral("bill"), QJsonObject{{QStringLiteral("contract_id"), a.orderId},
+                                                  {QStringLiteral("direct_to"), call.contract->directTo},
+                                                  {QStringLiteral("buz_type"), buzType},
+                                                  {QStringLiteral("amount"), money(amountCents(a.amount))},
+                                                  {QStringLiteral("tenor"), a.tenor.toInt()},
+                                                  {QStringLiteral("repay_day"), a.repayDay},
+                                                  {QStringLiteral("deal_time"), a.dealTime},
                                                   {QStringLiteral("bills"), plans}}}});
 }
 

@@ -124,9 +124,10 @@ struct SandboxServer::CardsState {
   int nextCard = 3201;
 
   CardsState() {
-    // 张伟: his four contracts debited from two of his three cards (the
-    // third carries the booked withholding of the cash loan); the others
-    // have no card. Every number passes the Luhn check.
+    // 张伟: his four contracts in repayment debited from two of his three
+    // cards (the cash loan's withholding is booked on its default card, the
+    // second), the third a card no contract uses; the others have no card.
+    // Every number passes the Luhn check.
     auto card = [](const char* id, const char* bank, const char* number) {
       return BankCard{QString::fromLatin1(id), QString::fromLatin1(bank), bankNameOf(QString::fromLatin1(bank)),
                       QString::fromLatin1(number), QString::fromLatin1(kZhangMobile)};
@@ -182,6 +183,10 @@ const SandboxServer::BankCard* SandboxServer::debitCardOf(const QString& userId,
   if (it == cards().accounts.constEnd() || it->cards.isEmpty()) return nullptr;
   if (const BankCard* c = CardsState::cardOf(*it, it->debit.value(contractId))) return c;
   return &it->cards.first();
+}
+
+void SandboxServer::setDebitCard(const QString& userId, const QString& contractId, const QString& cardId) {
+  cards().accounts[userId].debit.insert(contractId, cardId);
 }
 
 SandboxServer::BankCard SandboxServer::bindCard(const QString& userId, const QString& bankCode, const QString& number,
@@ -260,7 +265,7 @@ QByteArray SandboxServer::answerMeBankCardDefaultSet(const Recorded& rec) {
     if (k.id != contractId) continue;
     if (cardId != bankOld) return fail(QStringLiteral("原默认银行卡不符，请刷新后重试"));
     if (!CardsState::cardOf(a, bankNew)) return fail(QStringLiteral("银行卡不存在"));
-    a.debit.insert(contractId, bankNew);
+    setDebitCard(userId, contractId, bankNew);
     return ok(QStringLiteral("默认银行卡更换成功"));
   }
   return fail(QStringLiteral("合同不存在"));

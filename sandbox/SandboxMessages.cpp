@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include "sandbox/SandboxAnswers.h"
+#include "sandbox/SandboxPages.h"
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
@@ -91,7 +92,8 @@ struct SandboxServer::MessagesState {
       n.id = QString::number(base + 50 + 18 - i);
       n.contentType = i % 3 == 0 ? QStringLiteral("A0") : i % 3 == 1 ? QStringLiteral("A1") : QStringLiteral("A2");
       n.content = i == 0 ? kLongText : texts.at(i % texts.size());
-      n.page = n.contentType == QLatin1String("A1") ? QStringLiteral("notice.html") : QString();
+      // A web-page notice opens a page of its own.
+      n.page = n.contentType == QLatin1String("A1") ? QStringLiteral("notice_%1.html").arg(n.id) : QString();
       n.time = QStringLiteral("2026-03-%1").arg(27 - i, 2, 10, QLatin1Char('0'));
       n.read = i >= 5;
       b.notices.append(n);
@@ -127,6 +129,14 @@ void SandboxServer::markMessagesRead(const QString& userId) {
   MessagesState::Box& box = messages().box(userId);
   for (auto& m : box.messages) m.read = true;
   for (auto& n : box.notices) n.read = true;
+}
+
+std::optional<PageContent> SandboxServer::noticePage(const QString& name) const {
+  if (!m_messages || !name.startsWith(QLatin1String("notice_"))) return std::nullopt;
+  for (const MessagesState::Box& box : std::as_const(m_messages->boxes))
+    for (const MessagesState::Notice& n : box.notices)
+      if (n.page == name) return PageContent{"text/html; charset=utf-8", noticePageHtml(n.content, n.time)};
+  return std::nullopt;
 }
 
 // Opening a notice needs no login: it only counts as read for a customer.

@@ -99,14 +99,6 @@ const QHash<QString, QByteArray>& htmlPages() {
                                                      "<li>提交申请并预约门店，携带本人身份证到店办理。</li>\n"
                                                      "<li>审核通过后放款，按期还款即可。</li></ol>\n"
                                                      "<p>为了您的账户安全，建议开启手势密码。</p>")},
-      {QStringLiteral("notice.html"),
-       htmlPage(
-           "活动公告",
-           "<h1>端午节客服时间调整公告</h1>\n"
-           "<p>尊敬的客户：</p>\n"
-           "<p>端午节假期期间（6月20日至6月22日），客服热线服务时间调整为 10:00-17:00，在线还款服务照常进行。</p>\n"
-           "<p>节日期间到期的账单请按时还款，祝您节日愉快！</p>\n"
-           "<p class=\"note\">2015年6月15日</p>")},
       {QStringLiteral("company.html"),
        htmlPage("Corvel介绍",
                 "<h1>关于我们</h1>\n"
@@ -142,6 +134,24 @@ std::optional<PageContent> sandboxPage(const QString& name) {
   if (auto loans = loans::loansPage(name)) return loans;
   if (auto icon = bankIconPage(name)) return icon;
   return std::nullopt;
+}
+
+QByteArray noticePageHtml(const QString& title, const QString& date) {
+  static const QHash<QString, QString> texts = {
+      {QStringLiteral("Vurav全新上线，门店预约更便捷"),
+       QStringLiteral("<p>Vurav现已支持在App内预约合作门店：选择产品、所在区域与到店日期，"
+                      "输入交易密码即可完成预约，门店顾问将在1个工作日内与您联系。</p>\n"
+                      "<p>预约成功后，可在“我的账户 - 我的申请”中查看预约详情或取消预约。</p>")},
+      {QStringLiteral("还款方式新增银行代扣，操作指南请查看详情"),
+       QStringLiteral("<ol><li>进入“我的账单”，选择合同并点击“提前结清”。</li>\n"
+                      "<li>选择“预约银行代扣”，选择扣款日期与银行卡。</li>\n"
+                      "<li>输入交易密码完成预约；所选银行卡将成为该合同的默认扣款银行卡。</li></ol>")},
+  };
+  const QString body =
+      QStringLiteral("<h1>%1</h1>\n%2\n<p class=\"note\">发布日期：%3</p>")
+          .arg(title.toHtmlEscaped(), texts.value(title, QStringLiteral("<p>详情请咨询客服热线 400-820-1234。</p>")),
+               date.toHtmlEscaped());
+  return htmlPage(title.toUtf8().constData(), body.toUtf8().constData());
 }
 
 QString staticResourcePage(const QString& key) {

@@ -19,6 +19,9 @@ std::optional<PageContent> sandboxPage(const QString& name);
 // or an empty string for an unknown key.
 QString staticResourcePage(const QString& key);
 
+// The page of a web-page notice: its title, its date and what it tells.
+QByteArray noticePageHtml(const QString& title, const QString& date);
+
 // A bank's icon, "bank_<code>.png" (SandboxCards.cpp), or nothing.
 std::optional<PageContent> bankIconPage(const QString& name);
 

@@ -304,6 +304,7 @@ SandboxServer::Reply SandboxServer::pageAnswer(const QString& name) const {
   const auto up = m_uploads.constFind(name);
   if (up != m_uploads.constEnd()) return {false, 200, up->first, up->second};
   if (const auto page = sandboxPage(name)) return {false, 200, page->mimeType, page->body};
+  if (const auto page = noticePage(name)) return {false, 200, page->mimeType, page->body};
   return {false, 404, "text/html; charset=utf-8",
           "<html><head><title>404 Not Found</title></head><body><h1>404 Not Found</h1></body></html>\n"};
 }

@@ -18,8 +18,10 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "sandbox/SandboxCustomers.h"
+#include "sandbox/SandboxPages.h"
 
 class QHttpServerRequest;
 class QTcpSocket;
@@ -42,6 +44,7 @@ struct Recorded {
 class SandboxHttpFront;
 struct ApplicationBook;
 struct ApplicationRecord;
+struct Contract;
 
 class SandboxServer : public QObject {
   Q_OBJECT
@@ -152,6 +155,8 @@ class SandboxServer : public QObject {
   void resetState();
 
   // ---- loan applications (SandboxApplications.cpp) ----
+  // A customer's applications and the contracts of the granted ones are one
+  // book (SandboxBook.h): a contract's id is its application's order id.
   // `MeApply` answers pages of this many applications.
   static constexpr int kApplicationPageSize = 7;
   // The status of an order ("" when there is none) and the reason texts
@@ -272,7 +277,7 @@ class SandboxServer : public QObject {
   QByteArray answerAbout(const Recorded& rec) const;
   QByteArray answerUpload(const Recorded& rec);
   QByteArray answerMeApply(const Recorded& rec) const;
-  QByteArray answerMeApplyDetail(const Recorded& rec) const;
+  QByteArray answerMeApplyDetail(const Recorded& rec);
   QByteArray answerMeApplyCancel(const Recorded& rec);
   void seedApplications();
   // A customer's applications, newest first: bookings, then the seeded history.
@@ -287,6 +292,8 @@ class SandboxServer : public QObject {
 
   struct MessagesState;
   MessagesState& messages();
+  // The page of a web-page notice listed by `ActivityNotice` ("notice_<id>.html").
+  std::optional<PageContent> noticePage(const QString& name) const;
   QByteArray answerActivityNoticeDetail(const Recorded& rec);
   QByteArray answerMessageCenter(const Recorded& rec);
   QByteArray answerActivityNotice(const Recorded& rec);
@@ -312,6 +319,8 @@ class SandboxServer : public QObject {
   const BankCard* debitCardOf(const QString& userId, const QString& contractId);
   // Binds a card (a number not yet bound) and answers it.
   BankCard bindCard(const QString& userId, const QString& bankCode, const QString& number, const QString& mobile);
+  // Makes a card the one a contract is debited from.
+  void setDebitCard(const QString& userId, const QString& contractId, const QString& cardId);
   // A contract in repayment as the card list shows it (SandboxBills.cpp).
   struct ContractRef {
     QString id, code, product, dealTime;
@@ -319,10 +328,32 @@ class SandboxServer : public QObject {
   QList<ContractRef> repayingContractsOf(const QString& userId);
   // Each contract in repayment with the id of the card it is debited from.
   QList<QPair<ContractRef, QString>> debitedContractsOf(const QString& userId);
+  // A customer's granted applications (those with a contract), in list order.
+  QList<ApplicationRecord*> grantedOf(const QString& userId);
+  // The one lookup of the bills handlers: the customer of a request and the
+  // contract its `contract_id` names, or the refusal a server gives without
+  // them (not logged in, no such contract of this customer).
+  struct ContractCall {
+    const Customer* customer = nullptr;
+    QString userId;
+    ApplicationRecord* application = nullptr;
+    Contract* contract = nullptr;
+    QByteArray refusal;
+  };
+  ContractCall contractCall(const Recorded& rec);
+  // The card a repayment or a booking is made with: a card of the customer's,
+  // or a typed-in number not bound yet (newBank, newNumber, newMobile), or
+  // the refusal (a card id or number that is not the customer's).
+  struct CardChoice {
+    const BankCard* card = nullptr;
+    QString newBank, newNumber, newMobile;
+    QString refusal;
+  };
+  CardChoice cardChoice(const Recorded& rec, const QString& userId, const QString& contractId);
+  QByteArray tradePasswordRefusal(const Recorded& rec, const Customer& customer) const;
 
   struct BillsState;
   BillsState& bills();
-  const BillsState& bills() const;
   QByteArray answerBankList(const Recorded& rec) const;
   QByteArray answerKitNotice(const Recorded& rec);
   QByteArray answerMeContractBillV1(const Recorded& rec);
@@ -330,7 +361,6 @@ class SandboxServer : public QObject {
   QByteArray answerRepaymentInto(const Recorded& rec);
   QByteArray answerRepayment(const Recorded& rec);
   QByteArray answerRepaymentOrder(const Recorded& rec);
-  QByteArray repayOrBook(const Recorded& rec, bool booking);
   QByteArray answerCallBack(const Recorded& rec);
   QByteArray answerMeBankCardInfoAdd(const Recorded& rec);
   QByteArray answerMeMonthBill(const Recorded& rec);

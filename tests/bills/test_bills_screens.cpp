@@ -42,7 +42,7 @@ TEST_F(BillsListTest, RowsFromTheirOwnDataAlsoWhenReused) {
   EXPECT_EQ(vc->numLabel->text(), "您有4个还款中的合同");
   TableViewCell* c = cell(vc->tableView, 0);
   ASSERT_TRUE(c);
-  EXPECT_EQ(c->label(1000)->text(), "手机分期");
+  EXPECT_EQ(c->label(1000)->text(), "Vurav");
   EXPECT_EQ(c->label(1001)->text(), "逾期12天，逾期金额36.50元");
   EXPECT_TRUE(c->label(1001)->isVisible());
   EXPECT_EQ(c->label(1002)->text(), "还款进度1/6");
@@ -176,7 +176,7 @@ class BillDetailsTest : public BillsTest {
 
 TEST_F(BillDetailsTest, RequiredRowsFirstThenTheTickOrder) {
   auto* vc = openBill(kC1);
-  EXPECT_EQ(vc->label1->text(), "手机分期    ￥5999.00");
+  EXPECT_EQ(vc->label1->text(), "Vurav    ￥5999.00");
   EXPECT_EQ(vc->htlabel->text(), "合同编号：HT20250301001");
   EXPECT_TRUE(vc->Tbtn->isVisible());
   EXPECT_TRUE(vc->selectBtn->isSelected());
@@ -287,7 +287,7 @@ TEST_F(BillDetailsTest, BookedAndProcessingViewsNeverStack) {
   ASSERT_TRUE(screens::isOfClass(top(), "QZRecordbankViewController"));
   auto* booking = qobject_cast<QZRecordbankViewController*>(top());
   EXPECT_TRUE(booking->isAready);
-  EXPECT_EQ(booking->mdic["book_bank_card_4"].toText(), "0138");
+  EXPECT_EQ(booking->mdic["book_bank_card_4"].toText(), "2468");
   nav->popViewControllerAnimated(false);
 
   server().answerJson("MePlanBillV1", billAnswer(R"("status":"A4","bills":[])"), 2);
@@ -458,7 +458,7 @@ TEST_F(BillDetailsTest, LoadFailures) {
   ASSERT_TRUE(topAlert());
   EXPECT_EQ(topAlert()->message(), "合同不存在");
   topAlert()->clickButton(0);
-  EXPECT_EQ(vc->label1->text(), "手机分期    ￥5999.00");  // kept
+  EXPECT_EQ(vc->label1->text(), "Vurav    ￥5999.00");  // kept
   server().dropConnection("MePlanBillV1", 1);
   vc->request_MePlanBillV1();
   ASSERT_TRUE(waitUntil([&] { return vc->requestErrorView != nullptr; }));

@@ -110,7 +110,7 @@ TEST_F(CardsTest, RowsShowTheRecordsTexts) {
   EXPECT_EQ(vc->Tarr.size(), 5);
   EXPECT_EQ(vc->titleLabel->text(), "我的银行卡");
   TableViewCell* contract = vc->tableView->cellForRow({0, 0});
-  EXPECT_EQ(contract->label(1000)->text(), "手机分期");
+  EXPECT_EQ(contract->label(1000)->text(), "Vurav");
   EXPECT_EQ(contract->label(1001)->text(), "合同编号:HT20250301001");
   EXPECT_EQ(contract->label(1002)->text(), "2025-03-01");
   EXPECT_EQ(contract->label(1004)->text(), "中国工商银行");

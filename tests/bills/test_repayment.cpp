@@ -431,7 +431,7 @@ TEST_F(RepaymentTest, BackWithinTheSecondAfterAPaidOutcomeStillReloadsTheDetails
 
 // An amount the entry answer wrote as a number goes back with its own text.
 TEST_F(RepaymentTest, TheAmountGoesBackAsTheEntryAnswerWroteIt) {
-  const char* entry = R"({"pay_on":true,"amount":100.00,"id":"301","bank_id":"301","repay_date":"2026-12-20"})";
+  const char* entry = R"({"pay_on":true,"amount":100.00,"id":"3001","bank_id":"3001","repay_date":"2026-12-20"})";
   auto* online = openOnline(entry);
   ASSERT_TRUE(payWithPassword(online));
   EXPECT_EQ(lastField("Repayment", "amount"), "100.00");

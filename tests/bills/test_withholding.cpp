@@ -101,6 +101,19 @@ TEST_F(WithholdingTest, BookingWithAnotherDefaultCardFromTheBillDetails) {
   EXPECT_EQ(details->datadic["book_date"].toText(), proposedDate);
   EXPECT_EQ(details->datadic["book_bank_name"].toText(), "中国建设银行");
   EXPECT_EQ(details->datadic["book_bank_card_4"].toText(), "0138");
+  // The card booked on is the contract's default card now, and the booked
+  // instalments are shown booked, without a check box.
+  EXPECT_EQ(server().defaultCardOf(QString::number(sandbox::kZhangId), kC1), "3003");
+  int booked = 0;
+  for (int row = 0; row < int(details->dataArr.size()); ++row) {
+    if (details->dataArr[row]["status"].toText() != "A1") continue;
+    ++booked;
+    TableViewCell* c = cell(details->tableView, row);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->label(1004)->text(), "预约代扣中");
+    EXPECT_FALSE(c->button(1005) && c->button(1005)->isVisible()) << row;
+  }
+  EXPECT_EQ(booked, 4);
 }
 
 TEST_F(WithholdingTest, DatePickerSendsAPaddedDateAndAPlainRetryAfterATransportFailure) {
@@ -145,13 +158,13 @@ TEST_F(WithholdingTest, DatePickerSendsAPaddedDateAndAPlainRetryAfterATransportF
   ASSERT_TRUE(waitForRequests("RepaymentInto", 4));
   EXPECT_EQ(ownFieldNames(server().requestsFor("RepaymentInto").last()), (QStringList{"repay_method", "contract_id"}));
   ASSERT_TRUE(waitUntil([&] { return vc->datelabel->text() == vc->Zdic["repay_date"].toText(); }));
+  EXPECT_EQ(vc->datelabel->text(), proposed);                                  // the server proposes its date again
   EXPECT_EQ(vc->mDate, QString("%1-03-05").arg(QDate::currentDate().year()));  // stays
   EXPECT_FALSE(SSWaitView::findIn(vc->view()) && SSWaitView::findIn(vc->view())->isVisible());
 
   // The fee sheet's date line follows the last confirmed date.
   vc->dianBtn_();
   EXPECT_EQ(vc->feeSheet->dateLabel->text(), "*以上费用为截至" + vc->mDate + "的计算结果");
-  (void)proposed;
 }
 
 TEST_F(WithholdingTest, ViewModeShowsTheBookingAndSendsNothing) {

@@ -25,7 +25,7 @@ constexpr int kPage = sandbox::SandboxServer::kApplicationPageSize;
 TEST_F(ApplicationsTest, PagingPullDownPullUpToTheLastPageAndBack) {
   openList();
   const QStringList all = server().applicationIds(kZhang);
-  ASSERT_EQ(all.size(), 18);  // three pages
+  ASSERT_EQ(all.size(), 19);  // three pages
   EXPECT_EQ(lastField("MeApply", "status"), "A0");
   EXPECT_EQ(lastField("MeApply", "page"), "1");
   EXPECT_EQ(orderIds(), all.mid(0, kPage));
@@ -40,8 +40,8 @@ TEST_F(ApplicationsTest, PagingPullDownPullUpToTheLastPageAndBack) {
     bool finishedRow;
   } steps[] = {{"down", "1", kPage, false},
                {"up", "2", 2 * kPage, false},
-               {"up", "3", 18, true},
-               {"up", nullptr, 18, true},
+               {"up", "3", 19, true},
+               {"up", nullptr, 19, true},
                {"down", "1", kPage, false}};
   int sent = 1;
   for (const Step& s : steps) {
@@ -87,7 +87,7 @@ TEST_F(ApplicationsTest, FilterChangeAndReappearanceStartAgainAtPageOne) {
     const char* code;
     const char* name;
     int rows;
-  } cases[] = {{1001, "A5", "还款中", 3},
+  } cases[] = {{1001, "A5", "还款中", 4},
                {1002, "A4", "拒绝", 3},
                {1003, "A6", "已还清", 3},
                {1004, "A7", "其它", kPage},
@@ -383,7 +383,7 @@ TEST_F(ApplicationsTest, BookingsMadeOnTheBookingScreenAreListedFirst) {
   loginAs(kZhang);
   ASSERT_TRUE(bookCashLoan(*this, kZhang));
   const QStringList ids = server().applicationIds(kZhang);
-  ASSERT_EQ(ids.size(), 19);
+  ASSERT_EQ(ids.size(), 20);
   openList();
   ASSERT_FALSE(list->fakeData.isEmpty());
   const JsonValue& first = list->fakeData.first();

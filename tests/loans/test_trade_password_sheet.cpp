@@ -280,7 +280,7 @@ class SheetHostsTest : public BookingTest {
   Host open(Kind kind) {
     const auto entry = *lumo::JsonValue::parse(
         R"({"pay_on":true,"amount":"1052.35","bank_name":"中国工商银行","card_no_4":"4567","card_no":"6222020200112345674",
-            "id":"301","bank_id":"301","repay_date":"2026-12-20"})");
+            "id":"3001","bank_id":"3001","repay_date":"2026-12-20"})");
     switch (kind) {
       case Kind::BookingTab:
       case Kind::BookingPushed: {

@@ -12,10 +12,12 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSet>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
 
 #include "sandbox/SandboxCustomers.h"
 #include "sandbox/SandboxLoans.h"
@@ -960,4 +962,269 @@ TEST_F(SandboxTest, RepaidInstalmentsCannotBeChosenAndTheNextOnesArePayable) {
     for (const QString& id : ids) EXPECT_EQ(server.planStatus(id), "A3") << id.toStdString();
     for (const QString& id : chosen()) EXPECT_FALSE(ids.contains(id)) << id.toStdString();
   }
+}
+
+namespace {
+
+// Every page of a paged list ("items" with "totalPages" or "lastPage" counts).
+QList<QJsonObject> allPages(const std::function<QJsonObject(int)>& page) {
+  QList<QJsonObject> items;
+  for (int n = 1;; ++n) {
+    const QJsonObject a = page(n);
+    for (const auto& i : a.value("items").toArray()) items << i.toObject();
+    const int pages = a.contains("totalPages") ? a.value("totalPages").toInt() : a.value("lastPage").toInt();
+    if (n >= pages || n > 20) return items;
+  }
+}
+
+// A money value (a JSON number or text) as cents.
+qint64 cents(const QJsonValue& v) { return qRound64((v.isString() ? v.toString().toDouble() : v.toDouble()) * 100); }
+
+}  // namespace
+
+// One book behind applications and bills: each repaying application is a
+// contract in the bills list (same product, amount, tenor, instalment and
+// repayment day, the order id its contract id), each paid-off one a contract
+// whose instalments are all repaid, and every contract listed is a repaying
+// application; my applications' instalments are the bill's.
+TEST_F(SandboxTest, GrantedApplicationsAreTheContractsOfTheBills) {
+  struct Case {
+    const char* mobile;
+    int repaying, paidOff;
+  } cases[] = {{sandbox::kZhangMobile, 4, 3}, {sandbox::kLiMobile, 1, 0}, {sandbox::kWangMobile, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mobile);
+    const QString ui = server.userIdOf(QString(c.mobile));
+    const QList<QJsonObject> applications = allPages([&](int n) {
+      return call("MeApply", Fields{{"status", "A0"}, {"page", QString::number(n)}}, ui).json();
+    });
+    QMap<QString, QJsonObject> listed;
+    for (const auto& row : call("MeContractBillV1", {}, ui).json().value("bills").toArray())
+      listed.insert(row.toObject().value("contract_id").toString(), row.toObject());
+    QMap<QString, QJsonObject> older;
+    for (const auto& row : call("MeContractBill", {}, ui).json().value("bills").toArray())
+      older.insert(row.toObject().value("contract_id").toString(), row.toObject());
+    int repaying = 0, paidOff = 0;
+    for (const QJsonObject& a : applications) {
+      const QString status = a.value("status").toString(), id = a.value("order_id").toString();
+      if (status != "A5" && status != "A6") continue;
+      SCOPED_TRACE(id.toStdString());
+      (status == "A5" ? repaying : paidOff)++;
+      EXPECT_EQ(listed.contains(id), status == "A5");
+      EXPECT_EQ(older.contains(id), status == "A5");
+      if (status == "A5") {
+        EXPECT_EQ(listed[id].value("buz_name").toString(), a.value("buz_name").toString());
+        EXPECT_EQ(listed[id].value("tenor").toString(), a.value("tenor").toString());
+        EXPECT_EQ(listed[id].value("deal_time").toString(), a.value("deal_time").toString());
+        EXPECT_EQ(cents(older[id].value("month_pay")), cents(a.value("month_pay")));
+        EXPECT_EQ(older[id].value("repay_day").toString(), a.value("repay_day").toString());
+      }
+      const QJsonObject bill = call("MePlanBillV1", Fields{{"contract_id", id}}, ui).json().value("bill").toObject();
+      EXPECT_EQ(bill.value("buz_name").toString(), a.value("buz_name").toString());
+      EXPECT_EQ(cents(bill.value("amount")), cents(a.value("amount")));
+      EXPECT_EQ(bill.value("repay_day").toString(), a.value("repay_day").toString());
+      const QJsonArray instalments = bill.value("bills").toArray();
+      ASSERT_EQ(instalments.size(), a.value("tenor").toString().toInt());
+      EXPECT_EQ(cents(instalments.first().toObject().value("current_payment")), cents(a.value("month_pay")));
+      const QJsonArray plans = call("MeApplyDetail", Fields{{"status", status}, {"order_id", id}}, ui)
+                                   .json()
+                                   .value("apply")
+                                   .toObject()
+                                   .value("plans")
+                                   .toArray();
+      ASSERT_EQ(plans.size(), instalments.size());
+      bool allRepaid = true;
+      for (int i = 0; i < plans.size(); ++i) {
+        const QJsonObject plan = plans[i].toObject(), instalment = instalments[i].toObject();
+        EXPECT_EQ(plan.value("status").toString(), instalment.value("status").toString()) << i;
+        EXPECT_EQ(plan.value("payment_date").toString(), instalment.value("payment_date").toString()) << i;
+        EXPECT_EQ(cents(plan.value("curr_payment")), cents(instalment.value("current_payment"))) << i;
+        allRepaid = allRepaid && instalment.value("status").toString() == "A3";
+      }
+      EXPECT_EQ(allRepaid, status == "A6");
+      listed.remove(id);
+      older.remove(id);
+    }
+    EXPECT_EQ(repaying, c.repaying);
+    EXPECT_EQ(paidOff, c.paidOff);
+    EXPECT_TRUE(listed.isEmpty()) << "contracts without an application: " << listed.keys().join(' ').toStdString();
+    EXPECT_TRUE(older.isEmpty());
+    // The card list's contract rows are repaying applications too.
+    for (const auto& card : itemsOf(call("MeBankCardInfo", {}, ui)))
+      if (card.toObject().value("card_default").toString() == "0") {
+        const QString id = card.toObject().value("contract_id").toString();
+        EXPECT_TRUE(std::any_of(applications.begin(), applications.end(), [&](const QJsonObject& a) {
+          return a.value("order_id").toString() == id && a.value("status").toString() == "A5";
+        })) << id.toStdString();
+      }
+  }
+}
+
+// A booked withholding and a paid settlement leave a bill in the states the
+// seeded ones are in: booked instalments "A1", processing ones "A4", and none
+// of them can be chosen or prepared for repayment. The booking's card becomes
+// the contract's default card, in my bank cards and in the next proposal.
+TEST_F(SandboxTest, LiveBookingsAndSettlementsFollowTheSeededStates) {
+  const QString ui = server.userIdOf(QString(sandbox::kZhangMobile));
+  const QString trade = md5(QString(sandbox::kTradePassword));
+  // The bill and the card a contract shows in my bank cards.
+  auto billOf = [&](const QString& contract) {
+    return call("MePlanBillV1", Fields{{"contract_id", contract}}, ui).json().value("bill").toObject();
+  };
+  auto listedCard = [&](const QString& contract) {
+    for (const auto& card : itemsOf(call("MeBankCardInfo", {}, ui)))
+      if (card.toObject().value("contract_id").toString() == contract) return card.toObject().value("id").toString();
+    return QString();
+  };
+  struct Case {
+    const char* name;
+    const char* contract;
+    std::function<void(const QString&)> act;  // nothing for the seeded states
+    const char* billStatus;
+    const char* rowStatus;  // of every instalment that was open
+  } cases[] = {
+      {"seeded booking", "2024062000789", {}, "A1", "A1"},
+      {"booking on another card", "2025030100123",
+       [&](const QString& contract) {
+         const Answer a = call("RepaymentOrder",
+                               Fields{{"bank_id", "3003"},
+                                      {"card_method", "CM1"},
+                                      {"contract_id", contract},
+                                      {"repay_date", "2025-06-01"},
+                                      {"buypassword", trade},
+                                      {"amount", "1.00"}},
+                               ui);
+         ASSERT_EQ(a.result(), 0) << a.message().toStdString();
+       },
+       "A1", "A1"},
+      {"seeded settlement processing", "2023120800321", {}, "A4", "A4"},
+      {"settlement paid", "2024111500456",
+       [&](const QString& contract) {
+         const Answer paid = call(
+             "Repayment",
+             Fields{{"buypassword", trade}, {"amount", "1.00"}, {"contract_id", contract}, {"repay_method", "A1"}}, ui);
+         ASSERT_EQ(paid.result(), 0) << paid.message().toStdString();
+         postBody(SandboxServer::kKitNoticePath,
+                  formBody({{"order_no", paid.json().value("orderNo").toString()}, {"ret_code", "0000"}}));
+       },
+       "A4", "A4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString contract = QString::fromLatin1(c.contract);
+    if (c.act) {
+      c.act(contract);
+      if (HasFatalFailure()) return;
+    }
+    const QJsonObject bill = billOf(contract);
+    EXPECT_EQ(bill.value("status").toString(), c.billStatus);
+    int rows = 0;
+    for (const auto& p : bill.value("bills").toArray()) {
+      const QJsonObject plan = p.toObject();
+      const QString status = plan.value("status").toString();
+      if (status == "A3") continue;
+      ++rows;
+      EXPECT_TRUE(status == c.rowStatus || status == "A4") << plan.value("plan_id").toString().toStdString();
+      EXPECT_EQ(plan.value("box_able").toString(), "0") << plan.value("plan_id").toString().toStdString();
+      EXPECT_NE(
+          call(
+              "RepaymentInto",
+              Fields{{"repay_method", "A0"}, {"plan_ids", plan.value("plan_id").toString()}, {"contract_id", contract}},
+              ui)
+              .result(),
+          0);
+    }
+    EXPECT_GT(rows, 0);
+    if (QLatin1String(c.billStatus) == QLatin1String("A1")) {
+      // The card it is booked on is the contract's default card.
+      const QString card = listedCard(contract);
+      EXPECT_EQ(card, server.defaultCardOf(ui, contract));
+      const QJsonObject into =
+          call("RepaymentInto", Fields{{"repay_method", "A2"}, {"contract_id", contract}}, ui).json();
+      EXPECT_EQ(into.value("card_no_4").toString(), bill.value("book_bank_card_4").toString());
+      EXPECT_EQ(into.value("bank_name").toString(), bill.value("book_bank_name").toString());
+    } else {
+      EXPECT_EQ(call("RepaymentInto", Fields{{"repay_method", "A2"}, {"contract_id", contract}}, ui).result(),
+                SandboxServer::kResultFailed);
+    }
+  }
+  EXPECT_EQ(listedCard("2025030100123"), "3003");
+}
+
+// A card id or number the customer does not hold is refused, and nothing is
+// paid or booked with another card instead.
+TEST_F(SandboxTest, ACardThatIsNotTheCustomersIsRefused) {
+  const QString zhang = server.userIdOf(QString(sandbox::kZhangMobile));
+  const QString li = server.userIdOf(QString(sandbox::kLiMobile));
+  const Answer bound = call("MeBankCardInfoAdd",
+                            Fields{{"bank_code", "BOC"},
+                                   {"card_no", "6013820000012345679"},
+                                   {"mobile", sandbox::kLiMobile},
+                                   {"randcode", sandbox::kSmsCode},
+                                   {"card_holder", "李娜"}},
+                            li);
+  ASSERT_EQ(bound.result(), 0) << bound.message().toStdString();
+  const QString lisCard = bound.json().value("id").toString();
+  const QString trade = md5(QString(sandbox::kTradePassword));
+  const QString contract = QStringLiteral("2024111500456");
+  struct Case {
+    const char* name;
+    const char* iface;
+    Fields card;
+  } cases[] = {
+      {"unknown id", "Repayment", {{"bank_id", "9999"}, {"card_method", "CM1"}}},
+      {"another customer's card", "Repayment", {{"bank_id", lisCard}, {"card_method", "CM1"}}},
+      {"an own id with another number",
+       "Repayment",
+       {{"bank_id", "3001"}, {"card_method", "CM0"}, {"bank_code", "CMB"}, {"card_no", "6225881234572468"}}},
+      {"booking on another customer's card", "RepaymentOrder", {{"bank_id", lisCard}, {"card_method", "CM1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString before = server.defaultCardOf(zhang, contract);
+    Fields fields = c.card;
+    fields << Fields{{"buypassword", trade}, {"amount", "800.00"}, {"contract_id", contract}};
+    if (QLatin1String(c.iface) == QLatin1String("Repayment"))
+      fields << Fields{{"plan_ids", "P2003"}, {"repay_method", "A0"}};
+    else
+      fields << Fields{{"repay_date", "2025-06-01"}};
+    const Answer a = call(QString::fromLatin1(c.iface), fields, zhang);
+    EXPECT_EQ(a.result(), SandboxServer::kResultFailed);
+    EXPECT_EQ(a.message(), "银行卡不存在，请重新选择");
+    EXPECT_FALSE(a.json().contains("payObject"));
+    EXPECT_EQ(server.defaultCardOf(zhang, contract), before);
+    EXPECT_EQ(call("MePlanBillV1", Fields{{"contract_id", contract}}, zhang)
+                  .json()
+                  .value("bill")
+                  .toObject()
+                  .value("status")
+                  .toString(),
+              "A0");
+  }
+}
+
+// Each web-page notice opens a page of its own, which names it.
+TEST_F(SandboxTest, EachWebPageNoticeOpensItsOwnPage) {
+  const QString ui = server.userIdOf(QString(sandbox::kZhangMobile));
+  const QList<QJsonObject> notices = allPages([&](int n) {
+    return call("ActivityNotice", Fields{{"page", QString::number(n)}}, ui).json();
+  });
+  QSet<QString> addresses;
+  QSet<QByteArray> pages;
+  int webPages = 0;
+  for (const QJsonObject& n : notices) {
+    if (n.value("content_type").toString() != "A1") continue;
+    ++webPages;
+    const QString address = n.value("html_url").toString();
+    const Answer page = get(address);
+    ASSERT_EQ(page.status, 200) << address.toStdString();
+    const QString html = QString::fromUtf8(page.body);
+    EXPECT_TRUE(html.contains(n.value("content").toString())) << address.toStdString();
+    EXPECT_TRUE(html.contains(n.value("publish_time").toString())) << address.toStdString();
+    addresses << address;
+    pages << page.body;
+  }
+  EXPECT_GE(webPages, 2);
+  EXPECT_EQ(addresses.size(), webPages);
+  EXPECT_EQ(pages.size(), webPages);
 }

@@ -293,13 +293,16 @@ TEST_F(SandboxMalformedTest, LargeBodiesAndManyUploadsStayWithinAMemoryBound) {
   // Warm up (first allocations of the HTTP front and the sandbox), then measure.
   upload(picture);
   const qint64 before = residentBytes();
+  // Each picture is within the upload bound: taken.
+  ASSERT_LT(picture.size(), SandboxServer::kUploadBodyLimit);
   for (int i = 0; i < 30; ++i) {
     const RawAnswer a = upload(picture);
-    ASSERT_TRUE(a.status == 200 || a.status == 413) << i;
+    ASSERT_EQ(a.status, 200) << i;
+    ASSERT_EQ(a.result(), 0) << i << ": " << a.body.left(200).toStdString();
   }
-  // One large form body too: answered (or refused) clearly.
+  // One large form body too, past the form bound: refused from its headers.
   const RawAnswer big = once(postForm("Login", "username=" + QByteArray(8 * 1024 * 1024, '1') + "&sign=x"));
-  EXPECT_TRUE(big.status == 200 || big.status == 413) << big.status;
+  EXPECT_EQ(big.status, 413);
   const qint64 grown = residentBytes() - before;
   // 60 MB of pictures went in; what is kept must stay well below that. Under
   // AddressSanitizer freed memory is held back on purpose (its quarantine),
