@@ -223,7 +223,7 @@ void TradePasswordSheet::textfieldstuts() {
 bool TradePasswordSheet::isOpen() const { return m_open && tradepassView && !tradepassView->isHidden(); }
 
 void TradePasswordSheet::hostWillDisappear() {
-  // Taken off its stack (back, or any pop): a failed order stays as it is.
+  // Taken off its stack (back, or any pop): nothing of a failed order goes again.
   auto* nav = m_host->navigationController();
   if (!nav || !nav->viewControllers().contains(m_host)) abandonFailedOrder();
   if (!isOrderPending()) return;

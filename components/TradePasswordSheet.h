@@ -177,8 +177,6 @@ class TradePasswordSheet : public QObject {
   bool isOpen() const;
   bool isChecking() const { return m_checking; }
   bool isOrderPending() const;
-  // An order (or its look-up) sent and not answered yet.
-  bool isOrderOnItsWay() const { return m_inFlight; }
   // The way back while a failed order's panel shows: the host's own back, or
   // the one the sheet adds to a host without one; null otherwise.
   lumo::Button* backButton() const;
