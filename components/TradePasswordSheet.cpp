@@ -142,7 +142,8 @@ void TradePasswordSheet::build() {
 void TradePasswordSheet::place(bool sliding) {
   if (!tradepassView) return;
   m_open = true;
-  m_sent = false;
+  // An order on its way keeps its entry as sent until its answer.
+  if (!m_inFlight) m_sent = false;
   const QRectF full(0, 0, screen::width(), screen::height());
   tradepassView->setBackgroundColor(rgb(0, 0, 0, 0.3));
   tradepassView->show();
@@ -153,6 +154,10 @@ void TradePasswordSheet::place(bool sliding) {
   } else {
     animation::stop(tradepassView, "frame");
     tradepassView->setFrame(full);
+  }
+  if (m_inFlight) {
+    showChecking();
+    return;
   }
   if (tradepassFeild) tradepassFeild->becomeFirstResponder();
 }
@@ -168,12 +173,12 @@ bool TradePasswordSheet::passwordSetOrAsk() {
 }
 
 void TradePasswordSheet::open() {
-  textfieldstuts();
+  if (!m_inFlight) textfieldstuts();
   place(false);
 }
 
 void TradePasswordSheet::openSliding() {
-  textfieldstuts();
+  if (!m_inFlight) textfieldstuts();
   place(true);
 }
 
@@ -218,6 +223,9 @@ void TradePasswordSheet::textfieldstuts() {
 bool TradePasswordSheet::isOpen() const { return m_open && tradepassView && !tradepassView->isHidden(); }
 
 void TradePasswordSheet::hostWillDisappear() {
+  // Taken off its stack (back, or any pop): nothing of a failed order goes again.
+  auto* nav = m_host->navigationController();
+  if (!nav || !nav->viewControllers().contains(m_host)) abandonFailedOrder();
   if (!isOrderPending()) return;
   // Nothing is sent for a screen the customer has left.
   clearDrawing();
@@ -263,9 +271,9 @@ void TradePasswordSheet::textFieldDidChange() {
   loading();
 }
 
-void TradePasswordSheet::loading() {
+void TradePasswordSheet::showChecking() {
   if (tishilabel) tishilabel->setText(QStringLiteral("正在校验..."));
-  if (succeedView) {
+  if (succeedView && !succeedView->hasAnimation(kRotateKey)) {
     succeedView->removeAllAnimations();
     succeedView->removeAllSublayers();
     m_ring = styled(ShapeLayer::arc(QPointF(25, 25), 25, 0, 2 * M_PI, true), 0.8);
@@ -273,6 +281,11 @@ void TradePasswordSheet::loading() {
     succeedView->addAnimation(kRotateKey, LayerAnimation::rotation(0, 2 * M_PI, 1000, LayerAnimation::kForever));
   }
   m_checking = true;
+}
+
+void TradePasswordSheet::loading() {
+  if (succeedView) succeedView->removeAnimation(kRotateKey);  // the ring starts again
+  showChecking();
   if (m_policy.sendDelayMs > 0) {
     cancelOrder();
     m_order = Scheduler::instance().after(m_policy.sendDelayMs, this, [this] {
@@ -298,17 +311,47 @@ void TradePasswordSheet::sendNow() {
     m_checking = false;
     return;
   }
+  send(GloablConfig::md5(text));
+}
+
+void TradePasswordSheet::send(const QString& passwordMd5) {
   m_sent = true;
-  MyRequest* order = m_policy.send ? m_policy.send(GloablConfig::md5(text)) : nullptr;
+  m_retryArmed = false;
+  m_sentMd5 = passwordMd5;
+  MyRequest* order = m_policy.send ? m_policy.send(passwordMd5) : nullptr;
+  m_inFlight = order != nullptr;
   // Sent is committed: leaving the screen does not abandon it.
   if (order) m_host->keepThroughDisappearance(order);
 }
 
 void TradePasswordSheet::retry() {
-  // Only the order that failed goes again, once.
-  if (!m_retryArmed) return;
+  // Only the order that failed goes again, once, and not while an answer is awaited.
+  if (!m_retryArmed || m_inFlight) return;
   m_retryArmed = false;
-  sendNow();
+  if (m_policy.askRecorded) {
+    // The answer was lost, perhaps not the order: the server may have
+    // recorded it. The host looks it up first; recordCheckAnswered goes on.
+    m_check = m_policy.askRecorded();
+    if (m_check) {
+      m_inFlight = true;
+      m_host->keepThroughDisappearance(m_check);
+      return;
+    }
+  }
+  send(m_sentMd5);
+}
+
+void TradePasswordSheet::recordCheckAnswered(bool recorded) {
+  m_check = nullptr;
+  m_inFlight = false;
+  if (!recorded) {
+    send(m_sentMd5);
+    return;
+  }
+  // The recorded order is this one's outcome.
+  m_host->removeErrView(m_host->view());
+  endFailedState();
+  creatsucceed();
 }
 
 // ---------------------------------------------------------------- drawing
@@ -350,8 +393,10 @@ void TradePasswordSheet::succeedSEL() {
 
 void TradePasswordSheet::requestCompleted(MyRequest* request) {
   if (m_policy.touchesWaitOverlay) SSWaitView::removeWaitViewFrom(m_host->view());
+  m_inFlight = false;
   m_retryArmed = false;
   m_host->removeErrView(m_host->view());
+  endFailedState();
   const auto env = Envelope::read(request);
   if (!env) return;  // logged by the envelope; the ring keeps turning
   if (env->ok()) {
@@ -382,11 +427,65 @@ void TradePasswordSheet::requestCompleted(MyRequest* request) {
 
 void TradePasswordSheet::requestFailed() {
   if (m_policy.touchesWaitOverlay) SSWaitView::removeWaitViewFrom(m_host->view());
-  m_retryArmed = true;
+  m_inFlight = false;
   QPointer<TradePasswordSheet> self = this;
   m_host->showRequestErrIn_retry(m_host->view(), [self] {
     if (self) self->retry();
   });
+  m_retryArmed = true;
+  showWayBack();
+}
+
+// ---------------------------------------------------------------- the way back from a failed order
+
+void TradePasswordSheet::showWayBack() {
+  m_panel = m_host->requestErrorView;
+  if (!m_panel) return;
+  // The panel covers the form below the bar and the sheet's dim the bar
+  // itself: the bar comes above both.
+  if (m_host->navigationView) m_host->navigationView->raise();
+  if (!m_host->leftButton && !m_back)
+    m_back = m_host->addLeftBarButton(QStringLiteral("Back---Icon"), QStringLiteral("Back---Icon"),
+                                      [this](Button*) { leaveFailedOrder(); });
+  if (m_back) m_back->show();
+  m_wayBackShown = true;
+  // The panel may go another way too (the answer of another request of the
+  // screen): then the failed order is over as well.
+  View* panel = m_panel;
+  connect(panel, &QObject::destroyed, this, [this, panel] {
+    if (!m_panel || m_panel == panel) endFailedState();
+  });
+}
+
+void TradePasswordSheet::endFailedState() {
+  if (!m_wayBackShown) return;
+  m_wayBackShown = false;
+  m_panel = nullptr;
+  m_retryArmed = false;
+  if (m_back) m_back->hide();
+  // An open sheet dims the bar again.
+  if (isOpen()) tradepassView->raise();
+}
+
+Button* TradePasswordSheet::backButton() const {
+  if (!m_wayBackShown) return nullptr;
+  return m_host->leftButton ? m_host->leftButton.data() : m_back.data();
+}
+
+void TradePasswordSheet::abandonFailedOrder() {
+  m_retryArmed = false;
+  if (m_check) {
+    m_check->clearDelegatesAndCancel();
+    m_check = nullptr;
+    m_inFlight = false;
+  }
+}
+
+void TradePasswordSheet::leaveFailedOrder() {
+  abandonFailedOrder();
+  m_host->removeErrView(m_host->view());
+  endFailedState();
+  goback();
 }
 
 void TradePasswordSheet::alertLeftBtnPressed() {

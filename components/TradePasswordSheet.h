@@ -7,26 +7,35 @@
 //
 // Usage, inside the host screen's viewDidLoad (after BaseViewController's):
 //
+// clang-format off
 //   TradePasswordSheet::Policy p;
-//   p.fromWhere = "0";                                  // "1" online repayment, "2" withholding
-//   p.successText = "预约成功";                          // "交易密码正确" online repayment
-//   p.sendDelayMs = 1000;                               // booking; 0 = send at once (repayment hosts)
+//   p.fromWhere = "0";          // "1" online repayment, "2" withholding
+//   p.successText = "预约成功";  // "交易密码正确" online repayment
+//   p.sendDelayMs = 1000;       // booking; 0 = send at once (repayment hosts)
 //   p.send = [this](const QString& md5) { return request_POSOrder(md5); };  // the started request
-//   p.succeeded = [this] { push my applications / start the payment kit / post "aaaaa" and pop };
-//   sheet = new TradePasswordSheet(this, p);            // owned by the screen
+//   p.askRecorded = [this] { return request_MeApply(); };  // bookings only, see below
+//   p.succeeded = [this] { /* push my applications / start the payment kit / post "aaaaa" and pop */ };
+//   sheet = new TradePasswordSheet(this, p);  // owned by the screen
 //
 // The host forwards to the sheet:
-//   - its request's completion:  sheet->requestCompleted(request);
-//   - its request's failure:     sheet->requestFailed();   (network-error panel, retry = same password)
+//   - its order's completion:  sheet->requestCompleted(request);
+//   - its order's failure:     sheet->requestFailed();  (network-error panel, retry = same password)
+//   - its look-up's answer:    sheet->recordCheckAnswered(listed);  (false for a failure)
 //   - its question-dialog answers, after the base screen's:
-//       void alertLeftBtnPressed() override { BaseViewController::alertLeftBtnPressed(); sheet->alertLeftBtnPressed();
-//       } void alertRightBtnPressed() override { BaseViewController::alertRightBtnPressed();
-//       sheet->alertRightBtnPressed(); }
-//   - its viewWillDisappear: sheet->hostWillDisappear();
+//       void alertLeftBtnPressed() override {
+//         BaseViewController::alertLeftBtnPressed();
+//         sheet->alertLeftBtnPressed();
+//       }
+//       void alertRightBtnPressed() override {
+//         BaseViewController::alertRightBtnPressed();
+//         sheet->alertRightBtnPressed();
+//       }
+//   - its viewWillDisappear:   sheet->hostWillDisappear();
 // and opens the sheet with sheet->open() (or openSliding() for the online
 // repayment's own opening). A host's own question dialog sets sheet->biaozhi
 // first (2 = "去设置" of the no-trade-password question: the sheet pushes the
 // set screen with the policy's fromWhere).
+// clang-format on
 //
 // States: closed (hidden), open (typing), checking (ring turning, keyboard
 // away, for the booking an order pending for sendDelayMs) and success (circle
@@ -47,6 +56,9 @@
 //     sheet opens again, and the order is not cancelled when the host goes
 //     out of view (a tab switch, a pushed screen): its answer is applied as
 //     usual;
+//   - an order on its way is answered before another can go: opening the
+//     sheet meanwhile (the notification "name") shows it checking, and the
+//     entry takes nothing;
 //   - result 0: circle and tick drawn by "strokeEnd" 0->1 in 0.5 s, the
 //     success text, 0.7 s later the sheet closes and the host's step runs;
 //   - result -25: the sheet closes, the server's message goes under the ring,
@@ -56,6 +68,16 @@
 //   - a transport failure: the network-error panel over the screen, the sheet
 //     with its ring stays beneath; the panel's first tap sends the same
 //     password again, further taps send nothing; any answer removes the panel;
+//   - while that panel shows, the host's bar lies above the sheet's dim, so
+//     that back stays in reach; a host without a back of its own (the
+//     booking as a tab's root) gets one, which leaves the failed order (the
+//     panel and the sheet go). Once the host leaves its stack, nothing is
+//     sent again;
+//   - a lost answer may hide an order the server recorded: with askRecorded
+//     set (the bookings) the panel's tap first asks the host to look the
+//     order up; listed, it is the order's outcome (the tick and the host's
+//     step, nothing sent); not listed, or no good answer, the order goes
+//     again;
 //   - an answer that is not JSON: a log line only, the ring keeps turning;
 //   - the notification "name" (trade password set or reset) reopens the sheet
 //     empty on every live host; a host not on display gets no keyboard.
@@ -102,6 +124,10 @@ class TradePasswordSheet : public QObject {
     bool closeClearsLayers = false;
     // Sends the order and answers its started request.
     std::function<MyRequest*(const QString& passwordMd5)> send;
+    // Optional: starts the look-up of an order whose answer was lost and
+    // answers the started request; the host reports what it found through
+    // recordCheckAnswered().
+    std::function<MyRequest*()> askRecorded;
     std::function<void()> succeeded;
   };
 
@@ -140,6 +166,9 @@ class TradePasswordSheet : public QObject {
   // From the host.
   void requestCompleted(MyRequest* request);
   void requestFailed();
+  // The look-up of a lost order answered: listed (the server recorded it), or
+  // not listed / failed (false).
+  void recordCheckAnswered(bool recorded);
   void alertLeftBtnPressed();
   void alertRightBtnPressed();
   void hostWillDisappear();
@@ -148,6 +177,9 @@ class TradePasswordSheet : public QObject {
   bool isOpen() const;
   bool isChecking() const { return m_checking; }
   bool isOrderPending() const;
+  // The way back while a failed order's panel shows: the host's own back, or
+  // the one the sheet adds to a host without one; null otherwise.
+  lumo::Button* backButton() const;
   int shownDotCount() const;
   QString typedText() const;
   lumo::ShapeLayerPtr ringLayer() const { return m_ring; }
@@ -165,7 +197,16 @@ class TradePasswordSheet : public QObject {
   void clearDrawing();
   void cancelOrder();
   void sendNow();
+  void send(const QString& passwordMd5);
   void retry();
+  void showChecking();
+  // The failed order's panel: the bar above it, a back where there is none.
+  void showWayBack();
+  void endFailedState();
+  // The tab root's back: the failed order is left, back to the form.
+  void leaveFailedOrder();
+  // Nothing of a failed order is sent again; a look-up under way is dropped.
+  void abandonFailedOrder();
   void showDots(int n);
   void textFieldDidChange();
   bool shouldChange(int start, int length, const QString& replacement) const;
@@ -181,4 +222,13 @@ class TradePasswordSheet : public QObject {
   bool m_sent = false;
   // The last order failed in transport and the panel's tap may send it again.
   bool m_retryArmed = false;
+  // The order (or its look-up) went out and its answer has not come.
+  bool m_inFlight = false;
+  // The password digest of the last order: the panel's tap sends it again.
+  QString m_sentMd5;
+  QPointer<MyRequest> m_check;
+  QPointer<lumo::View> m_panel;
+  QPointer<lumo::Button> m_back;
+  // The bar lies above the failed order's panel and the sheet.
+  bool m_wayBackShown = false;
 };

@@ -94,12 +94,18 @@ void BaseViewController::titile_AndLeftbtnSelectimage_AndLeftbtnimage(const QStr
                                                                       const QString& normal) {
   titilelabel(title);
   if (!navigationView) return;
+  leftButton = addLeftBarButton(selected, normal, [this](Button* s) { leftBtnPressed(s); });
+}
+
+Button* BaseViewController::addLeftBarButton(const QString& selected, const QString& normal,
+                                             std::function<void(Button*)> tapped) {
+  if (!navigationView) return nullptr;
   auto* b = new Button(QRectF(5, 25, 34, 34), navigationView);
   b->setImageInsets(QMargins(5, 5, 5, 5));
   b->setImage(images::named(normal), Button::Normal);
   b->setImage(images::named(selected), Button::Highlighted);
-  b->setOnTap([this](Button* s) { leftBtnPressed(s); });
-  leftButton = b;
+  b->setOnTap(std::move(tapped));
+  return b;
 }
 
 void BaseViewController::titile_AndRightbtnSelectimage_AndRightbtnimage(const QString& title, const QString& selected,

@@ -43,6 +43,10 @@ class BaseViewController : public lumo::ViewController {
       const QString& rightNormal);
   virtual void leftBtnPressed(lumo::Button* sender);
   virtual void rightBtnPressed(lumo::Button* sender);
+  // The bar's left button alone (at 5,25, 34x34, images inset by 5), with
+  // its own action; the builders above give it leftBtnPressed.
+  lumo::Button* addLeftBarButton(const QString& selected, const QString& normal,
+                                 std::function<void(lumo::Button*)> tapped);
 
   // Block dialog.
   void leftNSthring_rightNSthring_title_View_topblock_bottomblock(const QString& first, const QString& second,

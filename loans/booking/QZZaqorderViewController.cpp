@@ -1,5 +1,7 @@
 #include "loans/booking/QZZaqorderViewController.h"
 
+#include <QDate>
+
 #include "components/AreaPickerPanel.h"
 #include "components/CancelButton.h"
 #include "components/DatePickerPanel.h"
@@ -9,6 +11,7 @@
 #include "core/GloablConfig.h"
 #include "core/LoginGate.h"
 #include "core/SSWaitView.h"
+#include "loans/applications/ApplicationStatus.h"
 #include "loans/applications/QZMyapplyViewController.h"
 #include "loans/booking/PartnerStoreMap.h"
 #include "platform/foundation/Scheduler.h"
@@ -152,6 +155,7 @@ void QZZaqorderViewController::viewDidLoad() {
   p.successText = QStringLiteral("预约成功");
   p.sendDelayMs = 1000;
   p.send = [this](const QString& md5) { return request_POSOrder(md5); };
+  p.askRecorded = [this] { return request_MeApply(); };
   p.succeeded = [this] { succeeded(); };
   sheet = new TradePasswordSheet(this, p);
 
@@ -303,7 +307,8 @@ MyRequest* QZZaqorderViewController::request_POSOrder(const QString& passwordMd5
   r->addPostValue_forKey(buzType(), QStringLiteral("buz_type"));
   r->addPostValue_forKey(area().cityId(), QStringLiteral("city_code"));
   r->addPostValue_forKey(area().districtId(), QStringLiteral("area_code"));
-  r->addPostValue_forKey(dates().plainDateText(), QStringLiteral("order_time"));
+  m_orderTime = dates().plainDateText();
+  r->addPostValue_forKey(m_orderTime, QStringLiteral("order_time"));
   r->addPostValue_forKey(passwordMd5, QStringLiteral("buypassword"));
   r->startAsynchronous();
   return r;
@@ -312,6 +317,46 @@ MyRequest* QZZaqorderViewController::request_POSOrder(const QString& passwordMd5
 void QZZaqorderViewController::request_POSOrder_Completed(MyRequest* request) { sheet->requestCompleted(request); }
 
 void QZZaqorderViewController::request_POSOrder_Error(MyRequest*) { sheet->requestFailed(); }
+
+MyRequest* QZZaqorderViewController::request_MeApply() {
+  // No waiting overlay: the sheet's ring turns under the network-error panel.
+  MyRequest* r = newRequest(QStringLiteral("MeApply"), &QZZaqorderViewController::request_MeApply_Completed,
+                            &QZZaqorderViewController::request_MeApply_Error);
+  r->addPostValue_forKey(applications::filter(0).code, QStringLiteral("status"));  // all applications
+  r->addPostValue_forKey(QStringLiteral("1"), QStringLiteral("page"));
+  r->startAsynchronous();
+  return r;
+}
+
+void QZZaqorderViewController::request_MeApply_Completed(MyRequest* request) {
+  sheet->recordCheckAnswered(listsTheOrder(request));
+}
+
+void QZZaqorderViewController::request_MeApply_Error(MyRequest*) { sheet->recordCheckAnswered(false); }
+
+namespace {
+// A day written as year-month-day numbers, with or without leading zeros.
+QDate dayOf(const QString& text) {
+  const QStringList parts = text.trimmed().split(QLatin1Char('-'));
+  if (parts.size() != 3) return QDate();
+  bool y = false, m = false, d = false;
+  const QDate day(parts[0].toInt(&y), parts[1].toInt(&m), parts[2].toInt(&d));
+  return y && m && d ? day : QDate();
+}
+}  // namespace
+
+bool QZZaqorderViewController::listsTheOrder(MyRequest* request) const {
+  // Silent whatever the answer: one that says nothing sends the order again.
+  const auto env = Envelope::read(request);
+  if (!env || !env->ok()) return false;
+  const QDate ordered = dayOf(m_orderTime);
+  if (!ordered.isValid()) return false;
+  for (const JsonValue& a : env->body["items"].elements())
+    if (a["status"].toText() == QLatin1String("A1") && a["buz_type"].toText() == buzType() &&
+        dayOf(a["order_time"].toText()) == ordered)
+      return true;
+  return false;
+}
 
 void QZZaqorderViewController::succeeded() {
   if (auto* nav = navigationController()) nav->pushViewController(new QZMyapplyViewController, true);

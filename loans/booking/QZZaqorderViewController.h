@@ -86,6 +86,11 @@ class QZZaqorderViewController : public BaseViewController {
   MyRequest* request_POSOrder(const QString& passwordMd5);
   void request_POSOrder_Completed(MyRequest* request);
   void request_POSOrder_Error(MyRequest* request);
+  // Before a booking whose answer was lost is sent again: the first page of
+  // all the customer's applications, which lists it when the server booked it.
+  MyRequest* request_MeApply();
+  void request_MeApply_Completed(MyRequest* request);
+  void request_MeApply_Error(MyRequest* request);
 
   void alertLeftBtnPressed() override;
   void alertRightBtnPressed() override;
@@ -101,6 +106,10 @@ class QZZaqorderViewController : public BaseViewController {
  private:
   lumo::Label* formRow(double y, const QString& caption, lumo::Button** button);
   void succeeded();
+  // Whether an answer of my applications lists the last order as booked.
+  bool listsTheOrder(MyRequest* request) const;
   Mode m_mode = Mode::CashLoan;
+  // The day the last order booked, as sent.
+  QString m_orderTime;
   QString m_introduction;
 };

@@ -10,6 +10,7 @@
 #include "core/SSWaitView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/PaymentKit.h"
+#include "platform/network/HttpClient.h"
 #include "tests/loans/BookingFixture.h"
 
 using namespace lumo;
@@ -252,7 +253,7 @@ TEST_F(SheetTest, NameReopensTheSheetOnEveryLiveHostWithTheKeyboardOnlyOnTheVisi
 // The sheet on each of its hosts, open and waiting for the password.
 class SheetHostsTest : public BookingTest {
  protected:
-  enum class Kind { BookingTab, BookingPushed, OnlineRepayment, Withholding };
+  enum class Kind { BookingTab, BookingPushed, BookingCash, OnlineRepayment, Withholding };
   struct Host {
     BaseViewController* screen = nullptr;
     TradePasswordSheet* sheet = nullptr;
@@ -267,6 +268,7 @@ class SheetHostsTest : public BookingTest {
   }
   void TearDown() override {
     lumo::paymentkit::clearOutcomes();
+    lumo::FormRequest::setTimeoutScaleForTests(1.0);
     BookingTest::TearDown();
   }
 
@@ -283,8 +285,11 @@ class SheetHostsTest : public BookingTest {
             "id":"3001","bank_id":"3001","repay_date":"2026-12-20"})");
     switch (kind) {
       case Kind::BookingTab:
-      case Kind::BookingPushed: {
-        auto* b = kind == Kind::BookingTab ? openTab() : openPushed({.isPOS = true});
+      case Kind::BookingPushed:
+      case Kind::BookingCash: {
+        auto* b = kind == Kind::BookingTab      ? openTab()
+                  : kind == Kind::BookingPushed ? openPushed({.isPOS = true})
+                                                : openPushed({.ZaqMoney = "8000", .ZaqQi = "6"});
         nav = b->navigationController();
         chooseAreaAndDate(b, 0, 3);
         return {b, confirmToSheet(b), b->interfaceOf(b->mode()), 1000};
@@ -314,10 +319,19 @@ class SheetHostsTest : public BookingTest {
     }
     return {};
   }
+  // The back button of the screen's bar, when one shows.
+  static Button* barBack(BaseViewController* screen) {
+    if (!screen->navigationView) return nullptr;
+    for (auto* b : screen->navigationView->findChildren<Button*>())
+      if (b->isVisible()) return b;
+    return nullptr;
+  }
+  static bool isBooking(Kind k) { return k == Kind::BookingTab || k == Kind::BookingPushed || k == Kind::BookingCash; }
   static const char* nameOf(Kind k) {
     switch (k) {
       case Kind::BookingTab: return "booking, tab";
       case Kind::BookingPushed: return "booking, pushed";
+      case Kind::BookingCash: return "cash-loan booking, pushed";
       case Kind::OnlineRepayment: return "online repayment";
       case Kind::Withholding: return "withholding";
     }
@@ -393,6 +407,186 @@ TEST_F(SheetHostsTest, AnOrderOnItsWayIsNotLostWhenItsScreenGoesOutOfView) {
       EXPECT_TRUE(screens::isOfClass(nav->topViewController(), "QZMyapplyViewController"));
       EXPECT_EQ(sandbox::loans::bookings(server()).size(), 1);
     }
+    restart();
+  }
+}
+
+// The network goes down while an order is on its way, and stays down: the
+// panel's tap fails again. Back is in reach above the sheet's dim and the
+// panel on every host; it leaves the screen (on the tab's root, which has no
+// back of its own, it leaves the failed order for the form) and nothing is
+// sent after it, not even by a tap on the panel just before it.
+TEST_F(SheetHostsTest, AfterAFailedOrderBackLeavesAndNothingMoreIsSent) {
+  for (Kind kind :
+       {Kind::BookingTab, Kind::BookingPushed, Kind::BookingCash, Kind::OnlineRepayment, Kind::Withholding}) {
+    SCOPED_TRACE(nameOf(kind));
+    const Host h = open(kind);
+    ASSERT_TRUE(h.sheet);
+    const int before = server().countFor(h.iface);
+    server().dropConnection(h.iface);
+    server().dropConnection("MeApply");
+    keys(kTrade);
+    advance(h.wait);
+    ASSERT_TRUE(waitUntil([&] { return bool(h.screen->requestErrorView); }));
+    tap(h.screen->requestErrorView);
+    advance(100);
+    ASSERT_TRUE(waitForRequests(h.iface, before + 2));
+    ASSERT_TRUE(waitForAnswers());
+    ASSERT_TRUE(h.screen->requestErrorView);
+    const int asked = server().countFor("MeApply");
+    EXPECT_EQ(asked, isBooking(kind) ? 1 : 0);
+
+    Button* back = barBack(h.screen);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(reachable(back));
+    QPointer<BaseViewController> screen = h.screen;
+    tap(h.screen->requestErrorView);
+    tap(back);
+    advance(5000);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    advance(5000);
+    ASSERT_TRUE(waitForAnswers());
+    EXPECT_EQ(server().countFor(h.iface), before + 2);
+    EXPECT_EQ(server().countFor("MeApply"), asked);
+    if (kind == Kind::BookingTab) {
+      auto* b = static_cast<QZZaqorderViewController*>(screen.data());
+      ASSERT_TRUE(b);
+      EXPECT_EQ(nav->topViewController(), b);
+      EXPECT_FALSE(b->requestErrorView);
+      EXPECT_FALSE(h.sheet->isOpen());
+      EXPECT_TRUE(reachable(b->sureButton));
+      EXPECT_TRUE(delegate().tabbar->tabBar()->isVisible());
+    } else {
+      EXPECT_FALSE(screen);
+      EXPECT_EQ(nav->viewControllers().size(), 1);
+    }
+    restart();
+  }
+}
+
+// A booking's answer is lost: held past the client's 10-s time-out (the
+// server booked it) or the connection closed (it did not). Before the
+// panel's tap books again, the first page of all applications is asked: a
+// booked application of the product for the order's day is the order's
+// outcome (the tick, then my applications) and nothing is sent again;
+// without one, or without a good answer, the order goes again, once.
+TEST_F(SheetHostsTest, ALostBookingAnswerIsLookedUpBeforeTheOrderGoesAgain) {
+  using Recorded = sandbox::SandboxServer::Recorded;
+  // An answer listing one application like the order's, changed by the case.
+  auto listing = [](const Recorded& order, const QString& status, const QString& buzType, const QString& day) {
+    return QStringLiteral(R"({"result":0,"message":"成功","totalPages":1,"items":[
+        {"order_id":"ZA2026009999","status":"A2","buz_type":"A001","order_time":"2026-01-05"},
+        {"order_id":"YY20169999","status":"%1","buz_type":"%2","order_time":"%3","area_name":"北京市东城区"}]})")
+        .arg(status, buzType.isEmpty() ? order.value("buz_type") : buzType,
+             day.isEmpty() ? order.value("order_time") : day)
+        .toUtf8();
+  };
+  const int next = QDate::currentDate().year() + 1;
+  const QString otherDay = QString("%1-3-9").arg(next), paddedDay = QString("%1-03-08").arg(next);
+  struct Case {
+    const char* name;
+    Kind kind;
+    bool held;  // the order's answer held past the time-out (booked), else the connection closed (not booked)
+    std::function<void(sandbox::SandboxServer&, const Recorded&)> apply;  // the answer of the look-up
+    bool resent;
+  };
+  const std::vector<Case> cases = {
+      {"held, tab root", Kind::BookingTab, true, nullptr, false},
+      {"held, cash loan", Kind::BookingCash, true, nullptr, false},
+      {"closed, not listed", Kind::BookingPushed, false, nullptr, true},
+      {"held, look-up closed", Kind::BookingTab, true,
+       [](sandbox::SandboxServer& s, const Recorded&) { s.dropConnection("MeApply", 1); }, true},
+      {"held, look-up refused", Kind::BookingCash, true,
+       [](sandbox::SandboxServer& s, const Recorded&) { s.failWith("MeApply", 1, "系统繁忙", 1); }, true},
+      {"listed cancelled", Kind::BookingPushed, false,
+       [&](sandbox::SandboxServer& s, const Recorded& o) { s.answerJson("MeApply", listing(o, "A2", "", ""), 1); },
+       true},
+      {"listed for another product", Kind::BookingPushed, false,
+       [&](sandbox::SandboxServer& s, const Recorded& o) { s.answerJson("MeApply", listing(o, "A1", "E001", ""), 1); },
+       true},
+      {"listed for another day", Kind::BookingPushed, false,
+       [&](sandbox::SandboxServer& s, const Recorded& o) {
+         s.answerJson("MeApply", listing(o, "A1", "", otherDay), 1);
+       },
+       true},
+      {"listed with the day written with zeros", Kind::BookingPushed, false,
+       [&](sandbox::SandboxServer& s, const Recorded& o) {
+         s.answerJson("MeApply", listing(o, "A1", "", paddedDay), 1);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Host h = open(c.kind);
+    ASSERT_TRUE(h.sheet);
+    auto* b = static_cast<QZZaqorderViewController*>(h.screen);
+    // 8 March next year: a day with one-digit month and day, booked by no one yet.
+    tap(h.sheet->closeButton);
+    b->timeButton->tap();
+    b->timeView->customerSettle(0, 1);
+    b->timeView->customerSettle(1, 2);
+    b->timeView->customerSettle(2, 7);
+    tap(b->timeView->sureButton);
+    ASSERT_TRUE(confirmToSheet(b));
+    if (c.held) {
+      lumo::FormRequest::setTimeoutScaleForTests(0.05);  // 10 s -> 500 ms
+      server().delayAnswer(h.iface, 3000, 1);
+    } else {
+      server().dropConnection(h.iface, 1);
+    }
+    keys(kTrade);
+    advance(h.wait);
+    ASSERT_TRUE(waitUntil([&] { return bool(b->requestErrorView); }));
+    lumo::FormRequest::setTimeoutScaleForTests(1.0);
+    EXPECT_EQ(sandbox::loans::bookings(server()).size(), c.held ? 1 : 0);
+    const Recorded order = server().requestsFor(h.iface).last();
+    EXPECT_EQ(order.value("order_time"), QString("%1-3-8").arg(next));
+    if (c.apply) c.apply(server(), order);
+
+    tap(b->requestErrorView);
+    advance(100);
+    ASSERT_TRUE(waitUntil([&] { return h.sheet->tickLayer() != nullptr; }));
+    EXPECT_FALSE(b->requestErrorView);
+    EXPECT_EQ(h.sheet->tishilabel->text(), "预约成功");
+    ASSERT_TRUE(waitForAnswers());
+    EXPECT_EQ(server().countFor("MeApply"), 1);
+    const auto asked = server().requestsFor("MeApply").first();
+    EXPECT_EQ(asked.value("status"), "A0");
+    EXPECT_EQ(asked.value("page"), "1");
+    EXPECT_EQ(server().countFor(h.iface), c.resent ? 2 : 1);
+    if (c.resent) {
+      EXPECT_EQ(server().requestsFor(h.iface).last().fields, order.fields);
+    }
+    advance(700);
+    EXPECT_TRUE(screens::isOfClass(nav->topViewController(), "QZMyapplyViewController"));
+    restart();
+  }
+}
+
+// "name" reopens the sheet while its order waits for the answer: the entry
+// takes nothing, and no second order goes before (or after) the answer.
+TEST_F(SheetHostsTest, ASheetReopenedWhileItsOrderIsOnItsWaySendsNothingMore) {
+  for (Kind kind : {Kind::BookingPushed, Kind::OnlineRepayment, Kind::Withholding}) {
+    SCOPED_TRACE(nameOf(kind));
+    const Host h = open(kind);
+    ASSERT_TRUE(h.sheet);
+    const int before = server().countFor(h.iface);
+    server().delayAnswer(h.iface, 1500, 1);
+    keys(kTrade);
+    advance(h.wait);
+    ASSERT_TRUE(waitForRequests(h.iface, before + 1));
+    NotificationCenter::defaultCenter().post("name");
+    EXPECT_TRUE(h.sheet->isOpen());
+    tap(h.sheet->keyboardButton);
+    keys("654321");
+    advance(1000);
+    settle();
+    EXPECT_EQ(server().countFor(h.iface), before + 1);
+    ASSERT_TRUE(waitUntil([&] { return h.sheet->tickLayer() != nullptr; }));
+    advance(1000);
+    settle();
+    EXPECT_EQ(server().countFor(h.iface), before + 1);
     restart();
   }
 }

@@ -136,6 +136,34 @@ bool bookedShown(BaseViewController* vc) {
   return sheet->circleLayer() || sheet->tishilabel->text() == sheet->policy().successText;
 }
 
+// The order's answer lost (its connection closed): the network-error panel
+// over the sheet. Its tap looks the booking up before it books again.
+QZZaqorderViewController* lostOrder(AppEnvironment& env) {
+  auto* vc = chosen(env, pushedBooking(env, {.isPOS = true}));
+  env.server().dropConnection(QStringLiteral("ZaqEOrder"), 1);
+  book(env, vc);
+  env.waitUntil([vc] { return bool(vc->requestErrorView); });
+  return vc;
+}
+void tapPanel(AppEnvironment& env, BaseViewController* vc) {
+  env.tap(vc->requestErrorView);
+  env.advance(100);
+}
+// The first page of all applications, listing the booking of today's e-loan
+// order (as `chosen` chose it).
+const char* listedBooking() {
+  static const std::string text = [] {
+    const QDate today = Scheduler::instance().currentDateTime().date();
+    return QStringLiteral(R"({"result":0,"message":"成功","items":[{"status":"A1","buz_type":"A001",
+                              "order_time":"%1-%2-%3"}]})")
+        .arg(today.year())
+        .arg(today.month())
+        .arg(today.day())
+        .toStdString();
+  }();
+  return text.c_str();
+}
+
 const char* const kAreas =
     R"({"result":0,"message":"成功","items":[{"city_id":"110100","city_name":"北京市",
         "districts":[{"district_id":"110101","district_name":"东城区"}]}]})";
@@ -254,6 +282,11 @@ std::vector<Row> loanRows() {
          return chosen(env, pushedBooking(env, {.ZaqMoney = "8000", .ZaqQi = "6"}));
        },
        book, R"({"result":0,"message":"预约成功","order_id":"YY20160001"})", bookedShown},
+
+      // The look-up of a booking whose answer was lost; whatever it answers,
+      // the order is booked once (found, or sent again).
+      {"QZZaqorderViewController", "MeApply", [](AppEnvironment& env) -> BaseViewController* { return lostOrder(env); },
+       tapPanel, listedBooking(), nullptr, "lost"},
 
       // The partner stores around the map's centre, as pins.
       {"QZZaqorderViewController", "PlaceSearch",

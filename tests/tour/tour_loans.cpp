@@ -176,6 +176,38 @@ const tour::Scene sheet(QStringLiteral("TradePasswordSheet"), {QStringLiteral("3
   st.shot(QStringLiteral("retried-tick"));
 });
 
+// The network down while the order is on its way, on the tab's root and on
+// a pushed booking: the bar with its back lies above the sheet's dim
+// and the network-error panel (the tab's root gets a back for the failed
+// order); back leaves the order, the tab's root shows its form again.
+const tour::Scene failedOrder(QStringLiteral("QZZaqorderViewController"),
+                              {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")}, [](tour::Stage& st) {
+                                loginZhang(st);
+                                st.server().dropConnection(QStringLiteral("ZaqEOrder"));
+                                auto fail = [&st](QZZaqorderViewController* b) {
+                                  chooseAndConfirm(st, b);
+                                  st.tap(b->sureButton);
+                                  st.tap(findButton(b->bottom, QStringLiteral("确定")));
+                                  st.keys(QString(sandbox::kTradePassword));
+                                  st.advance(1000);
+                                  st.waitUntil([b] { return bool(b->requestErrorView); });
+                                };
+                                st.delegate().inittabar();
+                                st.delegate().tabbar->tapItem(1);
+                                st.advance(600);
+                                auto* nav = qobject_cast<NavigationController*>(
+                                    st.delegate().tabbar->viewControllers().value(1));
+                                auto* tab = qobject_cast<QZZaqorderViewController*>(nav->rootViewController());
+                                st.waitForRequests(QStringLiteral("BusinessArea"));
+                                st.waitUntil([tab] { return tab->area().rowCount(0) > 0; });
+                                fail(tab);
+                                st.shot(QStringLiteral("failed-order-tab-back"));
+                                st.tap(tab->sheet->backButton());
+                                st.shot(QStringLiteral("failed-order-tab-left"));
+                                fail(pushBooking(st, {.isCAR = true}));
+                                st.shot(QStringLiteral("failed-order-pushed-back"));
+                              });
+
 QZHomepageViewController* showHome(tour::Stage& st) {
   st.delegate().inittabar();
   st.advance(600);
