@@ -25,14 +25,15 @@ inline bool bookCashLoan(AppEnvironment& env, const QString& mobile) {
   };
   const QString trade = GloablConfig::md5(QString::fromLatin1(sandbox::kTradePassword));
   if (env.server().tradePasswordMd5Of(mobile).isEmpty() &&
-      !send(QStringLiteral("BuyPasswordSet"), {{QStringLiteral("mobile"), mobile}, {QStringLiteral("newpassword"), trade}}))
+      !send(QStringLiteral("BuyPasswordSet"),
+            {{QStringLiteral("mobile"), mobile}, {QStringLiteral("newpassword"), trade}}))
     return false;
   send(QStringLiteral("ZaqChOrder"), {{QStringLiteral("amount"), QStringLiteral("5000")},
-                                             {QStringLiteral("tenor"), QStringLiteral("6")},
-                                             {QStringLiteral("buz_type"), QStringLiteral("B001")},
-                                             {QStringLiteral("city_code"), QStringLiteral("310100")},
-                                             {QStringLiteral("area_code"), QStringLiteral("310104")},
-                                             {QStringLiteral("order_time"), QStringLiteral("2026-12-28")},
-                                             {QStringLiteral("buypassword"), trade}});
+                                      {QStringLiteral("tenor"), QStringLiteral("6")},
+                                      {QStringLiteral("buz_type"), QStringLiteral("B001")},
+                                      {QStringLiteral("city_code"), QStringLiteral("310100")},
+                                      {QStringLiteral("area_code"), QStringLiteral("310104")},
+                                      {QStringLiteral("order_time"), QStringLiteral("2026-12-28")},
+                                      {QStringLiteral("buypassword"), trade}});
   return env.server().applicationIds(mobile).size() == before + 1;
 }
