@@ -9,7 +9,8 @@ namespace sandbox {
 // password, on a familiar device.
 inline constexpr char kZhangMobile[] = "13800138000";
 inline constexpr int kZhangId = 10086;
-// 李娜: a worker with a limit of 8000.00, on an unfamiliar device, no contracts.
+// 李娜: a worker with a limit of 8000.00, on an unfamiliar device, one contract
+// being repaid and one booking, no card.
 inline constexpr char kLiMobile[] = "13900139000";
 inline constexpr int kLiId = 10087;
 // 王芳: a worker without a limit or a trade password, no contracts.

@@ -30,7 +30,18 @@ const tour::Scene cards(QStringLiteral("QZMybankcardViewController"), {}, [](tou
 
 const tour::Scene oneSection(QStringLiteral("QZMybankcardViewController"), {}, [](tour::Stage& st) {
   st.config().isLogin = true;
-  st.config().userId = QString::number(sandbox::kLiId);  // one card, no contract
+  st.config().userId = QString::number(sandbox::kWangId);
+  // One card that no contract is debited from: the list has its second
+  // section only.
+  const QString icon = st.server().baseUrl() + QStringLiteral("/pages/bank_CCB.png");
+  st.server().answerJson("MeBankCardInfo",
+                         QStringLiteral(R"({"result":0,"card_holder":"王芳","idcard_no_mask":"110101********1023",)"
+                                        R"("items":[{"id":"3301","bank_id":"3301","bank_name":"中国建设银行",)"
+                                        R"("bank_code":"CCB","card_no":"6217000010001234562","card_no_4":"4562",)"
+                                        R"("card_icon":"%1","card_default":"1"}]})")
+                             .arg(icon)
+                             .toUtf8(),
+                         1);
   auto* nav = st.showInStack(new NamedScreen(QStringLiteral("Root"), QStringLiteral("我的账户")));
   auto* vc = new QZMybankcardViewController;
   nav->pushViewController(vc, false);
