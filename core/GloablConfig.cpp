@@ -3,6 +3,7 @@
 #include "core/Validators.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/DiskCache.h"
 #include "platform/foundation/Settings.h"
 #include "platform/views/AlertView.h"
 
@@ -21,6 +22,8 @@ GloablConfig::GloablConfig() {
   // Copies of the store that a save ended before its rename (the program
   // killed) left beside it: each holds the whole store.
   lumo::paths::removeLeftoverSaves(config.filePath());
+  // Likewise beside the kept answers, which may hold a customer's pages.
+  lumo::DiskCache::instance().removeLeftoverSaves();
   userId = config.getConfigDic().value(QStringLiteral("userId")).toString();
 }
 

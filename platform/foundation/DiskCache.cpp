@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 #include "platform/foundation/Settings.h"
 
@@ -44,6 +45,16 @@ void DiskCache::remove(const QString& key) { QFile::remove(filePath(key)); }
 void DiskCache::clear() {
   QDir dir(folder());
   for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) dir.remove(name);
+}
+
+void DiskCache::removeLeftoverSaves() {
+  constexpr qsizetype kSha1Hex = 40;
+  const auto isEntryName = [](QStringView name) {
+    return name.size() == kSha1Hex && std::all_of(name.begin(), name.end(), [](QChar c) {
+             return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+           });
+  };
+  paths::removeLeftoverSavesIn(folder(), isEntryName);
 }
 
 }  // namespace lumo

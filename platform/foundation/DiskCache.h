@@ -24,6 +24,9 @@ class DiskCache {
   bool has(const QString& key) const;
   void remove(const QString& key);
   void clear();
+  // Removes the temporary copies that writes ended before their rename (the
+  // program killed) left beside the entries.
+  void removeLeftoverSaves();
 
   QString folder() const;                      // with the trailing '/'
   QString filePath(const QString& key) const;  // folder() + sha1Hex(key)

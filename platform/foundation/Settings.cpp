@@ -159,16 +159,22 @@ void ownerOnlyFile(const QString& path) {
   if (file.permissions() != kOwnerOnlyFile) file.setPermissions(kOwnerOnlyFile);
 }
 
+void removeLeftoverSavesIn(const QString& folder, const std::function<bool(QStringView name)>& isSavedFile) {
+  constexpr qsizetype kSuffix = 7;  // '.' and six letters
+  const auto isAsciiLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+  QDir dir(folder);
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (name.size() <= kSuffix || name.at(name.size() - kSuffix) != u'.') continue;
+    const QStringView letters = QStringView(name).last(kSuffix - 1);
+    if (!std::all_of(letters.begin(), letters.end(), isAsciiLetter)) continue;
+    if (isSavedFile(QStringView(name).first(name.size() - kSuffix))) dir.remove(name);
+  }
+}
+
 void removeLeftoverSaves(const QString& path) {
   const QFileInfo info(path);
-  const QString prefix = info.fileName() + QLatin1Char('.');
-  QDir dir = info.dir();
-  const auto isAsciiLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix)) continue;
-    const QStringView suffix = QStringView(name).sliced(prefix.size());
-    if (std::all_of(suffix.begin(), suffix.end(), isAsciiLetter)) dir.remove(name);
-  }
+  const QString fileName = info.fileName();
+  removeLeftoverSavesIn(info.path(), [&](QStringView name) { return name == fileName; });
 }
 
 QString home() { return ownerOnlyFolder(Settings::instance().home()); }

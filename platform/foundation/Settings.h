@@ -4,6 +4,7 @@
 // LUMO_* environment variable. Read once, on first use.
 #include <QSize>
 #include <QString>
+#include <functional>
 
 namespace lumo {
 
@@ -97,6 +98,8 @@ class OwnerOnlyCreation {
 // their rename left beside it: "<name>." followed by six ASCII letters, the
 // names QSaveFile gives them. Nothing else is touched.
 void removeLeftoverSaves(const QString& path);
+// The same in a folder, for every file whose name the predicate accepts.
+void removeLeftoverSavesIn(const QString& folder, const std::function<bool(QStringView name)>& isSavedFile);
 }  // namespace paths
 
 }  // namespace lumo

@@ -124,35 +124,42 @@ TEST_F(HomeFilesTest, EveryFileUnderTheHomeIsItsOwnersOnlyWhileASaveIsUnderWay) 
   }
 }
 
-// A save killed before its rename leaves its temporary copy (the whole store)
-// beside the store, which keeps its earlier content. The next launch removes
+// A save killed before its rename leaves its temporary copy (the whole store,
+// or a customer's page) beside the file, which keeps its earlier content. The next launch removes
 // such copies, and only them, and reads the stores as they were.
 TEST_F(HomeFilesTest, TheNextLaunchRemovesCopiesThatKilledSavesLeft) {
   UserDefaults::standard().setBool("firstLaunch", true);
   setStore({{"isLogin", "1"}, {"userId", "42"}, {"username", "13800138000"}});
   const QString documents = paths::documents(), preferences = paths::preferences();
   // Not copies of a store: they stay.
-  const QStringList others = {documents + "/AppConfig.plist.bak",      documents + "/AppConfig.plist.abcdefg",
-                              documents + "/AppConfig.plist.abc12d",   documents + "/Notes.plist.abcdef",
-                              preferences + "/userdefaults.ini.lock2", preferences + "/other.ini.Abcdef"};
+  QStringList others = {documents + "/AppConfig.plist.bak",      documents + "/AppConfig.plist.abcdefg",
+                        documents + "/AppConfig.plist.abc12d",   documents + "/Notes.plist.abcdef",
+                        preferences + "/userdefaults.ini.lock2", preferences + "/other.ini.Abcdef"};
+
+  DiskCache& cache = DiskCache::instance();
+  ASSERT_TRUE(cache.setData("mine", "{\"result\":0}"));
+  const QString mine = cache.filePath("mine");
+  others << cache.folder() + "notes.abcdef" << mine.chopped(1) + ".abcdef";
   for (const QString& path : others) ASSERT_TRUE(paths::writeOwnerOnlyFile(path, "keep"));
 
   QStringList left;
   g_beforeRename = [&](const QString& from, const QString& to) {
     const QString name = QFileInfo(to).fileName();
-    if (name != "AppConfig.plist" && name != "userdefaults.ini") return true;
+    if (name != "AppConfig.plist" && name != "userdefaults.ini" && to != mine) return true;
     left << from;
     return false;
   };
   for (int i = 0; i < 7; ++i) {
     setStore({{"isLogin", "0"}, {"userId", QString::number(i)}});
     UserDefaults::standard().setObject("saves", i);
+    cache.setData("mine", QByteArray::number(i));
   }
   g_beforeRename = nullptr;
-  ASSERT_EQ(left.size(), 14);
+  ASSERT_EQ(left.size(), 21);
   for (const QString& copy : left) ASSERT_TRUE(QFile::exists(copy)) << copy.toStdString();
   const QByteArray storeBytes = fileBytes(documents + "/AppConfig.plist");
   const QByteArray defaultsBytes = fileBytes(preferences + "/userdefaults.ini");
+  EXPECT_EQ(cache.data("mine"), "{\"result\":0}");
 
   relaunch();
   for (const QString& copy : left) EXPECT_FALSE(QFile::exists(copy)) << copy.toStdString();
@@ -160,6 +167,7 @@ TEST_F(HomeFilesTest, TheNextLaunchRemovesCopiesThatKilledSavesLeft) {
   // The stores as the last save that ended left them.
   EXPECT_EQ(fileBytes(documents + "/AppConfig.plist"), storeBytes);
   EXPECT_EQ(fileBytes(preferences + "/userdefaults.ini"), defaultsBytes);
+  EXPECT_EQ(cache.data("mine"), "{\"result\":0}");
   EXPECT_EQ(store(), (QVariantMap{{"isLogin", "1"}, {"userId", "42"}, {"username", "13800138000"}}));
   EXPECT_TRUE(qobject_cast<TabBarController*>(Window::instance().rootViewController()));  // no guide pages
   EXPECT_TRUE(GloablConfig::shared()->isLogin);
