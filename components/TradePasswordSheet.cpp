@@ -451,7 +451,7 @@ void TradePasswordSheet::showWayBack() {
   m_wayBackShown = true;
   // The panel may go another way too (the answer of another request of the
   // screen): then the failed order is over as well.
-  View* panel = m_panel;
+  QWidget* panel = m_panel;
   connect(panel, &QObject::destroyed, this, [this, panel] {
     if (!m_panel || m_panel == panel) endFailedState();
   });

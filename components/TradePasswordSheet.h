@@ -85,6 +85,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 #include "platform/foundation/Scheduler.h"
@@ -227,7 +228,8 @@ class TradePasswordSheet : public QObject {
   // The password digest of the last order: the panel's tap sends it again.
   QString m_sentMd5;
   QPointer<MyRequest> m_check;
-  QPointer<lumo::View> m_panel;
+  // As a widget: its destroyed() comes while it is no longer a View.
+  QPointer<QWidget> m_panel;
   QPointer<lumo::Button> m_back;
   // The bar lies above the failed order's panel and the sheet.
   bool m_wayBackShown = false;
