@@ -33,6 +33,11 @@ void Pager::pullUp() {
   if (m_table) m_table->reloadData();
 }
 
+void Pager::ask(MyRequest* request) {
+  if (m_asked && m_asked != request) m_asked->clearDelegatesAndCancel();
+  m_asked = request;
+}
+
 void Pager::endRefreshing() {
   if (header) header->endRefreshing();
   if (footer) footer->endRefreshing();

@@ -7,7 +7,7 @@
 //
 //   pager = new Pager(tableView, {.refreshingText = "正在刷新中...", .loadingText = "正在加载中...",
 //                                 .load = [this] { request_MessageCenter(); }});
-//   // the request:          r->addPostValue_forKey(QString::number(pager->page), "page");
+//   // the request:          r->addPostValue_forKey(QString::number(pager->page), "page");  pager->ask(r);
 //   // a successful answer:  if (pager->tookPage(pageCount)) rows.clear();  then append its rows, reload
 //   // a failure result, or an answer that is not JSON:  pager->pageFailed(request);
 //   // the table's rows:     pager->rowCount(rows.size())   (the end-of-list row last)
@@ -24,7 +24,11 @@
 //     that a list loaded again from its first page pulls up to its second;
 //   - an answer for page 1 replaces the rows, a later page is appended;
 //   - every answer ends both pulls; a later page that did not come is asked
-//     for again by the next pull-up.
+//     for again by the next pull-up;
+//   - the list keeps the question it last asked (filter and page): asking
+//     another one withdraws the earlier request, so that an answer for a
+//     filter or page that is no longer the list's current one never reaches
+//     the rows, the pulls, an alert or a fallback.
 // The header's texts are "下拉可以刷新了", "松开马上刷新了" and the list's
 // refreshing text; the footer's "上拉可以加载更多数据了", "松开马上加载更多数据了"
 // and its loading text.
@@ -33,9 +37,9 @@
 #include <QString>
 #include <functional>
 
+#include "core/MyRequest.h"
 #include "platform/views/PullToRefresh.h"
 
-class MyRequest;
 namespace lumo {
 class TableView;
 }
@@ -63,6 +67,12 @@ class Pager : public QObject {
 
   void pullDown();
   void pullUp();
+  // The request that asks the list's current question (its filter and
+  // `page`), started after this: an earlier request of the list still on its
+  // way is cancelled, and nothing of it is called back.
+  void ask(MyRequest* request);
+  // Whether a request asks the list's current question.
+  bool asks(const MyRequest* request) const { return request && request == m_asked; }
   // The end-of-list row shows (the footer is hidden).
   bool showsEndRow() const { return footer && footer->isHidden(); }
   // Rows of the table for this many records.
@@ -77,6 +87,7 @@ class Pager : public QObject {
 
  private:
   QPointer<lumo::TableView> m_table;
+  QPointer<MyRequest> m_asked;
   std::function<void()> m_load;
   bool m_endRowOnLastPage = false;
 };

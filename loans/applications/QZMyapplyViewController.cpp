@@ -230,16 +230,15 @@ int QZMyapplyViewController::numberOfRows() const { return pager ? pager->rowCou
 bool QZMyapplyViewController::isFinishedRow(int row) const { return row >= fakeData.size(); }
 
 void QZMyapplyViewController::request_MeApply() {
-  // One list at a time: an answer for an earlier filter or page never lands
-  // in the rows of a later one.
-  for (const auto& r : arrayRequest)
-    if (r && r->url() == MyRequest::interfaceUrl(QStringLiteral("MeApply"))) r->clearDelegatesAndCancel();
   SSWaitView::addWaitViewTo(view());
   MyRequest* r = newRequest(QStringLiteral("MeApply"), &QZMyapplyViewController::request_MeApply_Completed,
                             &QZMyapplyViewController::request_MeApply_Error);
   const applications::Filter fl = applications::filter(listType);
   if (!fl.code.isEmpty()) r->addPostValue_forKey(fl.code, QStringLiteral("status"));
   r->addPostValue_forKey(QString::number(pager ? pager->page : 1), QStringLiteral("page"));
+  // One question at a time: an answer for an earlier filter or page never
+  // lands in the rows of a later one.
+  if (pager) pager->ask(r);
   r->startAsynchronous();
 }
 

@@ -400,6 +400,7 @@ void QZMessageViewController::request_MessageCenter() {
                             &QZMessageViewController::request_MessageCenter_Error);
   r->addPostValue_forKey(filters().value(typeNum - 1).msgType, QStringLiteral("msg_type"));
   r->addPostValue_forKey(QString::number(pagenow()), QStringLiteral("page"));
+  personal.pager->ask(r);
   r->startAsynchronous();
 }
 
@@ -427,6 +428,7 @@ void QZMessageViewController::request_ActivityNotice() {
                  &QZMessageViewController::request_ActivityNotice_Error);
   r->addPostValue_forKey(QStringLiteral(""), QStringLiteral("msg_type"));
   r->addPostValue_forKey(QString::number(ggpagenow()), QStringLiteral("page"));
+  notices.pager->ask(r);
   r->startAsynchronous();
 }
 

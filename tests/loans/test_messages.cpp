@@ -188,6 +188,77 @@ TEST_F(MessagesTest, FilterStartsAgainAtPageOneAndReplacesTheRows) {
   }
 }
 
+// A list shows the answer to its latest question: an answer for a filter or
+// page that is no longer the list's current one, coming after the answer to
+// the current one, is dropped.
+TEST_F(MessagesTest, ALateAnswerForAnEarlierFilterOrPageIsDropped) {
+  using Action = std::function<void(QZMessageViewController*)>;
+  auto filter = [this](int tag) -> Action {
+    return [this, tag](QZMessageViewController* vc) {
+      tap(vc->zhankaiButton);
+      tap(qobject_cast<Button*>(View::viewWithTag(vc->tishiView, tag)));
+    };
+  };
+  auto pullUp = [](bool notices) -> Action {
+    return [notices](QZMessageViewController* vc) { (notices ? vc->notices : vc->personal).footer->customerPull(); };
+  };
+  auto pullDown = [](bool notices) -> Action {
+    return [notices](QZMessageViewController* vc) { (notices ? vc->notices : vc->personal).header->customerPull(); };
+  };
+  struct Case {
+    const char* name;
+    bool notices;
+    Action held;     // asks the question whose answer comes late
+    Action current;  // then asks the list's current one
+    int rows;
+    std::function<bool(const MessageRecord&)> belongs;  // every row shown answers the current question
+    const char* filterName;
+  };
+  auto unread = [](const MessageRecord& r) { return r.readFlag == "0"; };
+  auto ofType = [](const char* type) {
+    return [type](const MessageRecord& r) { return r.record["msg_type"].toText() == type; };
+  };
+  // The first page: the newest eight (ids count down from the newest).
+  auto firstPage = [](int newest) {
+    return [newest](const MessageRecord& r) { return r.record["id"].toText().toInt() > newest - kPage; };
+  };
+  const int base = sandbox::kZhangId * 100;
+  const Case cases[] = {
+      {"page 2 late, then 未读消息", false, pullUp(false), filter(2003), 7, unread, "未读消息"},
+      {"活动消息 late, then 系统消息", false, filter(2001), filter(2002), kPage, ofType("A001"), "系统消息"},
+      {"page 2 late, then a pull-down", false, pullUp(false), pullDown(false), kPage, firstPage(base + 20), "全部消息"},
+      {"notices: page 2 late, then a pull-down", true, pullUp(true), pullDown(true), kPage, firstPage(base + 68),
+       "全部消息"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* vc = open();
+    if (c.notices) vc->huodong(vc->gonggaobtn);
+    auto& list = c.notices ? vc->notices : vc->personal;
+    const QString iface = c.notices ? "ActivityNotice" : "MessageCenter";
+    const int before = requestsOf(iface);
+    server().delayAnswer(iface, 1500, 1);
+    c.held(vc);
+    ASSERT_TRUE(waitForRequests(iface, before + 1));
+    c.current(vc);
+    ASSERT_TRUE(waitForRequests(iface, before + 2));
+    // The late answer has left the sandbox and been handled, if it is handled at all.
+    ASSERT_TRUE(waitUntil([&] { return server().heldAnswers() == 0; }));
+    ASSERT_TRUE(waitForAnswers());
+    settle();
+    EXPECT_FALSE(topAlert());
+    EXPECT_EQ(list.rows.size(), c.rows);
+    for (const MessageRecord& r : list.rows) EXPECT_TRUE(c.belongs(r)) << r.record["id"].toText().toStdString();
+    EXPECT_EQ(list.pager->page, 1);
+    EXPECT_FALSE(list.header->isRefreshing());
+    EXPECT_FALSE(list.footer->isRefreshing());
+    EXPECT_EQ(vc->alllabel->text(), c.filterName);
+    stop();
+    SetUp();
+    if (HasFatalFailure()) return;
+  }
+}
+
 TEST_F(MessagesTest, TapMarksReadLocallyLowersTheCounterAndRoutes) {
   auto* vc = open();
   // Personal: an unread row lowers the counter and opens the message.
