@@ -380,15 +380,25 @@ QByteArray SandboxServer::answerMeApply(const Recorded& rec) const {
                  {QStringLiteral("items"), items}});
 }
 
-// The instalments of a granted application: its contract's, as the bills show them.
+// An application as it stands: its status, and for a granted one the
+// instalments of its contract, as the bills show them. Asked with a status,
+// the application must have that status and a contract.
 QByteArray SandboxServer::answerMeApplyDetail(const Recorded& rec) {
   const Customer* c = customerByUi(rec);
   if (!c) return refusal(QStringLiteral("登录已失效，请重新登录"), kResultNotLoggedIn);
-  const auto* a = m_applications->find(c->id, rec.value(QStringLiteral("order_id")));
-  if (!a) return refusal(QStringLiteral("申请不存在"));
+  const QString orderId = rec.value(QStringLiteral("order_id"));
+  std::optional<ApplicationRecord> found;  // the booking screen's bookings too
+  for (const auto& each : applicationsOf(c->id))
+    if (each.orderId == orderId) found = each;
+  if (!found) return refusal(QStringLiteral("申请不存在"));
+  const ApplicationRecord* a = &*found;
   const QString status = rec.value(QStringLiteral("status"));
   if (!status.isNull() && status != a->currentStatus()) return refusal(QStringLiteral("申请状态已变更，请刷新"));
-  if (!a->contract) return refusal(QStringLiteral("该申请暂无还款计划"));
+  if (!a->contract) {
+    if (!status.isNull()) return refusal(QStringLiteral("该申请暂无还款计划"));
+    return okWith({{QStringLiteral("apply"), QJsonObject{{QStringLiteral("status"), a->currentStatus()},
+                                                         {QStringLiteral("plans"), QJsonArray()}}}});
+  }
   const QString userId = QString::number(c->id);
   QJsonArray plans;
   int tenor = 0;
@@ -408,7 +418,8 @@ QByteArray SandboxServer::answerMeApplyDetail(const Recorded& rec) {
     }
     plans.append(o);
   }
-  return okWith({{QStringLiteral("apply"), QJsonObject{{QStringLiteral("plans"), plans},
+  return okWith({{QStringLiteral("apply"), QJsonObject{{QStringLiteral("status"), a->currentStatus()},
+                                                       {QStringLiteral("plans"), plans},
                                                        {QStringLiteral("repay_day"), a->repayDay},
                                                        {QStringLiteral("deal_time"), a->dealTime}}}});
 }

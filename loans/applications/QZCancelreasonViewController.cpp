@@ -131,6 +131,9 @@ void QZCancelreasonViewController::sure() {
 }
 
 void QZCancelreasonViewController::request_MeApplyCancel() {
+  if (m_cancellation == Cancellation::Sending || m_cancellation == Cancellation::LookingUp) return;
+  if (m_cancellation == Cancellation::Unknown) m_earlierUnknown = true;
+  m_cancellation = Cancellation::Sending;
   SSWaitView::addWaitViewTo(view());
   MyRequest* r =
       newRequest(QStringLiteral("MeApplyCancel"), &QZCancelreasonViewController::request_MeApplyCancel_Completed,
@@ -141,18 +144,76 @@ void QZCancelreasonViewController::request_MeApplyCancel() {
   // The free text as typed, an empty text included.
   const QString extra = textView ? textView->text() : QString();
   r->addPostValue_forKey(extra.isNull() ? QStringLiteral("") : extra, QStringLiteral("extra_reason"));
+  // What it did is told to this screen even when it is out of view meanwhile.
+  keepThroughDisappearance(r);
   r->startAsynchronous();
 }
 
 void QZCancelreasonViewController::request_MeApplyCancel_Completed(MyRequest* request) {
   SSWaitView::removeWaitViewFrom(view());
   auto env = Envelope::read(request);
-  if (!env) return;
-  if (!env->ok()) {
-    showServerMessage(env->message);
+  if (!env) {
+    // Nothing more is shown; what it did is not known.
+    m_cancellation = Cancellation::Unknown;
     return;
   }
-  if (auto* nav = navigationController()) nav->popToFirstOfClass<QZMyapplyViewController>(true);
+  if (env->ok()) {
+    cancelled();
+    return;
+  }
+  if (m_earlierUnknown) {
+    // Refused, perhaps because the earlier one went through: ask.
+    m_refusal = env->message;
+    request_MeApplyDetail();
+    return;
+  }
+  m_cancellation = Cancellation::Answered;
+  showServerMessage(env->message);
 }
 
-void QZCancelreasonViewController::request_MeApplyCancel_Error(MyRequest*) { SSWaitView::removeWaitViewFrom(view()); }
+// Only the waiting overlay goes; the screen stays for another try.
+void QZCancelreasonViewController::request_MeApplyCancel_Error(MyRequest*) {
+  SSWaitView::removeWaitViewFrom(view());
+  m_cancellation = Cancellation::Unknown;
+}
+
+void QZCancelreasonViewController::request_MeApplyDetail() {
+  m_cancellation = Cancellation::LookingUp;
+  SSWaitView::addWaitViewTo(view());
+  MyRequest* r =
+      newRequest(QStringLiteral("MeApplyDetail"), &QZCancelreasonViewController::request_MeApplyDetail_Completed,
+                 &QZCancelreasonViewController::request_MeApplyDetail_Error);
+  r->addPostValue_forKey(dic["order_id"], QStringLiteral("order_id"));
+  keepThroughDisappearance(r);
+  r->startAsynchronous();
+}
+
+void QZCancelreasonViewController::request_MeApplyDetail_Completed(MyRequest* request) {
+  SSWaitView::removeWaitViewFrom(view());
+  const auto env = Envelope::read(request);
+  const JsonValue status = env && env->ok() ? env->body["apply"]["status"] : JsonValue();
+  if (status.isString() && status.toText() == QLatin1String("A2")) {
+    cancelled();
+    return;
+  }
+  // A status the server gives tells that the earlier one did not cancel;
+  // anything else leaves it unknown, for the next try to ask again.
+  if (status.isString()) m_earlierUnknown = false;
+  refused(m_refusal);
+}
+
+void QZCancelreasonViewController::request_MeApplyDetail_Error(MyRequest*) {
+  SSWaitView::removeWaitViewFrom(view());
+  refused(m_refusal);
+}
+
+void QZCancelreasonViewController::refused(const QString& message) {
+  m_cancellation = m_earlierUnknown ? Cancellation::Unknown : Cancellation::Answered;
+  showServerMessage(message);
+}
+
+void QZCancelreasonViewController::cancelled() {
+  m_cancellation = Cancellation::Settled;
+  m_earlierUnknown = false;
+  if (auto* nav = navigationController()) nav->popToFirstOfClass<QZMyapplyViewController>(true);
+}

@@ -28,6 +28,11 @@ class QZCancelreasonViewController : public ApplicationDetail {
   void request_MeApplyCancel();
   void request_MeApplyCancel_Completed(MyRequest* request);
   void request_MeApplyCancel_Error(MyRequest* request);
+  // The look-up of a cancellation whose answer was lost: the application's
+  // status as the server has it now.
+  void request_MeApplyDetail();
+  void request_MeApplyDetail_Completed(MyRequest* request);
+  void request_MeApplyDetail_Error(MyRequest* request);
   void keyboardWillShow(const lumo::Notification& n);
   void keyboardWillHide(const lumo::Notification& n);
   void timeover();
@@ -36,10 +41,34 @@ class QZCancelreasonViewController : public ApplicationDetail {
   // only for a delete key in an empty view (an empty change at 0, length 0).
   bool textView_shouldChangeTextInRange_replacementText(int start, int length, const QString& replacement);
 
+  // The cancellation this screen sends, from the tap to its outcome. A
+  // cancellation whose answer was lost or could not be read may have gone
+  // through: when a later one of the same application is refused, the
+  // application's status settles it ("A2", cancelled, is the outcome).
+  enum class Cancellation {
+    Idle,       // nothing sent yet
+    Sending,    // `MeApplyCancel` on its way
+    Answered,   // refused, and told as refused
+    Unknown,    // the answer was lost or unreadable: it may have cancelled
+    LookingUp,  // refused after an unknown one: `MeApplyDetail` asks the status
+    Settled,    // cancelled: the stack goes back to my applications
+  };
+  Cancellation cancellation() const { return m_cancellation; }
+
  protected:
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
 
  private:
   QList<lumo::Button*> reasonButtons() const;
+  void cancelled();
+  // The refusal the customer is told when the look-up does not find the
+  // application cancelled.
+  void refused(const QString& message);
+
+  Cancellation m_cancellation = Cancellation::Idle;
+  // An earlier cancellation of this application lost its answer, and nothing
+  // has told yet what became of it.
+  bool m_earlierUnknown = false;
+  QString m_refusal;  // the refusal that started the look-up
 };

@@ -1,12 +1,14 @@
 // The application details: instalments, the call to the salesperson, the
 // booking detail's states and the cancellation back to my applications.
 #include "core/AppDelegate.h"
+#include "core/SSWaitView.h"
 #include "core/ScreenFactory.h"
 #include "loans/applications/QZAlreadyRecordViewController.h"
 #include "loans/applications/QZAuditingViewController.h"
 #include "loans/applications/QZCancelreasonViewController.h"
 #include "loans/applications/QZRepayingViewController.h"
 #include "platform/kits/Dialer.h"
+#include "platform/network/HttpClient.h"
 #include "platform/network/Reachability.h"
 #include "platform/views/Screen.h"
 #include "sandbox/SandboxCustomers.h"
@@ -281,6 +283,171 @@ TEST_F(ApplicationsTest, CancellingABookingReturnsToTheList) {
   EXPECT_EQ(server().applicationStatus(booked), "A2");
   ASSERT_TRUE(waitForRequests("MeApply", listed + 1) && settled(list));
   EXPECT_EQ(list->fakeData.first()["status"].toText(), "A2");
+}
+
+namespace {
+
+using Server = sandbox::SandboxServer;
+using Cancellation = QZCancelreasonViewController::Cancellation;
+
+// How the first cancellation ends.
+enum class First {
+  Refused,          // "该申请已无法取消", told at once
+  HeldPastTimeOut,  // the server cancels; the answer comes after the client gave up
+  Dropped,          // the connection closes before the answer: the server changed nothing
+  Unreadable,       // an HTML error page: the server changed nothing
+};
+
+}  // namespace
+
+// A cancellation whose answer was lost may have gone through. When a later
+// one is refused, the application's status settles what the customer is
+// told: cancelled ("A2") goes back to the list as a success does, with no
+// alert; anything else is the refusal as before.
+TEST_F(ApplicationsTest, ARefusalAfterALostCancellationAsksTheApplicationsStatus) {
+  struct Case {
+    const char* name;
+    First first;
+    // The answers of the later tap's requests (the sandbox's own when empty).
+    std::function<void(Server&)> then;
+    bool backToTheList;
+    int lookUps;              // `MeApplyDetail` requests
+    const char* atTheServer;  // the application's status in the end
+  };
+  const Case cases[] = {
+      {"held past the time-out: the refusal is the earlier one's success", First::HeldPastTimeOut, nullptr, true, 1,
+       "A2"},
+      {"unreadable, then refused, and the look-up finds it cancelled", First::Unreadable,
+       [](Server& s) {
+         s.failWith("MeApplyCancel", 1, "该申请已无法取消", 1);
+         s.answerJson("MeApplyDetail", R"({"result":0,"message":"成功","apply":{"status":"A2","plans":[]}})", 1);
+       },
+       true, 1, "A1"},
+      {"lost, then refused, and the look-up finds it still booked", First::Dropped,
+       [](Server& s) { s.failWith("MeApplyCancel", 1, "该申请已无法取消", 1); }, false, 1, "A1"},
+      {"lost, then refused, and the look-up is refused", First::Dropped,
+       [](Server& s) {
+         s.failWith("MeApplyCancel", 1, "该申请已无法取消", 1);
+         s.failWith("MeApplyDetail", 1, "系统繁忙", 1);
+       },
+       false, 1, "A1"},
+      {"lost, then refused, and the look-up's status is not a text", First::Dropped,
+       [](Server& s) {
+         s.failWith("MeApplyCancel", 1, "该申请已无法取消", 1);
+         s.answerJson("MeApplyDetail", R"({"result":0,"message":"成功","apply":{"status":2}})", 1);
+       },
+       false, 1, "A1"},
+      {"lost, and sent again: it cancels without a look-up", First::Dropped, nullptr, true, 0, "A2"},
+      {"refused without a lost one: no look-up", First::Refused,
+       [](Server& s) { s.failWith("MeApplyCancel", 1, "该申请已无法取消", 1); }, false, 0, "A1"},
+  };
+  const QString li = QString(sandbox::kLiMobile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openList(li);
+    const QString booked = server().applicationIds(li).first();
+    ASSERT_EQ(server().applicationStatus(booked), "A1");
+    list->tableView->tapRow({0, 0});
+    auto* detail = dynamic_cast<QZAlreadyRecordViewController*>(nav->topViewController());
+    ASSERT_TRUE(detail);
+    tap(detail->surebtn);
+    detail->alertRightBtnPressed();
+    auto* cancel = dynamic_cast<QZCancelreasonViewController*>(nav->topViewController());
+    ASSERT_TRUE(cancel);
+
+    switch (c.first) {
+      case First::Refused: server().failWith("MeApplyCancel", 1, "该申请已无法取消", 1); break;
+      case First::HeldPastTimeOut:
+        FormRequest::setTimeoutScaleForTests(0.05);  // 10 s -> 500 ms
+        server().delayAnswer("MeApplyCancel", 3000, 1);
+        break;
+      case First::Dropped: server().dropConnection("MeApplyCancel", 1); break;
+      case First::Unreadable: server().answerNonJson("MeApplyCancel", 1); break;
+    }
+    tap(cancel->surebtn);
+    EXPECT_EQ(cancel->cancellation(), Cancellation::Sending);
+    ASSERT_TRUE(waitUntil([&] { return cancel->cancellation() != Cancellation::Sending; }));
+    FormRequest::setTimeoutScaleForTests(1.0);
+    EXPECT_EQ(server().applicationStatus(booked), c.first == First::HeldPastTimeOut ? "A2" : "A1");
+    if (c.first == First::Refused) {
+      EXPECT_EQ(cancel->cancellation(), Cancellation::Answered);
+      ASSERT_TRUE(topAlert());
+      EXPECT_EQ(topAlert()->message(), "该申请已无法取消");
+      topAlert()->clickButton(0);
+    } else {
+      EXPECT_EQ(cancel->cancellation(), Cancellation::Unknown);
+      EXPECT_FALSE(topAlert());
+    }
+    EXPECT_EQ(nav->topViewController(), cancel);
+
+    // 确认取消 again.
+    if (c.then) c.then(server());
+    tap(cancel->surebtn);
+    ASSERT_TRUE(waitForRequests("MeApplyCancel", 2));
+    ASSERT_TRUE(waitUntil(
+        [&] { return nav->topViewController() == list || (topAlert() && !SSWaitView::findIn(cancel->view())); }));
+    EXPECT_EQ(server().countFor("MeApplyCancel"), 2);
+    EXPECT_EQ(server().countFor("MeApplyDetail"), c.lookUps);
+    EXPECT_EQ(server().applicationStatus(booked), c.atTheServer);
+    if (c.lookUps) {
+      const auto asked = server().requestsFor("MeApplyDetail").last();
+      EXPECT_EQ(asked.value("order_id"), booked);
+      EXPECT_FALSE(asked.has("status"));
+    }
+    if (c.backToTheList) {
+      EXPECT_FALSE(topAlert());
+      EXPECT_EQ(nav->topViewController(), list);
+      ASSERT_TRUE(settled(list));
+      EXPECT_EQ(list->fakeData.first()["status"].toText(), c.atTheServer);
+    } else {
+      ASSERT_TRUE(topAlert());
+      EXPECT_EQ(topAlert()->message(), "该申请已无法取消");
+      EXPECT_EQ(nav->topViewController(), cancel);
+      topAlert()->clickButton(0);
+    }
+    stop();
+    SetUp();
+    if (HasFatalFailure()) return;
+  }
+}
+
+// A look-up whose answer is lost too leaves the cancellation unknown: the
+// refusal is told, and the next refusal asks again.
+TEST_F(ApplicationsTest, ALostLookUpIsAskedAgainByTheNextRefusal) {
+  const QString li = QString(sandbox::kLiMobile);
+  openList(li);
+  const QString booked = server().applicationIds(li).first();
+  list->tableView->tapRow({0, 0});
+  auto* detail = dynamic_cast<QZAlreadyRecordViewController*>(nav->topViewController());
+  ASSERT_TRUE(detail);
+  tap(detail->surebtn);
+  detail->alertRightBtnPressed();
+  QPointer<QZCancelreasonViewController> cancel = dynamic_cast<QZCancelreasonViewController*>(nav->topViewController());
+  ASSERT_TRUE(cancel);
+  FormRequest::setTimeoutScaleForTests(0.05);
+  server().delayAnswer("MeApplyCancel", 3000, 1);
+  tap(cancel->surebtn);
+  ASSERT_TRUE(waitUntil([&] { return cancel->cancellation() == Cancellation::Unknown; }));
+  FormRequest::setTimeoutScaleForTests(1.0);
+  ASSERT_EQ(server().applicationStatus(booked), "A2");
+
+  server().dropConnection("MeApplyDetail", 1);
+  tap(cancel->surebtn);
+  ASSERT_TRUE(waitForRequests("MeApplyDetail"));
+  ASSERT_TRUE(waitUntil([&] { return topAlert() != nullptr; }));
+  EXPECT_EQ(topAlert()->message(), "该申请已无法取消");
+  EXPECT_EQ(cancel->cancellation(), Cancellation::Unknown);
+  topAlert()->clickButton(0);
+  EXPECT_EQ(nav->topViewController(), cancel);
+
+  tap(cancel->surebtn);
+  ASSERT_TRUE(waitUntil([&] { return nav->topViewController() == list; }));
+  EXPECT_FALSE(topAlert());
+  EXPECT_EQ(server().countFor("MeApplyCancel"), 3);
+  EXPECT_EQ(server().countFor("MeApplyDetail"), 2);
+  if (cancel) {
+    EXPECT_EQ(cancel->cancellation(), Cancellation::Settled);
+  }
 }
 
 TEST_F(ApplicationsTest, PushedFromTheBookingTabTheBottomControlsClearTheTabBar) {
