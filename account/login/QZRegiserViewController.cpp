@@ -215,27 +215,69 @@ void QZRegiserViewController::btn() {
   request_Reg();
 }
 
+namespace {
+
+// The form a `Reg` request carried, in the order of form().
+QStringList sentForm(const MyRequest* request) {
+  const auto& sent = request->mydic();
+  QStringList out;
+  for (const char* key : {"mobile", "real_name", "password", "idcard_no", "randcode"})
+    out << sent.value(QString::fromLatin1(key));
+  return out;
+}
+
+}  // namespace
+
+QStringList QZRegiserViewController::form() const {
+  return {phoneNum, nameFeild ? nameFeild->text() : QString(),
+          GloablConfig::md5(passwordFeild ? passwordFeild->text() : QString()),
+          idcardFeild ? idcardFeild->text() : QString(), yanFeild ? yanFeild->text() : QString()};
+}
+
 void QZRegiserViewController::request_Reg() {
+  const QStringList sent = form();
+  m_registration = !m_unknownForm.isEmpty() && sent == m_unknownForm ? Registration::LookingUp : Registration::Sending;
   SSWaitView::addWaitViewTo(view());
   auto* r = newRequest(QStringLiteral("Reg"), &QZRegiserViewController::request_Reg_Completed,
                        &QZRegiserViewController::request_Reg_Error);
-  r->addPostValue_forKey(phoneNum, QStringLiteral("mobile"));
-  r->addPostValue_forKey(nameFeild ? nameFeild->text() : QString(), QStringLiteral("real_name"));
-  r->addPostValue_forKey(GloablConfig::md5(passwordFeild ? passwordFeild->text() : QString()),
-                         QStringLiteral("password"));
-  r->addPostValue_forKey(idcardFeild ? idcardFeild->text() : QString(), QStringLiteral("idcard_no"));
-  r->addPostValue_forKey(yanFeild ? yanFeild->text() : QString(), QStringLiteral("randcode"));
+  r->addPostValue_forKey(sent.at(0), QStringLiteral("mobile"));
+  r->addPostValue_forKey(sent.at(1), QStringLiteral("real_name"));
+  r->addPostValue_forKey(sent.at(2), QStringLiteral("password"));
+  r->addPostValue_forKey(sent.at(3), QStringLiteral("idcard_no"));
+  r->addPostValue_forKey(sent.at(4), QStringLiteral("randcode"));
   r->startAsynchronous();
 }
 
 void QZRegiserViewController::request_Reg_Completed(MyRequest* request) {
-  auto env = successfulAnswer(request);
-  if (!env) return;
-  HintView::show(QStringLiteral("注册成功"), QStringLiteral("pop_r01"), {});
-  if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
+  const bool resent = m_registration == Registration::LookingUp;
+  SSWaitView::removeWaitViewFrom(view());
+  removeErrView(view());
+  const auto env = Envelope::read(request);
+  if (!env) {
+    // Nothing more is shown; what it did is not known.
+    m_registration = Registration::Unknown;
+    m_unknownForm = sentForm(request);
+    return;
+  }
+  if (env->ok() || (resent && env->message.contains(QStringLiteral("已注册")))) {
+    // The number registered by the form whose answer was lost: that one went through.
+    registered();
+    return;
+  }
+  m_registration = m_unknownForm.isEmpty() ? Registration::Answered : Registration::Unknown;
+  showServerMessage(env->message);
 }
 
-void QZRegiserViewController::request_Reg_Error(MyRequest*) {
+void QZRegiserViewController::request_Reg_Error(MyRequest* request) {
   SSWaitView::removeWaitViewFrom(view());
+  m_registration = Registration::Unknown;
+  m_unknownForm = sentForm(request);
   showRequestErrIn_retry(view(), [this] { request_Reg(); });
+}
+
+void QZRegiserViewController::registered() {
+  m_registration = Registration::Settled;
+  m_unknownForm.clear();
+  HintView::show(QStringLiteral("注册成功"), QStringLiteral("pop_r01"), {});
+  if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
 }

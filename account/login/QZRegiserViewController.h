@@ -9,6 +9,7 @@
 // its way already); a new code can be asked for when it has ended.
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "core/BaseViewController.h"
 
@@ -62,9 +63,30 @@ class QZRegiserViewController : public BaseViewController {
 
   static QColor submitGrey();
 
+  // The registration this screen sends, from the tap to its outcome. A
+  // registration whose answer was lost or could not be read may have gone
+  // through: when the same form sent again is refused because the number is
+  // registered, that refusal is the first one's success.
+  enum class Registration {
+    Idle,       // nothing sent yet
+    Sending,    // `Reg` on its way
+    Answered,   // refused, and told as refused
+    Unknown,    // the answer was lost or unreadable: it may have registered
+    LookingUp,  // the form of an unknown one sent again: its refusal may settle it
+    Settled,    // registered: the toast and back to the phone-number entry
+  };
+  Registration registration() const { return m_registration; }
+
  protected:
   void viewDidLoad() override;
 
  private:
   lumo::TextField* makeField(const QRectF& frame, QWidget* parent, const QString& placeholder);
+  // The form as `Reg` sends it: mobile, name, password digest, identity
+  // number and code.
+  QStringList form() const;
+  void registered();
+
+  Registration m_registration = Registration::Idle;
+  QStringList m_unknownForm;  // the form of the registration whose answer was lost
 };

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <functional>
 
 #include "account/login/QZRegiserViewController.h"
 #include "components/SmsCodeButton.h"
@@ -13,6 +14,7 @@
 #include "core/QZWebViewController.h"
 #include "core/ScreenFactory.h"
 #include "platform/foundation/Settings.h"
+#include "platform/network/HttpClient.h"
 #include "platform/network/Reachability.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
@@ -284,8 +286,8 @@ TEST_F(RegistrationTest, RefusalKeepsTheFormAndTransportFailureOffersARetry) {
 // A retry that the server refuses (or answers with no JSON) takes the panel
 // away: the form is back, with its contents, and the panel sends nothing more.
 TEST_F(RegistrationTest, AnAnswerToTheRetryRemovesThePanel) {
-  auto* vc = open(QString(sandbox::kZhangMobile));  // already registered: refused
-  fill(vc, "123456", "张伟", kValidId18, "abc123");
+  auto* vc = open(QString(sandbox::kZhangMobile));
+  fill(vc, "000000", "张伟", kValidId18, "abc123");  // a wrong code: refused
   for (bool json : {true, false}) {
     SCOPED_TRACE(json ? "refused" : "no JSON");
     const int before = server().countFor("Reg");
@@ -300,6 +302,100 @@ TEST_F(RegistrationTest, AnAnswerToTheRetryRemovesThePanel) {
     EXPECT_EQ(topAlert() != nullptr, json);
     if (topAlert()) topAlert()->clickButton(0);
     EXPECT_EQ(vc->nameFeild->text(), "张伟");
+  }
+}
+
+namespace {
+
+using Registration = QZRegiserViewController::Registration;
+
+// How the first registration ends.
+enum class First {
+  None,             // nothing was sent before
+  HeldPastTimeOut,  // the server registers; the answer comes after the client gave up
+  Dropped,          // the connection closes before the answer: the server changed nothing
+  Unreadable,       // an HTML error page: the server changed nothing
+};
+
+}  // namespace
+
+// A registration whose answer was lost may have gone through: the same form
+// sent again and refused because the number is registered is that one's
+// success (the toast, back to the phone-number entry). Any other refusal, or
+// one for a form that changed, is told as before.
+TEST_F(RegistrationTest, ARegisteredRefusalAfterALostAnswerOfTheSameFormIsItsSuccess) {
+  struct Case {
+    const char* name;
+    First first;
+    std::function<void(sandbox::SandboxServer&)> then;     // answers of the later request
+    std::function<void(QZRegiserViewController*)> change;  // the form changed before sending again
+    const char* alert;                                     // the refusal told, or nullptr for the success path
+  };
+  auto refusedAs = [](const char* message) {
+    return [message](sandbox::SandboxServer& s) { s.failWith("Reg", 1, message, 1); };
+  };
+  const Case cases[] = {
+      {"held past the time-out, the panel's retry refused as registered", First::HeldPastTimeOut, nullptr, nullptr,
+       nullptr},
+      {"unreadable, the same form refused as registered", First::Unreadable, refusedAs("该手机号已注册"), nullptr,
+       nullptr},
+      {"unreadable, another password refused as registered", First::Unreadable, refusedAs("该手机号已注册"),
+       [](QZRegiserViewController* vc) { vc->passwordFeild->setText("Other_654321"); }, "该手机号已注册"},
+      {"lost, the panel's retry refused for its code", First::Dropped, refusedAs("验证码错误"), nullptr, "验证码错误"},
+      {"registered without a lost answer", First::None, refusedAs("该手机号已注册"), nullptr, "该手机号已注册"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* vc = open();
+    fill(vc, "123456", "李雷", kValidId18, "Abc_123456");
+    if (c.first != First::None) {
+      switch (c.first) {
+        case First::HeldPastTimeOut:
+          FormRequest::setTimeoutScaleForTests(0.05);  // 10 s -> 500 ms
+          server().delayAnswer("Reg", 3000, 1);
+          break;
+        case First::Dropped: server().dropConnection("Reg", 1); break;
+        default: server().answerNonJson("Reg", 1); break;
+      }
+      tap(vc->btnButton);
+      EXPECT_EQ(vc->registration(), Registration::Sending);
+      ASSERT_TRUE(waitUntil([&] { return vc->registration() != Registration::Sending; }));
+      FormRequest::setTimeoutScaleForTests(1.0);
+      EXPECT_EQ(vc->registration(), Registration::Unknown);
+      EXPECT_EQ(server().isRegistered(kNewNumber), c.first == First::HeldPastTimeOut);
+      EXPECT_FALSE(topAlert());
+    }
+    if (c.change) c.change(vc);
+    if (c.then) c.then(server());
+    const int sent = server().countFor("Reg");
+    if (vc->requestErrorView) {
+      tap(vc->requestErrorView);
+      advance(100);
+    } else {
+      tap(vc->btnButton);
+    }
+    ASSERT_TRUE(waitForRequests("Reg", sent + 1));
+    ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 1 || topAlert(); }));
+    EXPECT_EQ(server().countFor("Reg"), c.first == First::None ? 1 : 2);
+    if (c.alert) {
+      ASSERT_TRUE(topAlert());
+      EXPECT_EQ(topAlert()->message(), c.alert);
+      EXPECT_EQ(nav->topViewController(), vc);
+      EXPECT_FALSE(toasts().contains("注册成功"));
+      EXPECT_EQ(vc->nameFeild->text(), "李雷");
+      topAlert()->clickButton(0);
+    } else {
+      EXPECT_FALSE(topAlert());
+      EXPECT_EQ(toastPicture("注册成功"), "pop_r01");
+      EXPECT_EQ(nav->viewControllers().size(), 1);  // back on the phone-number entry
+      EXPECT_FALSE(config().isLogin);
+    }
+    if (c.first == First::HeldPastTimeOut) {
+      EXPECT_TRUE(server().isRegistered(kNewNumber));
+    }
+    stop();
+    SetUp();
+    if (HasFatalFailure()) return;
   }
 }
 
