@@ -143,6 +143,55 @@ TEST_F(ApplicationsTest, FilterChangeAndReappearanceStartAgainAtPageOne) {
   EXPECT_EQ(orderIds(), server().applicationIds(kZhang).mid(0, kPage));
 }
 
+// The list shows the answer to its latest question: an answer for an
+// earlier filter or page, coming after the current one's, is dropped.
+TEST_F(ApplicationsTest, ALateAnswerForAnEarlierFilterOrPageIsDropped) {
+  // The waiting overlay covers the screen while a page is on its way: the
+  // screen's actions are asked directly, as a reappearance asks its list.
+  auto filter = [this](int tag) {
+    return [this, tag] { list->click(qobject_cast<Button*>(View::viewWithTag(list->TishiView, tag))); };
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> held, current;
+    const char* label;
+    std::function<QStringList()> ids;  // the rows of the current question
+  };
+  const Case cases[] = {
+      {"还款中 late, then 已还清", filter(1001), filter(1003), "已还清",
+       [this] {
+         QStringList paidOff;
+         for (const QString& id : server().applicationIds(kZhang))
+           if (server().applicationStatus(id) == "A6") paidOff << id;
+         return paidOff;
+       }},
+      {"page 2 late, then a pull-down", [this] { list->footerRereshing(); }, [this] { list->headerRereshing(); },
+       "全部", [this] { return server().applicationIds(kZhang).mid(0, kPage); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openList();
+    list->header->customerPull();  // the footer shows
+    ASSERT_TRUE(waitForRequests("MeApply", 2) && settled(list));
+    server().delayAnswer("MeApply", 1500, 1);
+    c.held();
+    ASSERT_TRUE(waitForRequests("MeApply", 3));
+    c.current();
+    ASSERT_TRUE(waitForRequests("MeApply", 4));
+    ASSERT_TRUE(waitUntil([&] { return server().heldAnswers() == 0; }));
+    ASSERT_TRUE(waitForAnswers() && settled(list));
+    settle();
+    EXPECT_EQ(orderIds(), c.ids());
+    EXPECT_EQ(list->mlabel->text(), c.label);
+    EXPECT_EQ(list->pager->page, 1);
+    EXPECT_FALSE(list->header->isRefreshing());
+    EXPECT_FALSE(list->footer->isRefreshing());
+    stop();
+    SetUp();
+    if (HasFatalFailure()) return;
+  }
+}
+
 TEST_F(ApplicationsTest, ListLoadedAgainFromPageOnePullsUpToItsEnd) {
   // However the list starts again from its first page (the first appearance,
   // a later one, a filter change), page 1 of 3 has no end-of-list row, a

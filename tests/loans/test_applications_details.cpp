@@ -389,7 +389,7 @@ TEST_F(ApplicationsTest, ARefusalAfterALostCancellationAsksTheApplicationsStatus
     EXPECT_EQ(server().countFor("MeApplyCancel"), 2);
     EXPECT_EQ(server().countFor("MeApplyDetail"), c.lookUps);
     EXPECT_EQ(server().applicationStatus(booked), c.atTheServer);
-    if (c.lookUps) {
+    if (c.lookUps && server().countFor("MeApplyDetail") > 0) {
       const auto asked = server().requestsFor("MeApplyDetail").last();
       EXPECT_EQ(asked.value("order_id"), booked);
       EXPECT_FALSE(asked.has("status"));
