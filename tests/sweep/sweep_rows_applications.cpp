@@ -6,6 +6,7 @@
 #include "loans/messages/QZGgdetailViewController.h"
 #include "loans/messages/QZMessageViewController.h"
 #include "loans/messages/QZMessegedetailViewController.h"
+#include "platform/network/HttpClient.h"
 #include "tests/sweep/Sweep.h"
 
 namespace lumo::sweep {
@@ -39,6 +40,21 @@ QZCancelreasonViewController* cancellation(AppEnvironment& env) {
   env.tap(findButton(detail->myAlertView, QStringLiteral("确定")));
   env.advance(600);
   return qobject_cast<QZCancelreasonViewController*>(detail->navigationController()->topViewController());
+}
+
+// The cancellation of Li's booking after a first 确认取消 whose answer was
+// lost: the sandbox cancelled, the client gave up. The next 确认取消 is
+// refused and asks the application's status.
+QZCancelreasonViewController* cancellationLost(AppEnvironment& env) {
+  QZCancelreasonViewController* vc = cancellation(env);
+  if (!vc) return nullptr;
+  const double scale = FormRequest::timeoutScale();
+  FormRequest::setTimeoutScaleForTests(0.05);  // 10 s -> 500 ms
+  env.server().delayAnswer(QStringLiteral("MeApplyCancel"), 3000, 1);
+  env.tap(vc->surebtn);
+  env.waitUntil([vc] { return vc->cancellation() == QZCancelreasonViewController::Cancellation::Unknown; }, 15000);
+  FormRequest::setTimeoutScaleForTests(scale);
+  return vc;
 }
 
 // The message centre from the home page's bell, with unread messages and
@@ -121,6 +137,11 @@ std::vector<Row> applicationRows() {
        [](AppEnvironment& env) -> BaseViewController* { return cancellation(env); },
        [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZCancelreasonViewController>(vc)->surebtn); },
        R"({"result":0,"message":"取消成功"})"},
+
+      {"QZCancelreasonViewController", "MeApplyDetail",
+       [](AppEnvironment& env) -> BaseViewController* { return cancellationLost(env); },
+       [](AppEnvironment& env, BaseViewController* vc) { env.tap(as<QZCancelreasonViewController>(vc)->surebtn); },
+       R"({"result":0,"message":"成功","apply":{"status":"A2","plans":[]}})", nullptr, "lookUp"},
 
       {"QZMessageViewController", "MessageCenter",
        [](AppEnvironment& env) -> BaseViewController* { return messageCentre(env); }, nullptr, kMessages},
