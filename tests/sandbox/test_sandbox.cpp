@@ -982,6 +982,40 @@ qint64 cents(const QJsonValue& v) { return qRound64((v.isString() ? v.toString()
 
 }  // namespace
 
+// `MeApplyDetail` without a status answers an application as it stands: its
+// status (a cancellation's outcome among them), with the instalments of a
+// granted one; asked with a status, an application without a contract is
+// refused as before.
+TEST_F(SandboxTest, ApplicationDetailAnswersTheStatusAsItStands) {
+  const QString li = QString(sandbox::kLiMobile);
+  const QString ui = server.userIdOf(li);
+  const QStringList ids = server.applicationIds(li);
+  ASSERT_GE(ids.size(), 2);
+  for (const QString& id : ids) {
+    SCOPED_TRACE(id.toStdString());
+    const QJsonObject answer = call("MeApplyDetail", Fields{{"order_id", id}}, ui).json();
+    EXPECT_EQ(answer.value("result").toInt(-1), 0);
+    const QJsonObject apply = answer.value("apply").toObject();
+    EXPECT_EQ(apply.value("status").toString(), server.applicationStatus(id));
+    EXPECT_EQ(apply.value("plans").toArray().isEmpty(), server.applicationStatus(id) != "A5");
+  }
+  const QString booked = ids.first();
+  ASSERT_EQ(server.applicationStatus(booked), "A1");
+  EXPECT_EQ(call("MeApplyDetail", Fields{{"status", "A1"}, {"order_id", booked}}, ui).json().value("message"),
+            "该申请暂无还款计划");
+  const QJsonObject cancelled = call("MeApplyCancel",
+                                     Fields{{"status", "A1"},
+                                            {"order_id", booked},
+                                            {"cancel_reason", "没什么原因，就是不想买了"},
+                                            {"extra_reason", ""}},
+                                     ui)
+                                    .json();
+  ASSERT_EQ(cancelled.value("result").toInt(-1), 0);
+  EXPECT_EQ(call("MeApplyDetail", Fields{{"order_id", booked}}, ui).json().value("apply").toObject().value("status"),
+            "A2");
+  EXPECT_EQ(call("MeApplyDetail", Fields{{"order_id", "NOSUCH"}}, ui).json().value("message"), "申请不存在");
+}
+
 // One book behind applications and bills: each repaying application is a
 // contract in the bills list (same product, amount, tenor, instalment and
 // repayment day, the order id its contract id), each paid-off one a contract
