@@ -5,6 +5,7 @@
 #include "loans/applications/QZCancelreasonViewController.h"
 #include "loans/applications/QZMyapplyViewController.h"
 #include "loans/applications/QZRepayingViewController.h"
+#include "platform/network/HttpClient.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/loans/Bookings.h"
 #include "tests/tour/Tour.h"
@@ -262,5 +263,38 @@ const tour::Scene cancel(QStringLiteral("QZCancelreasonViewController"),
                            st.advance(300);
                            st.shot(QStringLiteral("keyboard-up"));
                          });
+
+// 李娜's booking cancelled from my applications, the first 确认取消's answer
+// lost past the client's time-out while the server cancelled: the screen
+// after the loss, then the next 确认取消, refused, looks up the application's
+// status and goes back to the list, which shows the booking cancelled.
+const tour::Scene cancelLookedUp(QStringLiteral("QZCancelreasonViewController"),
+                                 {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")}, [](tour::Stage& st) {
+                                   auto* list = openList(st, QString(sandbox::kLiMobile));
+                                   auto* nav = list->navigationController();
+                                   list->tableView->tapRow({0, 0});
+                                   st.advance(600);
+                                   auto* detail =
+                                       qobject_cast<QZAlreadyRecordViewController*>(nav->topViewController());
+                                   if (!detail) return;
+                                   st.tap(detail->surebtn);
+                                   detail->alertRightBtnPressed();
+                                   st.advance(600);
+                                   auto* vc = qobject_cast<QZCancelreasonViewController*>(nav->topViewController());
+                                   if (!vc) return;
+                                   FormRequest::setTimeoutScaleForTests(0.05);  // 10 s -> 500 ms
+                                   st.server().delayAnswer(QStringLiteral("MeApplyCancel"), 3000, 1);
+                                   st.tap(vc->surebtn);
+                                   st.waitUntil([vc] {
+                                     return vc->cancellation() == QZCancelreasonViewController::Cancellation::Unknown;
+                                   });
+                                   FormRequest::setTimeoutScaleForTests(1.0);
+                                   st.shot(QStringLiteral("answer-lost"));
+                                   st.tap(vc->surebtn);
+                                   st.waitUntil([&] { return nav->topViewController() == list; });
+                                   st.settled(list);
+                                   st.advance(600);
+                                   st.shot(QStringLiteral("looked-up-back-on-the-list"));
+                                 });
 
 }  // namespace
