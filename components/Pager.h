@@ -71,8 +71,6 @@ class Pager : public QObject {
   // `page`), started after this: an earlier request of the list still on its
   // way is cancelled, and nothing of it is called back.
   void ask(MyRequest* request);
-  // Whether a request asks the list's current question.
-  bool asks(const MyRequest* request) const { return request && request == m_asked; }
   // The end-of-list row shows (the footer is hidden).
   bool showsEndRow() const { return footer && footer->isHidden(); }
   // Rows of the table for this many records.
