@@ -15,6 +15,8 @@
 namespace {
 
 constexpr const char* kConfigDic = "configDic";
+constexpr char kStoreFileName[] = "AppConfig.plist";
+const lumo::paths::SavePlace kStoreFile(lumo::paths::kDocumentsFolder, kStoreFileName);
 constexpr int kCipherTextLength = 15;
 
 struct PlistFree {
@@ -58,7 +60,8 @@ ConfigStore::ConfigStore(const QString& filePath, const QString& storeId, const 
 
 ConfigStore ConfigStore::standard() {
   const auto& s = lumo::Settings::instance();
-  return ConfigStore(lumo::paths::documents() + QStringLiteral("/AppConfig.plist"), s.appStoreId(), s.deviceModel());
+  lumo::paths::documents();
+  return ConfigStore(kStoreFile.filePath(QLatin1String(kStoreFileName)), s.appStoreId(), s.deviceModel());
 }
 
 QString ConfigStore::cipherIVText(const QString& modelName) {

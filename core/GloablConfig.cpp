@@ -3,7 +3,6 @@
 #include "core/Validators.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Digest.h"
-#include "platform/foundation/DiskCache.h"
 #include "platform/foundation/Settings.h"
 #include "platform/views/AlertView.h"
 
@@ -18,13 +17,11 @@ GloablConfig::GloablConfig() {
   appVersion = lumo::device::bundleVersion();
   systemVersion = lumo::device::systemVersion();
   modelName = lumo::device::modelName();
-  const ConfigStore config = store();
-  // Copies of the store that a save ended before its rename (the program
-  // killed) left beside it: each holds the whole store.
-  lumo::paths::removeLeftoverSaves(config.filePath());
-  // Likewise beside the kept answers, which may hold a customer's pages.
-  lumo::DiskCache::instance().removeLeftoverSaves();
-  userId = config.getConfigDic().value(QStringLiteral("userId")).toString();
+  // Copies that saves ended by a kill before their rename left in the places
+  // the program saves to (the store, the avatar, the kept answers and
+  // pictures, ...): each holds a whole file, a customer's photo or pages.
+  lumo::paths::removeLeftoverSaves();
+  userId = store().getConfigDic().value(QStringLiteral("userId")).toString();
 }
 
 GloablConfig* GloablConfig::shared() {

@@ -31,6 +31,9 @@ const QColor kMenuBackground = rgb(240, 239, 237);
 const QColor kSeparator = rgb(199, 198, 203);
 constexpr double kHeaderBottom = 214;
 
+// The avatar picture, saved where the launch removes what a killed save left.
+const paths::SavePlace kAvatarPlace(paths::kDocumentsFolder, QZMineViewController::kAvatarFile);
+
 // "--" for a missing or null member, else its text.
 QString textOrDashes(const JsonValue& v) { return v.isPresent() ? v.toText() : QStringLiteral("--"); }
 

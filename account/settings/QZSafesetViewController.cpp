@@ -72,10 +72,11 @@ void QZSafesetViewController::switchchange(bool on) {
       gesture->deleteLater();
     return;
   }
+  // Off and the pattern gone in one save: a kill can't leave the switch off
+  // with the pattern still asked for at the next launch.
   GloablConfig* config = GloablConfig::shared();
   QVariantMap dic = config->getConfigDic();
   dic.insert(QStringLiteral("isGesture"), QStringLiteral("0"));
-  config->saveConfigDic(dic);
   dic.remove(QStringLiteral("GESTUREPWD"));
   config->saveConfigDic(dic);
 }

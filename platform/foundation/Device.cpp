@@ -11,19 +11,23 @@
 
 namespace lumo::device {
 
+namespace {
+constexpr char kIdentifierName[] = "vendor-identifier";
+const paths::SavePlace kIdentifierFile(paths::kLibraryFolder, kIdentifierName);
+}  // namespace
+
 QString identifierForVendor() {
   // Read on every request: once known for a home, no file-system call.
   static QString cachedHome, cachedId;
   const QString configured = Settings::instance().home();
   if (!cachedId.isEmpty() && configured == cachedHome) return cachedId;
-  const QString home = paths::home();  // makes the folder
-  const QString path = home + QStringLiteral("/Library/vendor-identifier");
+  const QString path = kIdentifierFile.filePath(QLatin1String(kIdentifierName));
   QFile f(path);
   QString id;
   if (f.open(QIODevice::ReadOnly)) id = QString::fromLatin1(f.readAll()).trimmed();
   if (QUuid::fromString(id).isNull()) {
     id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    paths::preferences();  // makes Library/
+    paths::preferences();  // makes the home and Library/
     paths::writeOwnerOnlyFile(path, id.toLatin1());
   }
   cachedHome = configured;

@@ -9,6 +9,17 @@
 
 namespace lumo {
 
+namespace {
+// The entries' names: the SHA-1 of the key in lower-case hex.
+bool isEntryName(QStringView name) {
+  constexpr qsizetype kSha1Hex = 40;
+  return name.size() == kSha1Hex && std::all_of(name.begin(), name.end(), [](QChar c) {
+           return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+         });
+}
+const paths::SavePlace kEntries(paths::kCachesFolder, isEntryName, paths::SavePlace::InEachSubfolder);
+}  // namespace
+
 DiskCache& DiskCache::instance() {
   static DiskCache cache(QStringLiteral("ResponseCache"));
   return cache;
@@ -45,16 +56,6 @@ void DiskCache::remove(const QString& key) { QFile::remove(filePath(key)); }
 void DiskCache::clear() {
   QDir dir(folder());
   for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) dir.remove(name);
-}
-
-void DiskCache::removeLeftoverSaves() {
-  constexpr qsizetype kSha1Hex = 40;
-  const auto isEntryName = [](QStringView name) {
-    return name.size() == kSha1Hex && std::all_of(name.begin(), name.end(), [](QChar c) {
-             return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
-           });
-  };
-  paths::removeLeftoverSavesIn(folder(), isEntryName);
 }
 
 }  // namespace lumo

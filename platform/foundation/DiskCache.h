@@ -1,7 +1,9 @@
 #pragma once
 // Keyed disk cache: bytes stored under a text key in a folder of the caches
 // folder. Files are named by the SHA-1 of the key, never by the key itself, so
-// no key can reach outside the folder.
+// no key can reach outside the folder. Every folder of the caches folder is a
+// save place of the disk cache: the launch removes the copies that writes
+// ended by a kill left there, in each of them.
 #include <QByteArray>
 #include <QString>
 
@@ -24,9 +26,6 @@ class DiskCache {
   bool has(const QString& key) const;
   void remove(const QString& key);
   void clear();
-  // Removes the temporary copies that writes ended before their rename (the
-  // program killed) left beside the entries.
-  void removeLeftoverSaves();
 
   QString folder() const;                      // with the trailing '/'
   QString filePath(const QString& key) const;  // folder() + sha1Hex(key)

@@ -1,6 +1,9 @@
 #include "platform/foundation/Settings.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,10 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/foundation/Log.h"
 
 namespace lumo {
 
@@ -137,7 +144,61 @@ QString ownerOnlyFolder(const QString& p) {
 }
 constexpr auto kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
+namespace {
+// Every place declared so far, in the order of declaration.
+std::vector<const SavePlace*>& declaredPlaces() {
+  static std::vector<const SavePlace*> places;
+  return places;
+}
+
+bool isDeclared(QStringView relativePath) {
+  const auto& places = declaredPlaces();
+  return std::any_of(places.begin(), places.end(), [&](const SavePlace* p) { return p->holds(relativePath); });
+}
+}  // namespace
+
+SavePlace::SavePlace(const char* folder, const char* fileName) : m_folder(folder), m_fileName(fileName) {
+  declaredPlaces().push_back(this);
+}
+
+SavePlace::SavePlace(const char* folder, NameTest holds, Depth depth)
+    : m_folder(folder), m_holds(holds), m_depth(depth) {
+  declaredPlaces().push_back(this);
+}
+
+SavePlace::~SavePlace() {
+  auto& places = declaredPlaces();
+  places.erase(std::remove(places.begin(), places.end(), this), places.end());
+}
+
+QString SavePlace::folder() const { return Settings::instance().home() + QLatin1Char('/') + QLatin1String(m_folder); }
+
+QString SavePlace::filePath(const QString& name) const { return folder() + QLatin1Char('/') + name; }
+
+bool SavePlace::holdsName(QStringView name) const {
+  return m_fileName ? name == QLatin1String(m_fileName) : m_holds(name);
+}
+
+bool SavePlace::holds(QStringView relativePath) const {
+  const qsizetype slash = relativePath.lastIndexOf(u'/');
+  if (slash < 0) return false;
+  const QStringView folder = relativePath.first(slash);
+  const QLatin1String own(m_folder);
+  bool inPlace = folder == own;
+  if (m_depth == InEachSubfolder) {
+    inPlace = folder.size() > own.size() + 1 && folder.startsWith(own) && folder[own.size()] == u'/' &&
+              !folder.sliced(own.size() + 1).contains(u'/');
+  }
+  return inPlace && holdsName(relativePath.sliced(slash + 1));
+}
+
 bool writeOwnerOnlyFile(const QString& path, const QByteArray& bytes) {
+  const QString home = QDir::cleanPath(Settings::instance().home()) + QLatin1Char('/');
+  const QString clean = QDir::cleanPath(path);
+  if (clean.startsWith(home) && !isDeclared(QStringView(clean).sliced(home.size()))) {
+    systemLog(QStringLiteral("not saved: no save place holds %1").arg(clean.sliced(home.size())));
+    return false;
+  }
   const OwnerOnlyCreation ownerOnly;  // the temporary copy too, from its creation
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
@@ -159,30 +220,87 @@ void ownerOnlyFile(const QString& path) {
   if (file.permissions() != kOwnerOnlyFile) file.setPermissions(kOwnerOnlyFile);
 }
 
-void removeLeftoverSavesIn(const QString& folder, const std::function<bool(QStringView name)>& isSavedFile) {
-  constexpr qsizetype kSuffix = 7;  // '.' and six letters
-  const auto isAsciiLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
-  QDir dir(folder);
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-    if (name.size() <= kSuffix || name.at(name.size() - kSuffix) != u'.') continue;
-    const QStringView letters = QStringView(name).last(kSuffix - 1);
-    if (!std::all_of(letters.begin(), letters.end(), isAsciiLetter)) continue;
-    if (isSavedFile(QStringView(name).first(name.size() - kSuffix))) dir.remove(name);
+namespace {
+// "<name>." and six ASCII letters: the length of <name>, or 0 for any other name.
+size_t savedNameLength(const char* entry) {
+  constexpr size_t kSuffix = 7;  // '.' and six letters
+  const size_t length = std::strlen(entry);
+  if (length <= kSuffix || entry[length - kSuffix] != '.') return 0;
+  for (size_t i = length - kSuffix + 1; i < length; ++i) {
+    const char c = entry[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return 0;
   }
+  return length - kSuffix;
 }
 
-void removeLeftoverSaves(const QString& path) {
-  const QFileInfo info(path);
-  const QString fileName = info.fileName();
-  removeLeftoverSavesIn(info.path(), [&](QStringView name) { return name == fileName; });
+bool isFolder(DIR* dir, const dirent* entry) {
+  if (entry->d_type != DT_UNKNOWN) return entry->d_type == DT_DIR;
+  struct stat st {};
+  return ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Removes the leftover copies in one folder (`relative` to the home).
+void removeLeftoverSavesIn(const QByteArray& home, const QString& relative) {
+  DIR* dir = ::opendir((home + '/' + QFile::encodeName(relative)).constData());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const size_t nameLength = savedNameLength(entry->d_name);
+    if (nameLength == 0 || entry->d_type == DT_DIR) continue;
+    const QString name = QFile::decodeName(QByteArray(entry->d_name, qsizetype(nameLength)));
+    if (isDeclared(QString(relative + QLatin1Char('/') + name))) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+// The folders directly inside one (`relative` to the home).
+QStringList subfoldersOf(const QByteArray& home, const QString& relative) {
+  QStringList folders;
+  DIR* dir = ::opendir((home + '/' + QFile::encodeName(relative)).constData());
+  if (!dir) return folders;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    if (isFolder(dir, entry)) folders << relative + QLatin1Char('/') + QFile::decodeName(entry->d_name);
+  }
+  ::closedir(dir);
+  return folders;
+}
+}  // namespace
+
+void removeLeftoverSaves() {
+  const QByteArray home = QFile::encodeName(Settings::instance().home());
+  // Each folder is read once, for every place in it.
+  QStringList folders;
+  for (const SavePlace* place : declaredPlaces()) {
+    const QString folder = QString::fromLatin1(place->m_folder);
+    const QStringList named =
+        place->m_depth == SavePlace::InEachSubfolder ? subfoldersOf(home, folder) : QStringList{folder};
+    for (const QString& f : named)
+      if (!folders.contains(f)) folders << f;
+  }
+  for (const QString& folder : folders) removeLeftoverSavesIn(home, folder);
 }
 
 QString home() { return ownerOnlyFolder(Settings::instance().home()); }
-QString documents() { return ownerOnlyFolder(home() + QStringLiteral("/Documents")); }
-static QString library() { return ownerOnlyFolder(home() + QStringLiteral("/Library")); }
-QString caches() { return ownerOnlyFolder(library() + QStringLiteral("/Caches")); }
-QString cachesLocation() { return Settings::instance().home() + QStringLiteral("/Library/Caches"); }
-QString preferences() { return ownerOnlyFolder(library() + QStringLiteral("/Preferences")); }
+static QString under(const char* folder) {
+  return Settings::instance().home() + QLatin1Char('/') + QLatin1String(folder);
+}
+QString documents() {
+  home();
+  return ownerOnlyFolder(under(kDocumentsFolder));
+}
+static QString library() {
+  home();
+  return ownerOnlyFolder(under(kLibraryFolder));
+}
+QString caches() {
+  library();
+  return ownerOnlyFolder(under(kCachesFolder));
+}
+QString cachesLocation() { return under(kCachesFolder); }
+QString preferences() {
+  library();
+  return ownerOnlyFolder(under(kPreferencesFolder));
+}
 }  // namespace paths
 
 }  // namespace lumo

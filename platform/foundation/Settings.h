@@ -4,7 +4,7 @@
 // LUMO_* environment variable. Read once, on first use.
 #include <QSize>
 #include <QString>
-#include <functional>
+#include <QStringView>
 
 namespace lumo {
 
@@ -65,6 +65,11 @@ class Settings {
 // The application's folders under one home (LUMO_HOME), made on use and
 // readable by their owner only (0700), as are the files in them (0600).
 namespace paths {
+// The folders, relative to the home.
+inline constexpr char kDocumentsFolder[] = "Documents";
+inline constexpr char kLibraryFolder[] = "Library";
+inline constexpr char kCachesFolder[] = "Library/Caches";
+inline constexpr char kPreferencesFolder[] = "Library/Preferences";
 QString home();
 QString documents();    // <home>/Documents
 QString caches();       // <home>/Library/Caches
@@ -73,9 +78,55 @@ QString preferences();  // <home>/Library/Preferences
 QString cachesLocation();
 // Makes the folder (and the missing ones above it) and gives it mode 0700.
 QString ownerOnlyFolder(const QString& path);
+
+// A place under the home where files are saved atomically: a folder and the
+// names of the files saved in it. A save writes a temporary copy beside the
+// file, "<name>." followed by six ASCII letters (the names QSaveFile gives
+// them), and renames it into place; a save ended by a kill before its rename
+// leaves that copy, with the whole content, behind.
+//
+// Every writer declares each of its places once, as an object at namespace
+// scope in its own source, so that all of them are known before the launch
+// runs. writeOwnerOnlyFile() refuses a file under the home that no place
+// holds, so no store can save where the launch does not look, and the launch
+// removes the leftover copies from exactly these places
+// (removeLeftoverSaves()).
+class SavePlace {
+ public:
+  using NameTest = bool (*)(QStringView name);
+  enum Depth {
+    InFolder,         // files in the folder itself
+    InEachSubfolder,  // files in each folder directly inside it
+  };
+  // The one file `fileName` in `folder` (relative to the home).
+  SavePlace(const char* folder, const char* fileName);
+  // Every file whose name `holds` accepts.
+  SavePlace(const char* folder, NameTest holds, Depth depth = InFolder);
+  ~SavePlace();
+  SavePlace(const SavePlace&) = delete;
+  SavePlace& operator=(const SavePlace&) = delete;
+
+  // The folder under the current home; nothing is made.
+  QString folder() const;
+  // A file of the place under the current home; nothing is made.
+  QString filePath(const QString& name) const;
+  // Whether the place holds the file at this path relative to the home
+  // ("Documents/AppConfig.plist").
+  bool holds(QStringView relativePath) const;
+
+ private:
+  friend void removeLeftoverSaves();
+  bool holdsName(QStringView name) const;
+  const char* m_folder;
+  const char* m_fileName = nullptr;
+  NameTest m_holds = nullptr;
+  Depth m_depth = InFolder;
+};
+
 // Every file under the home is its owner's only (mode 0600), whatever the
 // umask. Writes the bytes to the file atomically; false when that failed and
-// the file is as it was.
+// the file is as it was. A file under the home that no declared place holds
+// is not written (false, and a line in the log).
 bool writeOwnerOnlyFile(const QString& path, const QByteArray& bytes);
 // Makes the file, empty, when it is missing, and gives it mode 0600; a writer
 // that replaces it through QSaveFile (QSettings does) keeps that mode.
@@ -94,12 +145,11 @@ class OwnerOnlyCreation {
  private:
   unsigned m_previous;
 };
-// Removes the temporary copies of the file that atomic saves ended before
-// their rename left beside it: "<name>." followed by six ASCII letters, the
-// names QSaveFile gives them. Nothing else is touched.
-void removeLeftoverSaves(const QString& path);
-// The same in a folder, for every file whose name the predicate accepts.
-void removeLeftoverSavesIn(const QString& folder, const std::function<bool(QStringView name)>& isSavedFile);
+// Removes, in every declared place, the temporary copies that saves ended
+// before their rename left beside the place's files: "<name>." followed by six
+// ASCII letters, where the place holds <name>. Nothing else is touched. Reads
+// each place's folder once and makes nothing: run at launch.
+void removeLeftoverSaves();
 }  // namespace paths
 
 }  // namespace lumo

@@ -13,11 +13,13 @@
 #include "core/ScreenFactory.h"
 #include "loans/applications/QZMyapplyViewController.h"
 #include "platform/foundation/DiskCache.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/kits/Dialer.h"
 #include "platform/network/Reachability.h"
 #include "platform/views/Switch.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/account/CustomerPages.h"
+#include "tests/common/FileCalls.h"
 #include "tests/common/ScreenTest.h"
 
 using namespace lumo;
@@ -371,6 +373,35 @@ TEST_F(SettingsTest, GestureSwitch) {
   stack()->popToViewController(vc, false);
   auto* again = new QZSafesetViewController;
   stack()->pushViewController(again, false);
+  EXPECT_FALSE(again->MySwitch->isOn());
+}
+
+// Turning the switch off turns the gesture login off and forgets the pattern
+// in one save: a kill after it can't leave the pattern asked for at the next
+// launch while the safety settings show the switch off.
+TEST_F(SettingsTest, GestureSwitchOffIsOneSave) {
+  auto* vc = pushOnMyAccount<QZSafesetViewController>();
+  const ConfigStore kept = GloablConfig::shared()->store();
+  QList<QVariantMap> saves;  // the store as each save renames it into place
+  filecalls::setBeforeRename([&](const QString& from, const QString& to) {
+    if (to != kept.filePath()) return true;
+    saves << ConfigStore(from, kept.storeId(), kept.modelName()).getConfigDic();
+    return saves.size() == 1;  // the program is killed after its first save
+  });
+  vc->MySwitch->customerToggle();
+  filecalls::setBeforeRename(nullptr);
+  ASSERT_EQ(saves.size(), 1);
+  EXPECT_EQ(saves[0].value("isGesture").toString(), "0");
+  EXPECT_FALSE(saves[0].contains("GESTUREPWD"));
+  EXPECT_EQ(store(), saves[0]);
+
+  // The next launch: straight to the tab bar, logged in, the switch off.
+  UserDefaults::standard().setBool("firstLaunch", true);  // the guide pages were seen
+  GloablConfig::resetShared();
+  launch();
+  ASSERT_TRUE(qobject_cast<TabBarController*>(window().rootViewController()));
+  EXPECT_TRUE(GloablConfig::shared()->isLogin);
+  auto* again = pushOnMyAccount<QZSafesetViewController>(nullptr, false);
   EXPECT_FALSE(again->MySwitch->isOn());
 }
 
