@@ -197,10 +197,13 @@ QByteArray SandboxServer::answerBankList(const Recorded&) const {
 
 // The payment provider's notice: a paid order marks its instalments repaid
 // (or its contract's settlement processing, as the seeded one is) and binds
-// the new card it was paid with.
+// the new card it was paid with. The answer says which order was taken:
+// {"result":0,"message":"成功","order_no":<the order>}; an order it does not
+// hold (unknown, or already paid) is refused with `result` 1.
 QByteArray SandboxServer::answerKitNotice(const Recorded& rec) {
   BillsState& b = bills();
-  const auto it = b.orders.find(rec.value(QStringLiteral("order_no")));
+  const QString orderNo = rec.value(QStringLiteral("order_no"));
+  const auto it = b.orders.find(orderNo);
   if (it == b.orders.end()) return fail(QStringLiteral("订单不存在"));
   if (rec.value(QStringLiteral("ret_code")) == QLatin1String("0000")) {
     QString cardId = it->cardId;
@@ -220,7 +223,7 @@ QByteArray SandboxServer::answerKitNotice(const Recorded& rec) {
     }
     b.orders.erase(it);
   }
-  return ok(QStringLiteral("成功"));
+  return ok(QStringLiteral("成功"), {{QStringLiteral("order_no"), orderNo}});
 }
 
 // The contracts in repayment.
