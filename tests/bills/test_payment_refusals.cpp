@@ -13,7 +13,7 @@
 using namespace lumo;
 
 namespace {
-const QString kBooked = QStringLiteral("2024062000789");  // a withholding is booked
+const QString kBooked = QStringLiteral("2024062000789");   // a withholding is booked
 const QString kOverdue = QStringLiteral("2025030100123");  // P1001 repaid, P1006 processing
 }  // namespace
 
