@@ -50,8 +50,9 @@
 // finds a queued outcome when it is presented shows its screen, and on the
 // next turn of the clock takes the outcome as if a button had been pressed
 // (a queued outcome with result 0 and `result_pay` "SUCCESS" sends the notice
-// too). A trader information that is not an object with members reports
-// 3 ("sdk初始化异常" on the bridge side) without showing anything.
+// too, and its report follows the notice's answer as a press's does). A trader
+// information that is not an object with members reports 3 ("sdk初始化异常" on
+// the bridge side) without showing anything.
 #include <QList>
 #include <QObject>
 #include <QPointer>
