@@ -17,7 +17,9 @@
 // and three paid off. 13900139000 repays one contract (and has no card);
 // 13700137000 has none. The cards paid with are those of the card store
 // (SandboxCards.cpp); a new card paid with is bound when its payment succeeds.
-// Repayment opens a payment order the stand-in kit can pay; CallBack records
+// Repayment opens a payment order the stand-in kit can pay, for instalments
+// still to be repaid only (a repaid, processing or booked one is refused, and
+// so is a contract with a booked withholding); CallBack records
 // the reported outcome; RepaymentOrder books a withholding, whose card becomes
 // the contract's default card. Both check the trade password (-25 for a wrong
 // one) and refuse a card that is not the customer's.
@@ -58,6 +60,15 @@ bool luhnOk(const QString& digits) {
     dbl = !dbl;
   }
   return !digits.isEmpty() && sum % 10 == 0;
+}
+
+// Why an instalment cannot be paid online; empty when it can.
+QString unpayablePlan(const Plan* p) {
+  if (!p) return QStringLiteral("还款期数有误，请刷新后重试");
+  if (p->status == QLatin1String("A3")) return QStringLiteral("所选账单已还款，请勿重复还款");
+  if (p->status == QLatin1String("A4")) return QStringLiteral("所选账单正在处理中，请勿重复还款");
+  if (p->status == QLatin1String("A1")) return QStringLiteral("您已预约银行代扣，暂不能在线还款");
+  return {};
 }
 
 QString maskFirst(const QString& n) { return n.isEmpty() ? n : QStringLiteral("*") + n.mid(1); }
@@ -197,10 +208,13 @@ QByteArray SandboxServer::answerBankList(const Recorded&) const {
 
 // The payment provider's notice: a paid order marks its instalments repaid
 // (or its contract's settlement processing, as the seeded one is) and binds
-// the new card it was paid with.
+// the new card it was paid with. The answer says which order was taken:
+// {"result":0,"message":"成功","order_no":<the order>}; an order it does not
+// hold (unknown, or already paid) is refused with `result` 1.
 QByteArray SandboxServer::answerKitNotice(const Recorded& rec) {
   BillsState& b = bills();
-  const auto it = b.orders.find(rec.value(QStringLiteral("order_no")));
+  const QString orderNo = rec.value(QStringLiteral("order_no"));
+  const auto it = b.orders.find(orderNo);
   if (it == b.orders.end()) return fail(QStringLiteral("订单不存在"));
   if (rec.value(QStringLiteral("ret_code")) == QLatin1String("0000")) {
     QString cardId = it->cardId;
@@ -220,7 +234,7 @@ QByteArray SandboxServer::answerKitNotice(const Recorded& rec) {
     }
     b.orders.erase(it);
   }
-  return ok(QStringLiteral("成功"));
+  return ok(QStringLiteral("成功"), {{QStringLiteral("order_no"), orderNo}});
 }
 
 // The contracts in repayment.
@@ -324,6 +338,8 @@ QByteArray SandboxServer::answerRepaymentInto(const Recorded& rec) {
     s.principal -= amount - overdue;
   } else if (method == QLatin1String("A1") || method == QLatin1String("A2")) {
     if (c.status == QLatin1String("A4")) return fail(QStringLiteral("提前结清处理中"));
+    // A booked withholding is looked at (A2) but not settled online.
+    if (method == QLatin1String("A1") && c.status == QLatin1String("A1")) return fail(c.repayDesc);
     static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     const QString repayDate = rec.value(QStringLiteral("repay_date"));
     if (!repayDate.isNull() && !date.match(repayDate).hasMatch()) return fail(QStringLiteral("预约日期有误"));
@@ -380,9 +396,14 @@ QByteArray SandboxServer::answerRepayment(const Recorded& rec) {
   const CardChoice choice = cardChoice(rec, call.userId, call.application->orderId);
   if (!choice.refusal.isEmpty()) return fail(choice.refusal);
   if (c.payOn != QJsonValue(true)) return fail(c.payMsg);
+  if (c.status == QLatin1String("A1")) return fail(c.repayDesc);
   const bool settle = rec.value(QStringLiteral("repay_method")) == QLatin1String("A1");
   const QStringList plans = rec.value(QStringLiteral("plan_ids")).split(QLatin1Char(','), Qt::SkipEmptyParts);
   if (!settle && plans.isEmpty()) return fail(QStringLiteral("请选择还款期数"));
+  if (settle && !c.isRepaying()) return fail(QStringLiteral("该合同已结清"));
+  // Only an instalment still to be repaid is paid: never one twice.
+  for (const QString& id : settle ? QStringList() : plans)
+    if (const QString refused = unpayablePlan(c.plan(id)); !refused.isEmpty()) return fail(refused);
   const QString tail = choice.card ? choice.card->number.right(4) : choice.newNumber.right(4);
   QString orderNo;
   const QString payObject = openPaymentOrder(call.userId, call.application->orderId, plans, settle, tail, &orderNo);

@@ -235,8 +235,14 @@ void QZOnlinebackViewController::paymentEnded(const QString& message, const QStr
     });
     return;
   }
-  // A payment still processing is not a failed one.
-  toast(message == QStringLiteral("支付单处理中") ? message : QStringLiteral("支付失败"));
+  // A payment still processing is not a failed one, and what the bill shows
+  // may change meanwhile.
+  if (message == kProcessingMessage) {
+    toast(message);
+    NotificationCenter::defaultCenter().post(kPaymentPendingNotice);
+    return;
+  }
+  toast(QStringLiteral("支付失败"));
 }
 
 void QZOnlinebackViewController::request_CallBack() {

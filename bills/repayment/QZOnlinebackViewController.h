@@ -7,7 +7,10 @@
 // payment bridge hands to the payment kit. The kit's outcome is reported with
 // `CallBack` (detached from the screen: the report is sent even when the
 // screen goes away); "0000" returns 1.0 s later, after posting "bbb"
-// (`listType` 1, to the bills list) or "sssss" (to the bill details).
+// (`listType` 1, to the bills list) or "sssss" (to the bill details). A
+// payment still processing (the kit could not learn whether it went through)
+// shows "支付单处理中", stays, and posts kPaymentPendingNotice, so that the bill
+// details load the bill again when the customer comes back to them.
 //
 // Inputs (set by the bill details before the push): `listType`, `isAllrepay`,
 // `planId`, `contract_id`, `dic`, `IntoDic`.
@@ -30,6 +33,9 @@ class QZOnlinebackViewController : public BaseViewController {
 
   static constexpr qint64 kReturnDelayMs = 1000;
   static inline const QString kNoCode = QStringLiteral("jiaoyiquxiao");
+  // Posted (without payload) when a payment ends processing.
+  static inline const QString kPaymentPendingNotice = QStringLiteral("paymentPending");
+  static inline const QString kProcessingMessage = QStringLiteral("支付单处理中");
 
   // Inputs.
   int listType = 0;

@@ -121,6 +121,15 @@ void QZBillXQViewController::viewDidLoad() {
   auto& nc = NotificationCenter::defaultCenter();
   nc.addObserver(this, QStringLiteral("sssss"), [this](const Notification&) { makesucess(); });
   nc.addObserver(this, QStringLiteral("aaaaa"), [this](const Notification&) { makesucess1(); });
+  nc.addObserver(this, QZOnlinebackViewController::kPaymentPendingNotice,
+                 [this](const Notification&) { reloadWhenShown(); });
+}
+
+void QZBillXQViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  if (!m_reloadOnAppear) return;
+  m_reloadOnAppear = false;
+  request_MePlanBillV1();
 }
 
 void QZBillXQViewController::buildChoicePanel() {
@@ -385,6 +394,13 @@ void QZBillXQViewController::makesucess() {
 }
 
 void QZBillXQViewController::makesucess1() { request_MePlanBillV1(); }
+
+void QZBillXQViewController::reloadWhenShown() {
+  if (isOnDisplay())
+    request_MePlanBillV1();
+  else
+    m_reloadOnAppear = true;
+}
 
 void QZBillXQViewController::showSubmittedDialog() {
   bills::showOneButtonNotice(this, QStringLiteral("还款申请提交成功，正在为您处理"), [self = QPointer(this)] {

@@ -19,7 +19,9 @@
 //
 // Notifications observed while the screen lives: "sssss" (a repayment was
 // paid: reload and show the submitted dialog) and "aaaaa" (a withholding was
-// booked: reload). The online repayment posts "sssss" before it pops back here.
+// booked: reload). The online repayment posts "sssss" before it pops back here,
+// and QZOnlinebackViewController::kPaymentPendingNotice when a payment's
+// outcome is not known yet: the bill loads again when this screen shows next.
 #include <QPointer>
 
 #include "bills/statements/BillSelection.h"
@@ -78,13 +80,17 @@ class QZBillXQViewController : public BaseViewController {
   // Notifications.
   void makesucess();
   void makesucess1();
+  // A payment is processing: load the bill now when on display, else when shown next.
+  void reloadWhenShown();
   // The submitted dialog.
   void showSubmittedDialog();
 
  protected:
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
 
  private:
+  bool m_reloadOnAppear = false;
   lumo::TableViewCell* cellForRow(int row);
   void buildChoicePanel();
   void updateSelectedTotal();

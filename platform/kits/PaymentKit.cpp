@@ -1,6 +1,7 @@
 #include "platform/kits/PaymentKit.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include "platform/foundation/Money.h"
@@ -59,6 +60,22 @@ QString noticeAddress() {
 }
 
 void setNoticeAddress(const QString& address) { noticeOverride() = address; }
+
+NoticeVerdict noticeVerdict(int status, const QByteArray& body, const QString& orderNo, QString* message) {
+  if (status != 200) return NoticeVerdict::Unknown;
+  const auto doc = JsonValue::parse(body);
+  if (!doc || !doc->isObject()) return NoticeVerdict::Unknown;
+  const JsonValue& result = (*doc)[QStringLiteral("result")];
+  static const QRegularExpression integer(QStringLiteral("^-?[0-9]+$"));
+  if (!result.isNumber() || !integer.match(result.lexical()).hasMatch()) return NoticeVerdict::Unknown;
+  if (result.lexical() != QLatin1String("0")) {
+    if (message) *message = (*doc)[QStringLiteral("message")].toText();
+    return NoticeVerdict::Refused;
+  }
+  const JsonValue& order = (*doc)[QStringLiteral("order_no")];
+  const bool same = (order.isString() || order.isNumber()) && !orderNo.isEmpty() && order.toText() == orderNo;
+  return same ? NoticeVerdict::Acknowledged : NoticeVerdict::Unknown;
+}
 
 }  // namespace paymentkit
 
@@ -176,16 +193,28 @@ void StandInPaymentController::sendNotice(const paymentkit::Outcome& then) {
   for (const auto& [key, value] : m_trader.members())
     if (value.isString() || value.isNumber()) r->addField(key, value.toText());
   r->addField(QStringLiteral("ret_code"), then.dictionary["ret_code"].toText());
-  r->setFinishedCallback([this, then](FormRequest* req) {
+  // Not knowing whether the server took the payment is neither paid nor failed.
+  const paymentkit::Outcome unknown{
+      0, paymentkit::dict(
+             {{"result_pay", "PROCESSING"}, {"ret_code", paymentkit::kUnknownCode}, {"ret_msg", "支付结果确认中"}})};
+  r->setFinishedCallback([this, then, unknown](FormRequest* req) {
     req->deleteLater();
-    finish(then);
+    QString refusal;
+    switch (paymentkit::noticeVerdict(req->httpStatus(), req->responseData(), orderText(), &refusal)) {
+      case paymentkit::NoticeVerdict::Acknowledged: finish(then); return;
+      case paymentkit::NoticeVerdict::Unknown: finish(unknown); return;
+      case paymentkit::NoticeVerdict::Refused: {
+        JsonValue::Members m;
+        m.emplace_back(QStringLiteral("ret_code"), JsonValue::string(QString::fromLatin1(paymentkit::kRefusedCode)));
+        m.emplace_back(QStringLiteral("ret_msg"), JsonValue::string(refusal));
+        finish({1, JsonValue::object(std::move(m))});
+        return;
+      }
+    }
   });
-  r->setFailedCallback([this](FormRequest* req) {
+  r->setFailedCallback([this, unknown](FormRequest* req) {
     req->deleteLater();
-    JsonValue::Members m;
-    m.emplace_back(QStringLiteral("ret_code"), JsonValue::string(QStringLiteral("1002")));
-    m.emplace_back(QStringLiteral("ret_msg"), JsonValue::string(QStringLiteral("网络异常，支付未完成")));
-    finish({1, JsonValue::object(std::move(m))});
+    finish(unknown);
   });
   m_notice = r;
   r->start();

@@ -28,19 +28,31 @@
 // shows the order number, amount and card tail of the trader information
 // (`order_no`, `amount`, `card_tail`, or `card_no_4`) with the buttons
 // "确认支付", "取消" and "支付失败". Paying first sends the provider's notice,
-// an HTTP form post of the trader information's text members to the notice
-// address, which tells the company's server that the order was paid; the
-// report follows the notice's answer (a transport failure reports result 1,
-// `ret_code` "1002"). Its outcomes:
-//   pay    -> 0, {result_pay "SUCCESS", ret_code "0000", ret_msg "支付成功"}
-//   cancel -> 2, no dictionary
-//   fail   -> 1, {ret_code "1001", ret_msg "银行卡余额不足"}
+// an HTTP form post of the trader information's text members (and `ret_code`
+// "0000") to the notice address, which tells the company's server that the
+// order was paid. The report follows what the notice's answer says
+// (noticeVerdict()):
+//   - acknowledged: HTTP 200 with a JSON object whose `result` is the number 0
+//     and whose `order_no` is the order's own: the payment went through;
+//   - refused: HTTP 200 with a JSON object whose `result` is another number:
+//     the server did not take the payment, which failed;
+//   - anything else leaves the kit not knowing whether the server recorded
+//     the payment: no answer within the time-out, a connection lost, another
+//     HTTP status (a gateway's 5xx), a body that is not such an object. The
+//     kit then reports the payment as processing, never as paid nor failed.
+// Its outcomes:
+//   pay, acknowledged -> 0, {result_pay "SUCCESS", ret_code "0000", ret_msg "支付成功"}
+//   pay, refused      -> 1, {ret_code "1003", ret_msg <the answer's message>}
+//   pay, unknown      -> 0, {result_pay "PROCESSING", ret_code "2001", ret_msg "支付结果确认中"}
+//   cancel            -> 2, no dictionary
+//   fail              -> 1, {ret_code "1001", ret_msg "银行卡余额不足"}
 // Tests queue outcomes instead of pressing buttons (queueOutcome): a kit that
 // finds a queued outcome when it is presented shows its screen, and on the
 // next turn of the clock takes the outcome as if a button had been pressed
 // (a queued outcome with result 0 and `result_pay` "SUCCESS" sends the notice
-// too). A trader information that is not an object with members reports
-// 3 ("sdk初始化异常" on the bridge side) without showing anything.
+// too, and its report follows the notice's answer as a press's does). A trader
+// information that is not an object with members reports 3 ("sdk初始化异常" on
+// the bridge side) without showing anything.
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -97,6 +109,16 @@ int queuedOutcomes();
 // API base followed by "/kit/pay". Tests change it in-process.
 QString noticeAddress();
 void setNoticeAddress(const QString& address);
+
+// What an answer to the notice of order `orderNo` says (see above); a
+// refusal's message goes to *message. `status` 0: no answer came.
+enum class NoticeVerdict { Acknowledged, Refused, Unknown };
+NoticeVerdict noticeVerdict(int status, const QByteArray& body, const QString& orderNo, QString* message = nullptr);
+
+// The codes of the stand-in's own outcomes.
+inline constexpr const char* kPaidCode = "0000";
+inline constexpr const char* kRefusedCode = "1003";
+inline constexpr const char* kUnknownCode = "2001";
 
 }  // namespace paymentkit
 

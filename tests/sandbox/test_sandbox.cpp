@@ -1262,3 +1262,112 @@ TEST_F(SandboxTest, EachWebPageNoticeOpensItsOwnPage) {
   EXPECT_EQ(addresses.size(), webPages);
   EXPECT_EQ(pages.size(), webPages);
 }
+
+// A server never opens a payment order for what cannot be paid: a contract
+// with a booked withholding is neither prepared for settlement nor paid
+// online, and an instalment repaid or being processed is not paid again (nor
+// one the contract does not have, nor a settlement of a contract paid off).
+// Each refusal is `result` 1 with its text, opens no order and changes nothing.
+TEST_F(SandboxTest, WhatCannotBePaidIsRefusedWithItsReason) {
+  const QString ui = server.userIdOf(QString(sandbox::kZhangMobile));
+  const QString trade = md5(QString(sandbox::kTradePassword));
+  const char* booked = "您已预约银行代扣，暂不能在线还款";
+  auto pay = [&](const char* contract, const char* method, const char* plans) {
+    Fields fields{{"buypassword", trade}, {"amount", "900.00"}};
+    if (plans) fields << qMakePair(QStringLiteral("plan_ids"), QString::fromLatin1(plans));
+    fields << Fields{{"contract_id", contract}, {"repay_method", method}};
+    return call("Repayment", fields, ui);
+  };
+  struct Case {
+    const char* name;
+    std::function<Answer()> ask;
+    const char* message;
+    const char* plan;  // an instalment whose status must stay as it was
+  } cases[] = {
+      {"settling a booked contract is not prepared",
+       [&] {
+         return call("RepaymentInto", f({{"repay_method", "A1"}, {"contract_id", "2024062000789"}}), ui);
+       },
+       booked, "P3010"},
+      {"settling a booked contract", [&] { return pay("2024062000789", "A1", nullptr); }, booked, "P3010"},
+      {"a booked instalment", [&] { return pay("2024062000789", "A0", "P3010"); }, booked, "P3010"},
+      {"a repaid instalment", [&] { return pay("2025030100123", "A0", "P1001"); }, "所选账单已还款，请勿重复还款",
+       "P1001"},
+      {"a repaid one among open ones", [&] { return pay("2025030100123", "A0", "P1002,P1003,P1001"); },
+       "所选账单已还款，请勿重复还款", "P1002"},
+      {"an instalment being processed", [&] { return pay("2025030100123", "A0", "P1006"); },
+       "所选账单正在处理中，请勿重复还款", "P1006"},
+      {"an instalment of another contract", [&] { return pay("2025030100123", "A0", "P2003"); },
+       "还款期数有误，请刷新后重试", "P2003"},
+      {"settling a contract paid off", [&] { return pay("2023020800158", "A1", nullptr); }, "该合同已结清", "P7212"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString before = server.planStatus(QString::fromLatin1(c.plan));
+    ASSERT_FALSE(before.isEmpty());
+    const Answer a = c.ask();
+    EXPECT_EQ(a.result(), SandboxServer::kResultFailed);
+    EXPECT_EQ(a.message(), QString::fromUtf8(c.message));
+    EXPECT_FALSE(a.json().contains("payObject"));
+    EXPECT_FALSE(a.json().contains("orderNo"));
+    EXPECT_EQ(server.planStatus(QString::fromLatin1(c.plan)), before);
+  }
+  // Still shown: the booked withholding's own figures.
+  EXPECT_EQ(call("RepaymentInto", f({{"repay_method", "A2"}, {"contract_id", "2024062000789"}}), ui).result(), 0);
+}
+
+// The same refusals for states reached live: instalments paid through the
+// provider's notice are not paid twice, and a withholding booked just now
+// closes the contract to online payment.
+TEST_F(SandboxTest, PaidAndBookedJustNowAreRefusedToo) {
+  const QString ui = server.userIdOf(QString(sandbox::kZhangMobile));
+  const QString trade = md5(QString(sandbox::kTradePassword));
+  const Fields plan{{"buypassword", trade},
+                    {"amount", "800.00"},
+                    {"plan_ids", "P2003"},
+                    {"contract_id", "2024111500456"},
+                    {"repay_method", "A0"}};
+  const Answer first = call("Repayment", plan, ui);
+  ASSERT_EQ(first.result(), 0) << first.message().toStdString();
+  const QString order = first.json().value("orderNo").toString();
+  const Answer notice = postBody(SandboxServer::kKitNoticePath, formBody({{"order_no", order}, {"ret_code", "0000"}}));
+  EXPECT_EQ(notice.json(), (QJsonObject{{"result", 0}, {"message", "成功"}, {"order_no", order}}));
+  ASSERT_EQ(server.planStatus("P2003"), "A3");
+  const Answer again = call("Repayment", plan, ui);
+  EXPECT_EQ(again.result(), SandboxServer::kResultFailed);
+  EXPECT_EQ(again.message(), "所选账单已还款，请勿重复还款");
+  // A second notice for the same order is refused: it is no order any more.
+  const Answer twice = postBody(SandboxServer::kKitNoticePath, formBody({{"order_no", order}, {"ret_code", "0000"}}));
+  EXPECT_EQ(twice.json(), (QJsonObject{{"result", 1}, {"message", "订单不存在"}}));
+
+  const Answer booking = call("RepaymentOrder",
+                              Fields{{"bank_id", "3001"},
+                                     {"card_method", "CM1"},
+                                     {"contract_id", "2024111500456"},
+                                     {"repay_date", "2025-06-01"},
+                                     {"buypassword", trade},
+                                     {"amount", "1.00"}},
+                              ui);
+  ASSERT_EQ(booking.result(), 0) << booking.message().toStdString();
+  for (const auto& [name, answer] :
+       {qMakePair("prepare a settlement",
+                  call("RepaymentInto", f({{"repay_method", "A1"}, {"contract_id", "2024111500456"}}), ui)),
+        qMakePair("pay an instalment", call("Repayment",
+                                            Fields{{"buypassword", trade},
+                                                   {"amount", "800.01"},
+                                                   {"plan_ids", "P2005"},
+                                                   {"contract_id", "2024111500456"},
+                                                   {"repay_method", "A0"}},
+                                            ui)),
+        qMakePair("settle", call("Repayment",
+                                 Fields{{"buypassword", trade},
+                                        {"amount", "1.00"},
+                                        {"contract_id", "2024111500456"},
+                                        {"repay_method", "A1"}},
+                                 ui))}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(answer.result(), SandboxServer::kResultFailed);
+    EXPECT_EQ(answer.message(), "您已预约银行代扣，暂不能在线还款");
+    EXPECT_FALSE(answer.json().contains("payObject"));
+  }
+}

@@ -168,3 +168,32 @@ const tour::Scene bookingLong(QStringLiteral("QZRecordbankViewController"), {QSt
                               });
 
 }  // namespace
+
+namespace {
+
+// Chosen instalments paid in the kit, whose notice is answered by a gateway's
+// error page: the kit cannot tell whether the payment went through, and the
+// screen says it is processing instead of failed.
+const tour::Scene onlineProcessing(QStringLiteral("QZOnlinebackViewController"),
+                                   {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")}, [](tour::Stage& st) {
+                                     login(st);
+                                     auto* vc = openFromDetails<QZOnlinebackViewController>(
+                                         st, [&st](QZBillXQViewController* d) { st.tap(d->repayBtn); });
+                                     if (!vc) return;
+                                     st.tap(vc->surebtn);
+                                     st.advance(300);
+                                     st.keys(QString(sandbox::kTradePassword));
+                                     st.waitForRequests(QStringLiteral("Repayment"));
+                                     st.waitUntil([vc] { return vc->sheet->tickLayer() != nullptr; });
+                                     st.advance(700);
+                                     st.advance(300);
+                                     auto* kit = StandInPaymentController::presented();
+                                     if (!kit) return;
+                                     st.server().answerNonJson(QStringLiteral("kitpay"), 1);
+                                     st.tap(kit->payButton());
+                                     st.waitForRequests(QStringLiteral("CallBack"));
+                                     st.settle();
+                                     st.shot(QStringLiteral("payment-processing"));
+                                   });
+
+}  // namespace
