@@ -172,6 +172,5 @@ void CommittedOrder::finishDetached() {
   if (m_request) m_request->clearDelegatesAndCancel();
   m_request = nullptr;
   m_state = State::Idle;
-  if (parent() == QCoreApplication::instance())
-    deleteLater();
+  if (parent() == QCoreApplication::instance()) deleteLater();
 }

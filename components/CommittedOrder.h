@@ -63,10 +63,10 @@ class CommittedOrder : public QObject {
   };
   // What the views are told.
   struct Listener {
-    std::function<void()> onItsWay;                     // the order or its look-up went out
-    std::function<void()> unknown;                      // lost or unreadable answer
-    std::function<void(const Envelope&)> answered;      // a readable answer (success or refusal)
-    std::function<void()> recorded;                     // the look-up (or a refusal) shows it recorded
+    std::function<void()> onItsWay;                 // the order or its look-up went out
+    std::function<void()> unknown;                  // lost or unreadable answer
+    std::function<void(const Envelope&)> answered;  // a readable answer (success or refusal)
+    std::function<void()> recorded;                 // the look-up (or a refusal) shows it recorded
   };
 
   explicit CommittedOrder(Config config, QObject* parent = nullptr);
@@ -102,8 +102,8 @@ class CommittedOrder : public QObject {
   Config m_config;
   Listener m_listener;
   State m_state = State::Idle;
-  QString m_sentMd5;     // of the order whose outcome is open
-  QString m_nextMd5;     // a new password waiting for the unknown one to resolve
+  QString m_sentMd5;      // of the order whose outcome is open
+  QString m_nextMd5;      // a new password waiting for the unknown one to resolve
   bool m_resent = false;  // the order on its way went again after an unknown outcome
   bool m_stepOwed = false;
   bool m_detached = false;

@@ -41,7 +41,8 @@
 // and tick drawing, 0.7 s, then the host's step).
 //
 // Rules that hold for every host:
-//   - the hidden field keeps the keyboard while it is open; it takes digits
+//   - the hidden field keeps the keyboard while it is open (and never once it
+//     is closed, so that the next opening takes typing); it takes digits
 //     only; a change is refused when its range starts at 6 or its result
 //     would be longer than six characters; deleting always passes; dot n
 //     shows while n characters are typed;
@@ -80,7 +81,11 @@
 //     away (the outcome stays open until a new password resolves it). Once
 //     the host leaves its stack, nothing is sent again;
 //   - the notification "name" (trade password set or reset) reopens the sheet
-//     empty on every live host; a host not on display gets no keyboard.
+//     empty on every live host (under the panel of an open outcome); a host
+//     not on display gets no keyboard;
+//   - a recorded outcome that arrives after the customer closed the sheet
+//     shows it again with the tick; one that arrives after the host went
+//     runs the order's recordedWithoutHost (the withholding's "aaaaa").
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>

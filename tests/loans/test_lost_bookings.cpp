@@ -164,7 +164,8 @@ TEST_F(LostBookingTest, TheSheetTakesDigitsAfterItWasClosedWhileTyping) {
     const char* typed;
     bool offline;
   };
-  for (const Case& c : {Case{"two digits, then ×", "12", false}, Case{"six digits without network, then ×", kTrade, true}}) {
+  for (const Case& c :
+       {Case{"two digits, then ×", "12", false}, Case{"six digits without network, then ×", kTrade, true}}) {
     SCOPED_TRACE(c.name);
     TradePasswordSheet* sheet = openSheet(false);
     ASSERT_TRUE(sheet);
