@@ -1,5 +1,6 @@
 #include "components/TradePasswordSheet.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -55,6 +56,11 @@ QPixmap TradePasswordSheet::dotPicture() {
 
 TradePasswordSheet::TradePasswordSheet(BaseViewController* host, Policy policy)
     : QObject(host), m_host(host), m_policy(std::move(policy)) {
+  m_order = new CommittedOrder(m_policy.order, this);
+  m_order->setListener({.onItsWay = [this] { orderOnItsWay(); },
+                        .unknown = [this] { orderUnknown(); },
+                        .answered = [this](const Envelope& env) { orderAnswered(env); },
+                        .recorded = [this] { orderRecorded(); }});
   build();
   NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("name"),
                                                   [this](const Notification&) { aWindowBecameMain(); });
@@ -62,6 +68,9 @@ TradePasswordSheet::TradePasswordSheet(BaseViewController* host, Policy policy)
 
 TradePasswordSheet::~TradePasswordSheet() {
   cancelOrder();
+  if (m_panel) m_panel->removeEventFilter(this);
+  // An order on its way outlives the screen; nothing of the sheet is reached.
+  m_order->detach();
   NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -142,8 +151,17 @@ void TradePasswordSheet::build() {
 void TradePasswordSheet::place(bool sliding) {
   if (!tradepassView) return;
   m_open = true;
-  // An order on its way keeps its entry as sent until its answer.
-  if (!m_inFlight) m_sent = false;
+  const bool onItsWay = m_order->isOnItsWay();
+  if (!onItsWay) {
+    // A fresh opening: nothing of an earlier order shows, but a refusal's message.
+    m_entrySent = false;
+    m_order->acknowledge();
+    clearDrawing();
+    m_circle.reset();
+    m_tick.reset();
+    m_checking = false;
+    if (tishilabel) tishilabel->setText(m_refusal);
+  }
   const QRectF full(0, 0, screen::width(), screen::height());
   tradepassView->setBackgroundColor(rgb(0, 0, 0, 0.3));
   tradepassView->show();
@@ -155,10 +173,15 @@ void TradePasswordSheet::place(bool sliding) {
     animation::stop(tradepassView, "frame");
     tradepassView->setFrame(full);
   }
-  if (m_inFlight) {
+  if (onItsWay) {
     showChecking();
+  }
+  if (m_order->isUnknown() && m_panelWanted) {
+    // The open outcome's panel stays on top; its tap resolves it.
+    showPanel();
     return;
   }
+  if (onItsWay) return;
   if (tradepassFeild) tradepassFeild->becomeFirstResponder();
 }
 
@@ -173,12 +196,12 @@ bool TradePasswordSheet::passwordSetOrAsk() {
 }
 
 void TradePasswordSheet::open() {
-  if (!m_inFlight) textfieldstuts();
+  if (!m_order->isOnItsWay()) textfieldstuts();
   place(false);
 }
 
 void TradePasswordSheet::openSliding() {
-  if (!m_inFlight) textfieldstuts();
+  if (!m_order->isOnItsWay()) textfieldstuts();
   place(true);
 }
 
@@ -186,9 +209,10 @@ void TradePasswordSheet::takeOff() {
   cancelOrder();
   m_open = false;
   m_checking = false;
+  // A hidden field never holds the keyboard.
+  if (tradepassFeild) tradepassFeild->resignFirstResponder();
   if (!tradepassView) return;
   if (m_policy.slidesAway) {
-    if (tradepassFeild) tradepassFeild->resignFirstResponder();
     const QRectF below(0, screen::height(), screen::width(), screen::height());
     QPointer<View> v = tradepassView;
     animation::frame(tradepassView, below, kSlideMs, animation::Curve::EaseOut, [v](bool finished) {
@@ -223,9 +247,13 @@ void TradePasswordSheet::textfieldstuts() {
 bool TradePasswordSheet::isOpen() const { return m_open && tradepassView && !tradepassView->isHidden(); }
 
 void TradePasswordSheet::hostWillDisappear() {
-  // Taken off its stack (back, or any pop): nothing of a failed order goes again.
+  // Taken off its stack (back, or any pop): the open outcome is left, and
+  // nothing of it is sent again (an order on its way is still answered).
   auto* nav = m_host->navigationController();
-  if (!nav || !nav->viewControllers().contains(m_host)) abandonFailedOrder();
+  if (!nav || !nav->viewControllers().contains(m_host)) {
+    m_order->leave();
+    m_panelWanted = false;
+  }
   if (!isOrderPending()) return;
   // Nothing is sent for a screen the customer has left.
   clearDrawing();
@@ -237,7 +265,7 @@ void TradePasswordSheet::hostWillDisappear() {
 
 bool TradePasswordSheet::shouldChange(int start, int length, const QString& replacement) const {
   // The entry of an order that went out stays as it was sent.
-  if (m_sent) return false;
+  if (m_entrySent || m_order->isOnItsWay()) return false;
   const QString current = tradepassFeild ? tradepassFeild->text() : QString();
   return TextField::onlyDigits(replacement) && TextField::changeFitsLimit(current, start, length, replacement, kLength);
 }
@@ -288,21 +316,23 @@ void TradePasswordSheet::loading() {
   showChecking();
   if (m_policy.sendDelayMs > 0) {
     cancelOrder();
-    m_order = Scheduler::instance().after(m_policy.sendDelayMs, this, [this] {
-      m_order = 0;
+    m_delayed = Scheduler::instance().after(m_policy.sendDelayMs, this, [this] {
+      m_delayed = 0;
       sendNow();
     });
   }
 }
 
-bool TradePasswordSheet::isOrderPending() const { return m_order && Scheduler::instance().isScheduled(m_order); }
+bool TradePasswordSheet::isOrderPending() const { return m_delayed && Scheduler::instance().isScheduled(m_delayed); }
 
 void TradePasswordSheet::cancelOrder() {
-  if (m_order) Scheduler::instance().cancel(m_order);
-  m_order = 0;
+  if (m_delayed) Scheduler::instance().cancel(m_delayed);
+  m_delayed = 0;
 }
 
 void TradePasswordSheet::sendNow() {
+  // One at a time: what is on its way is answered first.
+  if (m_order->isOnItsWay()) return;
   const QString text = typedText();
   if (text.size() != kLength) {
     // The customer changed the entry while it waited: nothing goes out.
@@ -311,45 +341,88 @@ void TradePasswordSheet::sendNow() {
     m_checking = false;
     return;
   }
-  send(GloablConfig::md5(text));
+  m_entrySent = true;
+  m_refusal.clear();
+  // An open outcome is resolved first (CommittedOrder).
+  m_order->commit(GloablConfig::md5(text));
 }
 
-void TradePasswordSheet::send(const QString& passwordMd5) {
-  m_sent = true;
-  m_retryArmed = false;
-  m_sentMd5 = passwordMd5;
-  MyRequest* order = m_policy.send ? m_policy.send(passwordMd5) : nullptr;
-  m_inFlight = order != nullptr;
-  // Sent is committed: leaving the screen does not abandon it.
-  if (order) m_host->keepThroughDisappearance(order);
+// ---------------------------------------------------------------- the order's outcome
+
+void TradePasswordSheet::orderOnItsWay() {
+  if (isOpen()) showChecking();
 }
 
-void TradePasswordSheet::retry() {
-  // Only the order that failed goes again, once, and not while an answer is awaited.
-  if (!m_retryArmed || m_inFlight) return;
-  m_retryArmed = false;
-  if (m_policy.askRecorded) {
-    // The answer was lost, perhaps not the order: the server may have
-    // recorded it. The host looks it up first; recordCheckAnswered goes on.
-    m_check = m_policy.askRecorded();
-    if (m_check) {
-      m_inFlight = true;
-      m_host->keepThroughDisappearance(m_check);
-      return;
+void TradePasswordSheet::orderUnknown() {
+  if (m_policy.touchesWaitOverlay) SSWaitView::removeWaitViewFrom(m_host->view());
+  m_panelWanted = true;
+  showPanel();
+}
+
+void TradePasswordSheet::showPanel() {
+  if (!m_order->isUnknown() || !m_panelWanted) return;
+  if (!m_panel || m_host->requestErrorView != m_panel) {
+    if (m_panel) m_panel->removeEventFilter(this);
+    QPointer<TradePasswordSheet> self = this;
+    m_host->showRequestErrIn_retry(m_host->view(), [self] {
+      // A tap on a panel the customer has since left does nothing.
+      if (self && self->m_panelWanted) self->m_order->resolve();
+    });
+    m_panel = m_host->requestErrorView;
+    // Another request's answer may take it away: it comes back while the outcome is open.
+    if (m_panel) m_panel->installEventFilter(this);
+  }
+  if (m_panel) m_panel->raise();
+  showWayBack();
+}
+
+bool TradePasswordSheet::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_panel && event->type() == QEvent::ParentChange && !m_panel->parentWidget()) {
+    m_panel->removeEventFilter(this);
+    m_panel = nullptr;
+    if (m_order->isUnknown() && m_panelWanted) {
+      // After the remover is done with it.
+      Scheduler::instance().after(0, this, [this] {
+        if (!m_panel || !m_panel->parentWidget()) showPanel();
+      });
     }
   }
-  send(m_sentMd5);
+  return QObject::eventFilter(watched, event);
 }
 
-void TradePasswordSheet::recordCheckAnswered(bool recorded) {
-  m_check = nullptr;
-  m_inFlight = false;
-  if (!recorded) {
-    send(m_sentMd5);
+void TradePasswordSheet::orderAnswered(const Envelope& env) {
+  if (m_policy.touchesWaitOverlay) SSWaitView::removeWaitViewFrom(m_host->view());
+  endFailedState();
+  if (env.ok()) {
+    if (m_policy.answered) m_policy.answered(env);
+    creatsucceed();
     return;
   }
-  // The recorded order is this one's outcome.
-  m_host->removeErrView(m_host->view());
+  m_checking = false;
+  // Closing leaves the drawing as it is; it goes right after.
+  m_open = false;
+  if (tradepassFeild) tradepassFeild->resignFirstResponder();
+  if (tradepassView) {
+    animation::stop(tradepassView, "frame");
+    tradepassView->hide();
+  }
+  cancelOrder();
+  clearDrawing();
+  textfieldstuts();
+  m_refusal = env.message;
+  if (tishilabel) tishilabel->setText(env.message);
+  if (env.result == kWrongPassword) {
+    biaozhi = 1;
+    m_host->showAlertView_left_right(QStringLiteral("交易密码错误请重试"), QStringLiteral("重试"),
+                                     QStringLiteral("忘记密码"));
+    if (succeedView) succeedView->removeAllAnimations();
+    return;
+  }
+  BaseViewController::showServerMessage(env.message);
+}
+
+void TradePasswordSheet::orderRecorded() {
+  if (m_policy.touchesWaitOverlay) SSWaitView::removeWaitViewFrom(m_host->view());
   endFailedState();
   creatsucceed();
 }
@@ -365,7 +438,16 @@ void TradePasswordSheet::clearDrawing() {
 
 void TradePasswordSheet::creatsucceed() {
   m_checking = false;
+  m_refusal.clear();
   if (!succeedView) return;
+  // The outcome shows, also on a sheet the customer had closed.
+  if (!isOpen() && tradepassView) {
+    m_open = true;
+    animation::stop(tradepassView, "frame");
+    tradepassView->setFrame(QRectF(0, 0, screen::width(), screen::height()));
+    tradepassView->show();
+    tradepassView->raise();
+  }
   succeedView->removeAnimation(kRotateKey);
   succeedView->removeAllSublayers();
   if (tishilabel) tishilabel->setText(QString());
@@ -384,62 +466,16 @@ void TradePasswordSheet::succeedSEL() {
   clearDrawing();
   m_circle.reset();
   m_tick.reset();
+  if (tishilabel) tishilabel->setText(QString());
   textfieldstuts();
   takeOff();
+  m_order->stepDone();
   if (m_policy.succeeded) m_policy.succeeded();
 }
 
-// ---------------------------------------------------------------- answers
-
-void TradePasswordSheet::requestCompleted(MyRequest* request) {
-  if (m_policy.touchesWaitOverlay) SSWaitView::removeWaitViewFrom(m_host->view());
-  m_inFlight = false;
-  m_retryArmed = false;
-  m_host->removeErrView(m_host->view());
-  endFailedState();
-  const auto env = Envelope::read(request);
-  if (!env) return;  // logged by the envelope; the ring keeps turning
-  if (env->ok()) {
-    creatsucceed();
-    return;
-  }
-  m_checking = false;
-  // Closing leaves the drawing as it is; it goes right after.
-  m_open = false;
-  if (tradepassView) {
-    animation::stop(tradepassView, "frame");
-    tradepassView->hide();
-  }
-  cancelOrder();
-  clearDrawing();
-  textfieldstuts();
-  if (tishilabel) tishilabel->setText(env->message);
-  if (env->result == kWrongPassword) {
-    biaozhi = 1;
-    m_host->showAlertView_left_right(QStringLiteral("交易密码错误请重试"), QStringLiteral("重试"),
-                                     QStringLiteral("忘记密码"));
-    if (succeedView) succeedView->removeAllAnimations();
-    return;
-  }
-  if (tradepassFeild) tradepassFeild->resignFirstResponder();
-  BaseViewController::showServerMessage(env->message);
-}
-
-void TradePasswordSheet::requestFailed() {
-  if (m_policy.touchesWaitOverlay) SSWaitView::removeWaitViewFrom(m_host->view());
-  m_inFlight = false;
-  QPointer<TradePasswordSheet> self = this;
-  m_host->showRequestErrIn_retry(m_host->view(), [self] {
-    if (self) self->retry();
-  });
-  m_retryArmed = true;
-  showWayBack();
-}
-
-// ---------------------------------------------------------------- the way back from a failed order
+// ---------------------------------------------------------------- the way back from an open outcome
 
 void TradePasswordSheet::showWayBack() {
-  m_panel = m_host->requestErrorView;
   if (!m_panel) return;
   // The panel covers the form below the bar and the sheet's dim the bar
   // itself: the bar comes above both.
@@ -449,19 +485,17 @@ void TradePasswordSheet::showWayBack() {
                                       [this](Button*) { leaveFailedOrder(); });
   if (m_back) m_back->show();
   m_wayBackShown = true;
-  // The panel may go another way too (the answer of another request of the
-  // screen): then the failed order is over as well.
-  QWidget* panel = m_panel;
-  connect(panel, &QObject::destroyed, this, [this, panel] {
-    if (!m_panel || m_panel == panel) endFailedState();
-  });
 }
 
 void TradePasswordSheet::endFailedState() {
+  m_panelWanted = false;
+  if (m_panel) {
+    m_panel->removeEventFilter(this);
+    m_host->removeErrView(m_host->view());
+  }
+  m_panel = nullptr;
   if (!m_wayBackShown) return;
   m_wayBackShown = false;
-  m_panel = nullptr;
-  m_retryArmed = false;
   if (m_back) m_back->hide();
   // An open sheet dims the bar again.
   if (isOpen()) tradepassView->raise();
@@ -472,18 +506,9 @@ Button* TradePasswordSheet::backButton() const {
   return m_host->leftButton ? m_host->leftButton.data() : m_back.data();
 }
 
-void TradePasswordSheet::abandonFailedOrder() {
-  m_retryArmed = false;
-  if (m_check) {
-    m_check->clearDelegatesAndCancel();
-    m_check = nullptr;
-    m_inFlight = false;
-  }
-}
-
 void TradePasswordSheet::leaveFailedOrder() {
-  abandonFailedOrder();
-  m_host->removeErrView(m_host->view());
+  // The panel and the sheet go; the outcome stays open until a new password
+  // resolves it (or an answer comes).
   endFailedState();
   goback();
 }

@@ -12,15 +12,14 @@
 //   p.fromWhere = "0";          // "1" online repayment, "2" withholding
 //   p.successText = "预约成功";  // "交易密码正确" online repayment
 //   p.sendDelayMs = 1000;       // booking; 0 = send at once (repayment hosts)
-//   p.send = [this](const QString& md5) { return request_POSOrder(md5); };  // the started request
-//   p.askRecorded = [this] { return request_MeApply(); };  // bookings only, see below
+//   p.order.interfaceName = "ZaqEOrder";
+//   p.order.fill = [this](MyRequest* r, const QString& md5) { request_POSOrder(r, md5); };  // the fields
+//   p.order.lookUpInterface = "MeApply";  // with fillLookUp and listsTheOrder, see CommittedOrder.h
 //   p.succeeded = [this] { /* push my applications / start the payment kit / post "aaaaa" and pop */ };
 //   sheet = new TradePasswordSheet(this, p);  // owned by the screen
 //
-// The host forwards to the sheet:
-//   - its order's completion:  sheet->requestCompleted(request);
-//   - its order's failure:     sheet->requestFailed();  (network-error panel, retry = same password)
-//   - its look-up's answer:    sheet->recordCheckAnswered(listed);  (false for a failure)
+// The sheet sends the order and reads its answers itself (CommittedOrder,
+// which outlives the screen while its order is on its way). The host forwards:
 //   - its question-dialog answers, after the base screen's:
 //       void alertLeftBtnPressed() override {
 //         BaseViewController::alertLeftBtnPressed();
@@ -42,7 +41,8 @@
 // and tick drawing, 0.7 s, then the host's step).
 //
 // Rules that hold for every host:
-//   - the hidden field keeps the keyboard while it is open; it takes digits
+//   - the hidden field keeps the keyboard while it is open (and never once it
+//     is closed, so that the next opening takes typing); it takes digits
 //     only; a change is refused when its range starts at 6 or its result
 //     would be longer than six characters; deleting always passes; dot n
 //     shows while n characters are typed;
@@ -54,33 +54,38 @@
 //     when the host goes away or disappears;
 //   - one order per opening: once sent, the entry takes no change until the
 //     sheet opens again, and the order is not cancelled when the host goes
-//     out of view (a tab switch, a pushed screen): its answer is applied as
-//     usual;
-//   - an order on its way is answered before another can go: opening the
-//     sheet meanwhile (the notification "name") shows it checking, and the
-//     entry takes nothing;
-//   - result 0: circle and tick drawn by "strokeEnd" 0->1 in 0.5 s, the
-//     success text, 0.7 s later the sheet closes and the host's step runs;
+//     out of view (a tab switch, a pushed screen) or away: its answer is
+//     applied as usual (see CommittedOrder.h);
+//   - an order (or its look-up) on its way is answered before another can
+//     go: opening the sheet meanwhile (the notification "name") shows it
+//     checking, and the entry takes nothing; the ring turns only then;
+//   - a fresh opening is empty, without a ring, "正在校验..." or a success
+//     text (a refusal's message stays under the ring area), and gives the
+//     field the keyboard;
+//   - result 0 (or an order found recorded): the sheet shows, circle and tick
+//     drawn by "strokeEnd" 0->1 in 0.5 s, the success text, 0.7 s later the
+//     sheet closes and the host's step runs;
 //   - result -25: the sheet closes, the server's message goes under the ring,
 //     the question dialog "交易密码错误请重试" 重试 (reopens, empty, keyboard) /
 //     忘记密码 (pushes QZRestpasswordViewController);
 //   - other results: the sheet closes, the keyboard goes, the "提示" alert;
-//   - a transport failure: the network-error panel over the screen, the sheet
-//     with its ring stays beneath; the panel's first tap sends the same
-//     password again, further taps send nothing; any answer removes the panel;
+//   - an unknown outcome (a transport failure, or an answer that is not JSON):
+//     the network-error panel over the screen, the sheet with its ring
+//     beneath; the panel's tap resolves it (the look-up, else the same
+//     password again), further taps while that is on its way send nothing.
+//     Only the order's own answer or its look-up's removes the panel: one that
+//     another request removes comes back. A new password first resolves it;
 //   - while that panel shows, the host's bar lies above the sheet's dim, so
 //     that back stays in reach; a host without a back of its own (the
-//     booking as a tab's root) gets one, which leaves the failed order (the
-//     panel and the sheet go). Once the host leaves its stack, nothing is
-//     sent again;
-//   - a lost answer may hide an order the server recorded: with askRecorded
-//     set (the bookings) the panel's tap first asks the host to look the
-//     order up; listed, it is the order's outcome (the tick and the host's
-//     step, nothing sent); not listed, or no good answer, the order goes
-//     again;
-//   - an answer that is not JSON: a log line only, the ring keeps turning;
+//     booking as a tab's root) gets one, which takes the panel and the sheet
+//     away (the outcome stays open until a new password resolves it). Once
+//     the host leaves its stack, nothing is sent again;
 //   - the notification "name" (trade password set or reset) reopens the sheet
-//     empty on every live host; a host not on display gets no keyboard.
+//     empty on every live host (under the panel of an open outcome); a host
+//     not on display gets no keyboard;
+//   - a recorded outcome that arrives after the customer closed the sheet
+//     shows it again with the tick; one that arrives after the host went
+//     runs the order's recordedWithoutHost (the withholding's "aaaaa").
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -88,6 +93,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "components/CommittedOrder.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/views/Layer.h"
 
@@ -123,12 +129,10 @@ class TradePasswordSheet : public QObject {
     bool slidesAway = false;
     // Close removes the drawing (online repayment and withholding).
     bool closeClearsLayers = false;
-    // Sends the order and answers its started request.
-    std::function<MyRequest*(const QString& passwordMd5)> send;
-    // Optional: starts the look-up of an order whose answer was lost and
-    // answers the started request; the host reports what it found through
-    // recordCheckAnswered().
-    std::function<MyRequest*()> askRecorded;
+    // The order and its look-up (the sheet fills in nothing of its own).
+    CommittedOrder::Config order;
+    // Optional: reads a successful answer before the success is shown.
+    std::function<void(const Envelope&)> answered;
     std::function<void()> succeeded;
   };
 
@@ -165,11 +169,6 @@ class TradePasswordSheet : public QObject {
   void succeedSEL();
 
   // From the host.
-  void requestCompleted(MyRequest* request);
-  void requestFailed();
-  // The look-up of a lost order answered: listed (the server recorded it), or
-  // not listed / failed (false).
-  void recordCheckAnswered(bool recorded);
   void alertLeftBtnPressed();
   void alertRightBtnPressed();
   void hostWillDisappear();
@@ -178,6 +177,8 @@ class TradePasswordSheet : public QObject {
   bool isOpen() const;
   bool isChecking() const { return m_checking; }
   bool isOrderPending() const;
+  // The order's outcome.
+  const CommittedOrder* order() const { return m_order; }
   // The way back while a failed order's panel shows: the host's own back, or
   // the one the sheet adds to a host without one; null otherwise.
   lumo::Button* backButton() const;
@@ -198,16 +199,21 @@ class TradePasswordSheet : public QObject {
   void clearDrawing();
   void cancelOrder();
   void sendNow();
-  void send(const QString& passwordMd5);
-  void retry();
   void showChecking();
+  // The order's outcome, as the order reports it.
+  void orderOnItsWay();
+  void orderUnknown();
+  void orderAnswered(const Envelope& env);
+  void orderRecorded();
+  // The panel of an unknown outcome, with its tap; shown again when another
+  // request's answer takes it away.
+  void showPanel();
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // The failed order's panel: the bar above it, a back where there is none.
   void showWayBack();
   void endFailedState();
-  // The tab root's back: the failed order is left, back to the form.
+  // The tab root's back: the panel and the sheet go, back to the form.
   void leaveFailedOrder();
-  // Nothing of a failed order is sent again; a look-up under way is dropped.
-  void abandonFailedOrder();
   void showDots(int n);
   void textFieldDidChange();
   bool shouldChange(int start, int length, const QString& replacement) const;
@@ -216,18 +222,16 @@ class TradePasswordSheet : public QObject {
   Policy m_policy;
   QPointer<lumo::View> m_box;
   lumo::ShapeLayerPtr m_ring, m_circle, m_tick;
-  lumo::Scheduler::TaskId m_order = 0;
+  lumo::Scheduler::TaskId m_delayed = 0;  // the booking's order, one second after the sixth character
+  CommittedOrder* m_order = nullptr;
   bool m_checking = false;
   bool m_open = false;
-  // An order went out since the sheet last opened.
-  bool m_sent = false;
-  // The last order failed in transport and the panel's tap may send it again.
-  bool m_retryArmed = false;
-  // The order (or its look-up) went out and its answer has not come.
-  bool m_inFlight = false;
-  // The password digest of the last order: the panel's tap sends it again.
-  QString m_sentMd5;
-  QPointer<MyRequest> m_check;
+  // The entry of this opening went out.
+  bool m_entrySent = false;
+  // The unknown outcome's panel is wanted on the screen.
+  bool m_panelWanted = false;
+  // The message of the last refusal, seen when the sheet opens again.
+  QString m_refusal;
   // As a widget: its destroyed() comes while it is no longer a View.
   QPointer<QWidget> m_panel;
   QPointer<lumo::Button> m_back;

@@ -178,14 +178,18 @@ void SandboxServer::dropConnection(const QString& iface, int times, Drop how) {
 
 void SandboxServer::delayAnswer(const QString& iface, int ms, int times) { m_delays.insert(iface, {ms, times}); }
 
+void SandboxServer::spoilAnswer(const QString& iface, Spoil how, int times) { m_spoils.insert(iface, {how, times}); }
+
 void SandboxServer::clearOverride(const QString& iface) {
   m_overrides.remove(iface);
   m_delays.remove(iface);
+  m_spoils.remove(iface);
 }
 
 void SandboxServer::clearOverrides() {
   m_overrides.clear();
   m_delays.clear();
+  m_spoils.clear();
 }
 
 // ---- requests ----
@@ -274,7 +278,18 @@ void SandboxServer::handle(const QHttpServerRequest& request, QTcpSocket* socket
     delayMs = d->ms;
     if (d->times > 0 && --d->times == 0) m_delays.erase(d);
   }
-  deliver(answerFor(rec), socket, delayMs);
+  Reply reply = answerFor(rec);
+  auto sp = m_spoils.find(rec.interface);
+  if (sp != m_spoils.end()) {
+    // Acted on above; only the answer is spoilt on its way.
+    switch (sp->how) {
+      case Spoil::GatewayPage: reply = {false, 502, "text/html", errorPage()}; break;
+      case Spoil::CutBody: reply.body.truncate(reply.body.size() / 2); break;
+      case Spoil::EmptyBody: reply = {false, 200, kJsonType, QByteArray()}; break;
+    }
+    if (sp->times > 0 && --sp->times == 0) m_spoils.erase(sp);
+  }
+  deliver(reply, socket, delayMs);
 }
 
 SandboxServer::Reply SandboxServer::answerFor(const Recorded& rec) {

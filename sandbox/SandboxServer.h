@@ -132,6 +132,12 @@ class SandboxServer : public QObject {
     // itself (Qt does with a body it can rewind).
     BeforeAnyByte,
   };
+  // The request is acted on as usual (its answer computed, state changed), but
+  // what reaches the client cannot be read: a gateway's HTML page (502), the
+  // first half of the body (framed as whole), or an empty body (200).
+  // Independent of the overrides above, like delayAnswer.
+  enum class Spoil { GatewayPage, CutBody, EmptyBody };
+  void spoilAnswer(const QString& iface, Spoil how, int times = kUntilCleared);
   // The connection is closed before an answer is complete.
   void dropConnection(const QString& iface, int times = kUntilCleared, Drop how = Drop::AfterHeaders);
   void clearOverride(const QString& iface);
@@ -241,6 +247,10 @@ class SandboxServer : public QObject {
   };
   struct Delay {
     int ms = 0;
+    int times = kUntilCleared;
+  };
+  struct Spoiling {
+    Spoil how = Spoil::GatewayPage;
     int times = kUntilCleared;
   };
   struct Reply {
@@ -379,6 +389,7 @@ class SandboxServer : public QObject {
   QList<Recorded> m_requests;
   QHash<QString, Override> m_overrides;
   QHash<QString, Delay> m_delays;
+  QHash<QString, Spoiling> m_spoils;
   QMap<QString, Customer> m_customers;  // by mobile
   int m_nextId = 10100;
   int m_uploadCount = 0;

@@ -96,7 +96,11 @@ void QZOnlinebackViewController::viewDidLoad() {
   p.touchesWaitOverlay = false;
   p.slidesAway = true;
   p.closeClearsLayers = true;
-  p.send = [this](const QString& md5) { return request_RepaymentOnline(md5); };
+  p.order.interfaceName = QStringLiteral("Repayment");
+  p.order.fill = [this](MyRequest* r, const QString& md5) { request_RepaymentOnline(r, md5); };
+  // Only a payment order is opened: an unknown outcome goes again on the
+  // panel's tap, without a look-up.
+  p.answered = [this](const Envelope& env) { readPaymentOrder(env); };
   p.succeeded = [this] { makeThirdPay(); };
   sheet = new TradePasswordSheet(this, p);  // 3. observes "name" itself
 
@@ -190,23 +194,14 @@ QList<QPair<QString, JsonValue>> QZOnlinebackViewController::repaymentFields(con
   return f;
 }
 
-MyRequest* QZOnlinebackViewController::request_RepaymentOnline(const QString& passwordMd5) {
-  MyRequest* r = newRequest(QStringLiteral("Repayment"), &QZOnlinebackViewController::request_RepaymentOnline_Completed,
-                            &QZOnlinebackViewController::request_RepaymentOnline_Error);
+void QZOnlinebackViewController::request_RepaymentOnline(MyRequest* r, const QString& passwordMd5) {
   for (const auto& [key, value] : repaymentFields(passwordMd5)) r->addPostValue_forKey(value, key);
-  r->startAsynchronous();
-  return r;
 }
 
-void QZOnlinebackViewController::request_RepaymentOnline_Completed(MyRequest* request) {
-  if (const auto env = Envelope::read(request); env && env->ok()) {
-    payNSstring = env->body["payObject"].isPresent() ? env->body["payObject"].toText() : QString();
-    order_no = env->body["orderNo"].toText();
-  }
-  sheet->requestCompleted(request);
+void QZOnlinebackViewController::readPaymentOrder(const Envelope& env) {
+  payNSstring = env.body["payObject"].isPresent() ? env.body["payObject"].toText() : QString();
+  order_no = env.body["orderNo"].toText();
 }
-
-void QZOnlinebackViewController::request_RepaymentOnline_Error(MyRequest*) { sheet->requestFailed(); }
 
 // ---------------------------------------------------------------- payment
 

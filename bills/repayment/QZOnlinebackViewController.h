@@ -75,9 +75,9 @@ class QZOnlinebackViewController : public BaseViewController {
   void into();
   // The fields of `Repayment` for the current choice, in order.
   QList<QPair<QString, lumo::JsonValue>> repaymentFields(const QString& passwordMd5) const;
-  MyRequest* request_RepaymentOnline(const QString& passwordMd5);
-  void request_RepaymentOnline_Completed(MyRequest* request);
-  void request_RepaymentOnline_Error(MyRequest* request);
+  // The order's fields (the sheet sends it), and its successful answer read.
+  void request_RepaymentOnline(MyRequest* request, const QString& passwordMd5);
+  void readPaymentOrder(const Envelope& env);
   void makeThirdPay();
   // The kit's outcome through the bridge.
   void paymentEnded(const QString& message, const QString& code);

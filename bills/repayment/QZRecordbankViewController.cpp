@@ -74,7 +74,16 @@ void QZRecordbankViewController::viewDidLoad() {
   p.sendDelayMs = 0;
   p.touchesWaitOverlay = false;
   p.closeClearsLayers = true;
-  p.send = [this](const QString& md5) { return request_RepaymentOrder(md5); };
+  p.order.interfaceName = QStringLiteral("RepaymentOrder");
+  p.order.fill = [this](MyRequest* r, const QString& md5) { request_RepaymentOrder(r, md5); };
+  // An order whose answer was lost is looked up in the contract's bill, which
+  // carries a booked withholding.
+  p.order.lookUpInterface = QStringLiteral("MePlanBillV1");
+  p.order.fillLookUp = [this](MyRequest* r) { r->addPostValue_forKey(contract_id, QStringLiteral("contract_id")); };
+  p.order.listsTheOrder = [](const Envelope& env) { return isBooked(env); };
+  p.order.refusalMeansRecorded = [](const Envelope& env) { return isAlreadyBooked(env); };
+  // The booking stands when the customer has left: the bill details reload.
+  p.order.recordedWithoutHost = [] { NotificationCenter::defaultCenter().post(QStringLiteral("aaaaa")); };
   p.succeeded = [this] { booked(); };
   sheet = new TradePasswordSheet(this, p);
 
@@ -312,20 +321,17 @@ QList<QPair<QString, JsonValue>> QZRecordbankViewController::orderFields(const Q
   return f;
 }
 
-MyRequest* QZRecordbankViewController::request_RepaymentOrder(const QString& passwordMd5) {
-  MyRequest* r =
-      newRequest(QStringLiteral("RepaymentOrder"), &QZRecordbankViewController::request_RepaymentOrder_Completed,
-                 &QZRecordbankViewController::request_RepaymentOrder_Error);
+void QZRecordbankViewController::request_RepaymentOrder(MyRequest* r, const QString& passwordMd5) {
   for (const auto& [key, value] : orderFields(passwordMd5)) r->addPostValue_forKey(value, key);
-  r->startAsynchronous();
-  return r;
 }
 
-void QZRecordbankViewController::request_RepaymentOrder_Completed(MyRequest* request) {
-  sheet->requestCompleted(request);
+bool QZRecordbankViewController::isBooked(const Envelope& env) {
+  return env.body["bill"]["status"].toText() == QLatin1String("A1");
 }
 
-void QZRecordbankViewController::request_RepaymentOrder_Error(MyRequest*) { sheet->requestFailed(); }
+bool QZRecordbankViewController::isAlreadyBooked(const Envelope& env) {
+  return env.message.contains(QStringLiteral("已预约银行代扣"));
+}
 
 void QZRecordbankViewController::booked() {
   NotificationCenter::defaultCenter().post(QStringLiteral("aaaaa"));

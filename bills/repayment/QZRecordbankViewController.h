@@ -78,9 +78,12 @@ class QZRecordbankViewController : public BaseViewController {
   void request_RepaymentInto();
   void request_RepaymentInto_Completed(MyRequest* request);
   void request_RepaymentInto_Error(MyRequest* request);
-  MyRequest* request_RepaymentOrder(const QString& passwordMd5);
-  void request_RepaymentOrder_Completed(MyRequest* request);
-  void request_RepaymentOrder_Error(MyRequest* request);
+  // The order's fields (the sheet sends it).
+  void request_RepaymentOrder(MyRequest* request, const QString& passwordMd5);
+  // A contract's bill (`MePlanBillV1`) that carries a booked withholding.
+  static bool isBooked(const Envelope& env);
+  // A refusal because the contract is booked already.
+  static bool isAlreadyBooked(const Envelope& env);
 
   void alertLeftBtnPressed() override;
   void alertRightBtnPressed() override;

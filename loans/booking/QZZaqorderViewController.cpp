@@ -154,8 +154,11 @@ void QZZaqorderViewController::viewDidLoad() {
   p.fromWhere = QStringLiteral("0");
   p.successText = QStringLiteral("预约成功");
   p.sendDelayMs = 1000;
-  p.send = [this](const QString& md5) { return request_POSOrder(md5); };
-  p.askRecorded = [this] { return request_MeApply(); };
+  p.order.interfaceName = interfaceOf(m_mode);
+  p.order.fill = [this](MyRequest* r, const QString& md5) { request_POSOrder(r, md5); };
+  p.order.lookUpInterface = QStringLiteral("MeApply");
+  p.order.fillLookUp = [this](MyRequest* r) { request_MeApply(r); };
+  p.order.listsTheOrder = [this](const Envelope& env) { return listsTheOrder(env); };
   p.succeeded = [this] { succeeded(); };
   sheet = new TradePasswordSheet(this, p);
 
@@ -297,9 +300,7 @@ void QZZaqorderViewController::promptBtnHandler() {
 
 // ---------------------------------------------------------------- order
 
-MyRequest* QZZaqorderViewController::request_POSOrder(const QString& passwordMd5) {
-  MyRequest* r = newRequest(interfaceOf(m_mode), &QZZaqorderViewController::request_POSOrder_Completed,
-                            &QZZaqorderViewController::request_POSOrder_Error);
+void QZZaqorderViewController::request_POSOrder(MyRequest* r, const QString& passwordMd5) {
   if (m_mode == Mode::CashLoan) {
     r->addPostValue_forKey(ZaqMoney, QStringLiteral("amount"));
     r->addPostValue_forKey(ZaqQi, QStringLiteral("tenor"));
@@ -308,31 +309,16 @@ MyRequest* QZZaqorderViewController::request_POSOrder(const QString& passwordMd5
   r->addPostValue_forKey(area().cityId(), QStringLiteral("city_code"));
   r->addPostValue_forKey(area().districtId(), QStringLiteral("area_code"));
   m_orderTime = dates().plainDateText();
+  m_orderArea = area().cityName() + area().districtName();
   r->addPostValue_forKey(m_orderTime, QStringLiteral("order_time"));
   r->addPostValue_forKey(passwordMd5, QStringLiteral("buypassword"));
-  r->startAsynchronous();
-  return r;
 }
 
-void QZZaqorderViewController::request_POSOrder_Completed(MyRequest* request) { sheet->requestCompleted(request); }
-
-void QZZaqorderViewController::request_POSOrder_Error(MyRequest*) { sheet->requestFailed(); }
-
-MyRequest* QZZaqorderViewController::request_MeApply() {
+void QZZaqorderViewController::request_MeApply(MyRequest* r) {
   // No waiting overlay: the sheet's ring turns under the network-error panel.
-  MyRequest* r = newRequest(QStringLiteral("MeApply"), &QZZaqorderViewController::request_MeApply_Completed,
-                            &QZZaqorderViewController::request_MeApply_Error);
   r->addPostValue_forKey(applications::filter(0).code, QStringLiteral("status"));  // all applications
   r->addPostValue_forKey(QStringLiteral("1"), QStringLiteral("page"));
-  r->startAsynchronous();
-  return r;
 }
-
-void QZZaqorderViewController::request_MeApply_Completed(MyRequest* request) {
-  sheet->recordCheckAnswered(listsTheOrder(request));
-}
-
-void QZZaqorderViewController::request_MeApply_Error(MyRequest*) { sheet->recordCheckAnswered(false); }
 
 namespace {
 // A day written as year-month-day numbers, with or without leading zeros.
@@ -345,15 +331,13 @@ QDate dayOf(const QString& text) {
 }
 }  // namespace
 
-bool QZZaqorderViewController::listsTheOrder(MyRequest* request) const {
-  // Silent whatever the answer: one that says nothing sends the order again.
-  const auto env = Envelope::read(request);
-  if (!env || !env->ok()) return false;
+bool QZZaqorderViewController::listsTheOrder(const Envelope& env) const {
+  // The booking of this product, day and area; another one elsewhere is not this order's.
   const QDate ordered = dayOf(m_orderTime);
   if (!ordered.isValid()) return false;
-  for (const JsonValue& a : env->body["items"].elements())
+  for (const JsonValue& a : env.body["items"].elements())
     if (a["status"].toText() == QLatin1String("A1") && a["buz_type"].toText() == buzType() &&
-        dayOf(a["order_time"].toText()) == ordered)
+        dayOf(a["order_time"].toText()) == ordered && a["area_name"].toText().trimmed() == m_orderArea)
       return true;
   return false;
 }

@@ -83,14 +83,12 @@ class QZZaqorderViewController : public BaseViewController {
   void request_BusinessArea();
   void request_BusinessArea_Completed(MyRequest* request);
   void request_BusinessArea_Error(MyRequest* request);
-  MyRequest* request_POSOrder(const QString& passwordMd5);
-  void request_POSOrder_Completed(MyRequest* request);
-  void request_POSOrder_Error(MyRequest* request);
-  // Before a booking whose answer was lost is sent again: the first page of
-  // all the customer's applications, which lists it when the server booked it.
-  MyRequest* request_MeApply();
-  void request_MeApply_Completed(MyRequest* request);
-  void request_MeApply_Error(MyRequest* request);
+  // The order's fields (the sheet sends it).
+  void request_POSOrder(MyRequest* request, const QString& passwordMd5);
+  // Before a booking whose answer was lost or unreadable is sent again: the
+  // first page of all the customer's applications, which lists it when the
+  // server booked it.
+  void request_MeApply(MyRequest* request);
 
   void alertLeftBtnPressed() override;
   void alertRightBtnPressed() override;
@@ -107,9 +105,11 @@ class QZZaqorderViewController : public BaseViewController {
   lumo::Label* formRow(double y, const QString& caption, lumo::Button** button);
   void succeeded();
   // Whether an answer of my applications lists the last order as booked.
-  bool listsTheOrder(MyRequest* request) const;
+  bool listsTheOrder(const Envelope& env) const;
   Mode m_mode = Mode::CashLoan;
   // The day the last order booked, as sent.
   QString m_orderTime;
+  // The city's and district's names of the last order.
+  QString m_orderArea;
   QString m_introduction;
 };

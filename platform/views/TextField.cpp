@@ -78,7 +78,11 @@ bool TextField::showsWholePlaceholder() const {
 
 bool TextField::becomeFirstResponder() {
   if (!isVisible() && !(m_invisible && parentWidget() && parentWidget()->isVisible())) return false;
-  if (responder() == this) return true;
+  if (responder() == this) {
+    // Holding it already; the window's focus comes back to it.
+    if (!hasFocus()) setFocus(Qt::OtherFocusReason);
+    return true;
+  }
   if (m_shouldBegin && !m_shouldBegin()) return false;
   if (TextField* old = responder(); old && old != this) old->resignFirstResponder();
   responder() = this;
@@ -129,6 +133,12 @@ void TextField::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
   // Losing the window's focus (another window, the tests' harness) keeps the
   // responder; only an explicit resign or another field taking it ends editing.
+}
+
+void TextField::hideEvent(QHideEvent* e) {
+  QLineEdit::hideEvent(e);
+  // Taken off display by the program (not the window minimised): the keyboard goes.
+  if (!e->spontaneous() && responder() == this) resignFirstResponder();
 }
 
 void TextField::mousePressEvent(QMouseEvent* e) {

@@ -46,7 +46,9 @@ class TextField : public QLineEdit {
   // cut with "…" where the field shows it.
   bool showsWholePlaceholder() const;
 
-  // Fails while the field is not on display.
+  // Fails while the field is not on display. A field that goes off display
+  // (it, or a view around it, hidden) gives the keyboard up: a hidden field
+  // never holds it.
   bool becomeFirstResponder();
   void resignFirstResponder();
   bool isFirstResponder() const;
@@ -77,6 +79,7 @@ class TextField : public QLineEdit {
   void inputMethodEvent(QInputMethodEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void paintEvent(QPaintEvent* e) override;

@@ -11,6 +11,7 @@
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/network/HttpClient.h"
 #include "platform/views/Screen.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/bills/BillsTest.h"
@@ -236,4 +237,83 @@ TEST_F(WithholdingTest, TheDateRowHasItsArrowAndLongValuesShowWhole) {
   Button* ok = findButton(fee->detailView, "我知道了");
   ASSERT_TRUE(ok);
   EXPECT_GE(windowFrame(ok).top(), windowFrame(fee->dateLabel).bottom());
+}
+
+// The booking's answer is held past the client's time-out while the server
+// books it. The panel's tap first asks the contract's bill, which carries the
+// booking; when that look-up is lost too, the order goes again and the
+// refusal "already booked" says the first one went through. Either way the
+// customer is told it is booked, and the bill details reload without the
+// early settlement.
+TEST_F(WithholdingTest, ALostBookingAnswerEndsBookedAndTheBillShowsIt) {
+  struct Case {
+    const char* name;
+    bool lookUpLost;
+    int orders;  // `RepaymentOrder` requests in all
+  };
+  for (const Case& c : {Case{"found by the look-up", false, 1}, Case{"refused as booked when sent again", true, 2}}) {
+    SCOPED_TRACE(c.name);
+    QZBillXQViewController* details = nullptr;
+    auto* vc = openBooking(&details);
+    ASSERT_TRUE(vc);
+    int aaaaa = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, "aaaaa", [&](const Notification&) { ++aaaaa; });
+    tap(vc->surebtn);
+    ASSERT_TRUE(vc->sheet->isOpen());
+    FormRequest::setTimeoutScaleForTests(0.05);  // 10 s -> 500 ms
+    server().delayAnswer("RepaymentOrder", 1500, 1);
+    keys(sandbox::kTradePassword);
+    ASSERT_TRUE(waitUntil([&] { return bool(vc->requestErrorView); }));
+    FormRequest::setTimeoutScaleForTests(1.0);
+    const int loads = server().countFor("MePlanBillV1");
+    if (c.lookUpLost) server().dropConnection("MePlanBillV1", 1);
+    tap(vc->requestErrorView);
+    advance(100);
+    ASSERT_TRUE(waitUntil([&] { return vc->sheet->tickLayer() != nullptr; }));
+    EXPECT_EQ(vc->sheet->tishilabel->text(), "预约成功");
+    EXPECT_FALSE(topAlert());
+    EXPECT_EQ(server().countFor("MePlanBillV1"), loads + 1);
+    EXPECT_EQ(server().countFor("RepaymentOrder"), c.orders);
+    advance(700);
+    ASSERT_TRUE(waitUntil([&] { return nav->topViewController() == details; }));
+    EXPECT_EQ(aaaaa, 1);
+    ASSERT_TRUE(waitForRequests("MePlanBillV1", loads + 2));
+    ASSERT_TRUE(waitUntil([&] { return details->bookedButton && details->bookedButton->isVisible(); }));
+    EXPECT_FALSE(details->Tbtn->isVisible());
+    NotificationCenter::defaultCenter().removeObserver(&observer);
+    FormRequest::setTimeoutScaleForTests(1.0);
+    stop();
+    ASSERT_TRUE(start());
+    login();
+  }
+}
+
+// The customer closes the sheet and goes back while the booking is on its way
+// (its answer within the time-out): the screen goes, the booking does not.
+// Its answer still posts "aaaaa", and the bill details show the booking.
+TEST_F(WithholdingTest, ABookingOnItsWayOutlivesItsScreen) {
+  QZBillXQViewController* details = nullptr;
+  QPointer<QZRecordbankViewController> vc = openBooking(&details);
+  ASSERT_TRUE(vc);
+  int aaaaa = 0;
+  QObject observer;
+  NotificationCenter::defaultCenter().addObserver(&observer, "aaaaa", [&](const Notification&) { ++aaaaa; });
+  tap(vc->surebtn);
+  server().delayAnswer("RepaymentOrder", 600, 1);
+  keys(sandbox::kTradePassword);
+  ASSERT_TRUE(waitUntil([&] { return server().countFor("RepaymentOrder") == 1; }));
+  tap(vc->sheet->closeButton);
+  tap(vc->leftButton);
+  advance(400);
+  ASSERT_EQ(nav->topViewController(), details);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(vc);  // the screen is gone before the answer
+  const int loads = server().countFor("MePlanBillV1");
+  ASSERT_TRUE(waitUntil([&] { return aaaaa == 1; }));
+  ASSERT_TRUE(waitForRequests("MePlanBillV1", loads + 1));
+  ASSERT_TRUE(waitUntil([&] { return details->bookedButton && details->bookedButton->isVisible(); }));
+  EXPECT_FALSE(details->Tbtn->isVisible());
+  EXPECT_EQ(server().countFor("RepaymentOrder"), 1);
+  NotificationCenter::defaultCenter().removeObserver(&observer);
 }

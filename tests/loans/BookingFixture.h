@@ -80,5 +80,13 @@ class BookingTest : public ScreenTest {
     return names;
   }
 
+  // A view on display that a tap at its centre reaches (nothing lies over it).
+  static bool onTop(QWidget* w) {
+    if (!w || !w->isVisible()) return false;
+    QWidget* top = w->window();
+    QWidget* hit = top->childAt(w->mapTo(top, w->rect().center()));
+    return hit && (hit == w || w->isAncestorOf(hit));
+  }
+
   lumo::NavigationController* nav = nullptr;
 };

@@ -473,13 +473,16 @@ TEST_F(SheetHostsTest, AfterAFailedOrderBackLeavesAndNothingMoreIsSent) {
 // without one, or without a good answer, the order goes again, once.
 TEST_F(SheetHostsTest, ALostBookingAnswerIsLookedUpBeforeTheOrderGoesAgain) {
   using Recorded = sandbox::SandboxServer::Recorded;
-  // An answer listing one application like the order's, changed by the case.
-  auto listing = [](const Recorded& order, const QString& status, const QString& buzType, const QString& day) {
+  // An answer listing one application like the order's (at the chosen area),
+  // changed by the case.
+  QString chosenArea, otherArea;
+  auto listing = [&chosenArea](const Recorded& order, const QString& status, const QString& buzType, const QString& day,
+                               const QString& area = QString()) {
     return QStringLiteral(R"({"result":0,"message":"成功","totalPages":1,"items":[
         {"order_id":"ZA2026009999","status":"A2","buz_type":"A001","order_time":"2026-01-05"},
-        {"order_id":"YY20169999","status":"%1","buz_type":"%2","order_time":"%3","area_name":"北京市东城区"}]})")
+        {"order_id":"YY20169999","status":"%1","buz_type":"%2","order_time":"%3","area_name":"%4"}]})")
         .arg(status, buzType.isEmpty() ? order.value("buz_type") : buzType,
-             day.isEmpty() ? order.value("order_time") : day)
+             day.isEmpty() ? order.value("order_time") : day, area.isEmpty() ? chosenArea : area)
         .toUtf8();
   };
   const int next = QDate::currentDate().year() + 1;
@@ -510,6 +513,11 @@ TEST_F(SheetHostsTest, ALostBookingAnswerIsLookedUpBeforeTheOrderGoesAgain) {
          s.answerJson("MeApply", listing(o, "A1", "", otherDay), 1);
        },
        true},
+      {"listed at another area of the city", Kind::BookingPushed, false,
+       [&](sandbox::SandboxServer& s, const Recorded& o) {
+         s.answerJson("MeApply", listing(o, "A1", "", "", otherArea), 1);
+       },
+       true},
       {"listed with the day written with zeros", Kind::BookingPushed, false,
        [&](sandbox::SandboxServer& s, const Recorded& o) {
          s.answerJson("MeApply", listing(o, "A1", "", paddedDay), 1);
@@ -529,6 +537,9 @@ TEST_F(SheetHostsTest, ALostBookingAnswerIsLookedUpBeforeTheOrderGoesAgain) {
     b->timeView->customerSettle(2, 7);
     tap(b->timeView->sureButton);
     ASSERT_TRUE(confirmToSheet(b));
+    chosenArea = b->area().cityName() + b->area().districtName();
+    // The same product and day booked at another district of the city.
+    otherArea = b->area().cityName() + (b->area().districtName() == "西城区" ? "东城区" : "西城区");
     if (c.held) {
       lumo::FormRequest::setTimeoutScaleForTests(0.05);  // 10 s -> 500 ms
       server().delayAnswer(h.iface, 3000, 1);
@@ -587,6 +598,59 @@ TEST_F(SheetHostsTest, ASheetReopenedWhileItsOrderIsOnItsWaySendsNothingMore) {
     advance(1000);
     settle();
     EXPECT_EQ(server().countFor(h.iface), before + 1);
+    restart();
+  }
+}
+
+// The server acts on the order, but its answer cannot be read (a gateway's
+// HTML page, a cut body, an empty body): the outcome is unknown as if the
+// answer were lost. The panel shows (the ring does not turn for good), and
+// its tap looks the booking or the withholding up; the online repayment,
+// which only opens a payment order, goes again.
+TEST_F(SheetHostsTest, AnAnswerThatCannotBeReadIsALostAnswer) {
+  using Spoil = sandbox::SandboxServer::Spoil;
+  struct Case {
+    Kind kind;
+    Spoil spoil;
+    const char* lookUp;  // the look-up's interface, or none
+    int sent;            // orders sent in all
+  };
+  const std::vector<Case> cases = {
+      {Kind::BookingPushed, Spoil::GatewayPage, "MeApply", 1},
+      {Kind::BookingCash, Spoil::CutBody, "MeApply", 1},
+      {Kind::BookingTab, Spoil::EmptyBody, "MeApply", 1},
+      {Kind::Withholding, Spoil::GatewayPage, "MePlanBillV1", 1},
+      {Kind::Withholding, Spoil::EmptyBody, "MePlanBillV1", 1},
+      {Kind::OnlineRepayment, Spoil::CutBody, nullptr, 2},
+      {Kind::OnlineRepayment, Spoil::GatewayPage, nullptr, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(nameOf(c.kind)) + ", spoilt answer " + std::to_string(int(c.spoil)));
+    const Host h = open(c.kind);
+    ASSERT_TRUE(h.sheet);
+    const int lookUps = c.lookUp ? server().countFor(c.lookUp) : 0;
+    server().spoilAnswer(h.iface, c.spoil, 1);
+    keys(kTrade);
+    advance(h.wait);
+    ASSERT_TRUE(waitForRequests(h.iface));
+    ASSERT_TRUE(waitUntil([&] { return bool(h.screen->requestErrorView); }));
+    EXPECT_TRUE(onTop(h.screen->requestErrorView));
+    if (isBooking(c.kind)) {
+      EXPECT_EQ(sandbox::loans::bookings(server()).size(), 1);
+    }
+    tap(h.screen->requestErrorView);
+    advance(100);
+    ASSERT_TRUE(waitUntil([&] { return h.sheet->tickLayer() != nullptr; }));
+    EXPECT_EQ(h.sheet->tishilabel->text(), h.sheet->policy().successText);
+    EXPECT_FALSE(h.screen->requestErrorView);
+    ASSERT_TRUE(waitForAnswers());
+    EXPECT_EQ(server().countFor(h.iface), c.sent);
+    if (c.lookUp) {
+      EXPECT_EQ(server().countFor(c.lookUp), lookUps + 1);
+    }
+    if (isBooking(c.kind)) {
+      EXPECT_EQ(sandbox::loans::bookings(server()).size(), 1);
+    }
     restart();
   }
 }

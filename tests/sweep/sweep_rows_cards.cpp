@@ -92,6 +92,31 @@ void confirmWithPassword(AppEnvironment& env, TradePasswordSheet* sheet, Button*
   env.keys(kTrade);
 }
 
+// The withholding's answer lost (its connection closed before it reached the
+// server): the network-error panel over the sheet, whose tap looks the
+// booking up in the contract's bill before it books again.
+QZRecordbankViewController* lostBooking(AppEnvironment& env) {
+  auto* vc = booking(env);
+  NormalTimeout normal;
+  env.server().dropConnection(QStringLiteral("RepaymentOrder"), 1);
+  confirmWithPassword(env, vc->sheet, vc->surebtn);
+  env.waitUntil([vc] { return bool(vc->requestErrorView); });
+  return vc;
+}
+// The panel's tap; once the booking went through, a new booking whose
+// answer is lost again.
+void lookUpBooking(AppEnvironment& env, BaseViewController* vc) {
+  auto* book = as<QZRecordbankViewController>(vc);
+  if (!book->requestErrorView) {
+    NormalTimeout normal;
+    env.server().dropConnection(QStringLiteral("RepaymentOrder"), 1);
+    confirmWithPassword(env, book->sheet, book->surebtn);
+    env.waitUntil([book] { return bool(book->requestErrorView); });
+  }
+  env.tap(book->requestErrorView);
+  env.advance(100);
+}
+
 // A card form over my bank cards' opener, for the holder in `dic`.
 template <typename T>
 T* cardForm(AppEnvironment& env) {
@@ -258,6 +283,12 @@ std::vector<Row> cardRows() {
 
       cardSheetRow("QZRecordbankViewController", &booking),
       passwordRow("QZRecordbankViewController", "RepaymentOrder", &booking, R"({"result":0,"message":"预约成功"})"),
+      // The look-up of a booking whose answer was lost; whatever it answers,
+      // the contract is booked once (found, or sent again).
+      {"QZRecordbankViewController", "MePlanBillV1",
+       [](AppEnvironment& env) -> BaseViewController* { return lostBooking(env); }, lookUpBooking,
+       R"({"result":0,"message":"成功","bill":{"status":"A1","contract_code":"HT20250301001","bills":[]}})", nullptr,
+       "lost"},
 
       // ---- adding a card
       {"QZZjbankCardViewController", "BankList",

@@ -9,6 +9,7 @@
 #include "loans/home/QZHomepageViewController.h"
 #include "platform/foundation/DiskCache.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/network/HttpClient.h"
 #include "platform/network/Reachability.h"
 #include "platform/views/TextField.h"
 #include "sandbox/SandboxCustomers.h"
@@ -206,6 +207,49 @@ const tour::Scene failedOrder(QStringLiteral("QZZaqorderViewController"),
                                 st.shot(QStringLiteral("failed-order-tab-left"));
                                 fail(pushBooking(st, {.isCAR = true}));
                                 st.shot(QStringLiteral("failed-order-pushed-back"));
+                              });
+
+// A booking on the tab's root whose answer was lost (held past the client's
+// time-out while the server booked it): the panel over the sheet, back over
+// it after a tab switch (the area list's answer does not take it away), the
+// form after the tab's back, a fresh sheet for the next password, and the
+// look-up's tick for the booking that went through.
+const tour::Scene lostBooking(QStringLiteral("LostBooking"), {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")},
+                              [](tour::Stage& st) {
+                                loginZhang(st);
+                                st.delegate().inittabar();
+                                st.delegate().tabbar->tapItem(1);
+                                st.advance(600);
+                                auto* nav = qobject_cast<NavigationController*>(
+                                    st.delegate().tabbar->viewControllers().value(1));
+                                auto* b = qobject_cast<QZZaqorderViewController*>(nav->rootViewController());
+                                st.waitForRequests(QStringLiteral("BusinessArea"));
+                                st.waitUntil([b] { return b->area().rowCount(0) > 0; });
+                                chooseAndConfirm(st, b);
+                                st.tap(b->sureButton);
+                                st.tap(findButton(b->bottom, QStringLiteral("确定")));
+                                FormRequest::setTimeoutScaleForTests(0.05);  // 10 s -> 500 ms
+                                st.server().delayAnswer(QStringLiteral("ZaqEOrder"), 1500, 1);
+                                st.keys(QString(sandbox::kTradePassword));
+                                st.advance(1000);
+                                st.waitUntil([b] { return bool(b->requestErrorView); });
+                                FormRequest::setTimeoutScaleForTests(1.0);
+                                st.shot(QStringLiteral("lost-answer-panel"));
+                                st.delegate().tabbar->tapItem(0);
+                                st.delegate().tabbar->tapItem(1);
+                                st.waitForRequests(QStringLiteral("BusinessArea"), 2);
+                                st.waitUntil([b] { return b->requestErrorView && b->requestErrorView->isVisible(); });
+                                st.shot(QStringLiteral("after-tab-switch-panel"));
+                                st.tap(b->sheet->backButton());
+                                st.shot(QStringLiteral("left-to-form"));
+                                st.tap(b->sureButton);
+                                st.tap(findButton(b->bottom, QStringLiteral("确定")));
+                                st.shot(QStringLiteral("fresh-sheet"));
+                                st.keys(QString(sandbox::kTradePassword));
+                                st.advance(1000);
+                                st.waitUntil([b] { return b->sheet->tickLayer() != nullptr; });
+                                st.advance(600);
+                                st.shot(QStringLiteral("found-booking-tick"));
                               });
 
 QZHomepageViewController* showHome(tour::Stage& st) {
