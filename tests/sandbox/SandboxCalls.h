@@ -30,7 +30,8 @@ class SandboxCallTest : public ::testing::Test {
 
   // The interface's answer to the fields (and `ui`), signed, with the common fields.
   QJsonObject call(const QString& iface, Fields fields, const QString& ui = {}) {
-    fields << qMakePair(QStringLiteral("c"), QStringLiteral("2")) << qMakePair(QStringLiteral("ch"), QStringLiteral("1"))
+    fields << qMakePair(QStringLiteral("c"), QStringLiteral("2"))
+           << qMakePair(QStringLiteral("ch"), QStringLiteral("1"))
            << qMakePair(QStringLiteral("format"), QStringLiteral("json"))
            << qMakePair(QStringLiteral("pf"), QStringLiteral("apple"))
            << qMakePair(QStringLiteral("pi"), QStringLiteral("0"));

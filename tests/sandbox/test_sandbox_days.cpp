@@ -83,8 +83,8 @@ TEST_F(SandboxDaysTest, SeededContractsTellTheirStoriesFromToday) {
 // ahead and the applications under review or refused behind; the messages
 // and notices are dated before today.
 TEST_F(SandboxDaysTest, EveryDayOfTheSeedHoldsAgainstToday) {
-  const QDate days[] = {testday::today(), QDate(2025, 5, 15), QDate(2025, 12, 31), QDate(2024, 2, 29),
-                        QDate(2026, 1, 31), QDate(2027, 3, 1)};
+  const QDate days[] = {testday::today(),   QDate(2025, 5, 15), QDate(2025, 12, 31),
+                        QDate(2024, 2, 29), QDate(2026, 1, 31), QDate(2027, 3, 1)};
   for (const QDate& today : days) {
     server.setToday(today);
     const std::string day = iso(today).toStdString();
@@ -148,8 +148,10 @@ TEST_F(SandboxDaysTest, AWithholdingIsProposedFromTodayAndNotBookedBeforeIt) {
   struct Proposal {
     QDate today;
     const char* proposed;
-  } proposals[] = {{testday::today(), "2025-06-15"}, {QDate(2025, 6, 15), "2025-06-15"},
-                   {QDate(2025, 6, 16), "2025-07-15"}, {QDate(2025, 12, 20), "2026-01-15"}};
+  } proposals[] = {{testday::today(), "2025-06-15"},
+                   {QDate(2025, 6, 15), "2025-06-15"},
+                   {QDate(2025, 6, 16), "2025-07-15"},
+                   {QDate(2025, 12, 20), "2026-01-15"}};
   for (const Proposal& p : proposals) {
     server.setToday(p.today);
     const QJsonObject entry = call("RepaymentInto", fields({{"repay_method", "A2"}, {"contract_id", kC1}}), kZhangUi);
@@ -174,8 +176,8 @@ TEST_F(SandboxDaysTest, AWithholdingIsProposedFromTodayAndNotBookedBeforeIt) {
   for (const Case& c : cases) {
     server.resetState();
     const std::string date = c.date;
-    const QJsonObject dated = call(
-        "RepaymentInto", fields({{"repay_date", c.date}, {"repay_method", "A2"}, {"contract_id", kC1}}), kZhangUi);
+    const QJsonObject dated =
+        call("RepaymentInto", fields({{"repay_date", c.date}, {"repay_method", "A2"}, {"contract_id", kC1}}), kZhangUi);
     EXPECT_EQ(dated.value("result").toInt(-1), c.result) << date;
     if (c.result != 0) {
       EXPECT_EQ(dated.value("message").toString(), c.message) << date;

@@ -67,8 +67,8 @@ TEST(SandboxRegions, EveryDistrictOfTheClientsTreeIsNamed) {
     for (const QJsonValue& c : p["subCity"].toArray())
       for (const QJsonValue& d : c["subDistrict"].toArray()) {
         ++districts;
-        const QString written = sandbox::regions::writtenRegion(
-            p["provinceCode"].toString(), c["cityCode"].toString(), d["districtCode"].toString());
+        const QString written = sandbox::regions::writtenRegion(p["provinceCode"].toString(), c["cityCode"].toString(),
+                                                                d["districtCode"].toString());
         const QString province = p["provinceName"].toString(), city = c["cityName"].toString(),
                       district = d["districtName"].toString();
         const bool grouping = city == u"市辖区" || city == u"县" || city.endsWith(u"直辖县级行政区划");
