@@ -26,7 +26,8 @@ Tree load() {
   Tree t;
   QFile file(QStringLiteral(":/sandbox/regions.json"));
   if (!file.open(QIODevice::ReadOnly)) return t;
-  const QJsonArray provinces = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("dataList")).toArray();
+  const QJsonArray provinces =
+      QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("dataList")).toArray();
   for (const QJsonValue& p : provinces) {
     const QString pc = codeOf(p[QStringLiteral("provinceCode")]);
     t.provinces.insert(pc, {p[QStringLiteral("provinceName")].toString(), QString()});
@@ -34,7 +35,8 @@ Tree load() {
       const QString cc = codeOf(c[QStringLiteral("cityCode")]);
       t.cities.insert(cc, {c[QStringLiteral("cityName")].toString(), pc});
       for (const QJsonValue& d : c[QStringLiteral("subDistrict")].toArray())
-        t.districts.insert(codeOf(d[QStringLiteral("districtCode")]), {d[QStringLiteral("districtName")].toString(), cc});
+        t.districts.insert(codeOf(d[QStringLiteral("districtCode")]),
+                           {d[QStringLiteral("districtName")].toString(), cc});
     }
   }
   return t;
