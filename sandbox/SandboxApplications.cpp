@@ -123,6 +123,22 @@ qint64 amountCents(const QString& amount) {
 
 namespace {
 
+// The day `day` of the month `months` away from the month of `from` (the
+// month's last day when it is shorter).
+QDate dayOfMonth(const QDate& from, int months, int day) {
+  const QDate first = QDate(from.year(), from.month(), 1).addMonths(months);
+  return QDate(first.year(), first.month(), qMin(day, first.daysInMonth()));
+}
+
+}  // namespace
+
+QDate nextRepaymentDay(const QDate& today, int repayDay) {
+  const QDate thisMonth = dayOfMonth(today, 0, repayDay);
+  return thisMonth >= today ? thisMonth : dayOfMonth(today, 1, repayDay);
+}
+
+namespace {
+
 QByteArray body(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 QByteArray okWith(QJsonObject o) {
@@ -181,13 +197,20 @@ ApplicationRecord fromBooking(const loans::Booking& b) {
   return a;
 }
 
+// The contract date (on `dealDay`) of a contract whose first `due`
+// instalments fell due before today and whose next one falls due on the
+// next repayment day.
+QDate dealFor(const QDate& today, int repayDay, int due, int dealDay) {
+  return dayOfMonth(nextRepaymentDay(today, repayDay), -(due + 1), dealDay);
+}
+
 // A granted application: its contract's instalments fall due monthly on the
 // repayment day from the month after the deal, each of the monthly
 // instalment, all to be repaid; the first `repaid` of them repaid by
 // withholding.
 ApplicationRecord granted(const char* id, const char* code, const char* buzType, const char* amount, int tenor,
-                          const char* monthPay, int repayDay, const char* dealTime, const char* orderTime,
-                          const char* area, const char* planPrefix, int repaid) {
+                          const char* monthPay, int repayDay, const QDate& deal, const QDate& order, const char* area,
+                          const char* planPrefix, int repaid) {
   ApplicationRecord a;
   a.orderId = QString::fromLatin1(id);
   a.buzType = QString::fromLatin1(buzType);
@@ -195,20 +218,18 @@ ApplicationRecord granted(const char* id, const char* code, const char* buzType,
   a.tenor = QString::number(tenor);
   a.monthPay = QString::fromLatin1(monthPay);
   a.repayDay = QString::number(repayDay);
-  a.dealTime = QString::fromLatin1(dealTime);
-  a.orderTime = QString::fromLatin1(orderTime);
+  a.dealTime = deal.toString(Qt::ISODate);
+  a.orderTime = order.toString(Qt::ISODate);
   a.areaName = QString::fromUtf8(area);
   a.accountStatus = QStringLiteral("1");
   Contract c;
   c.code = QString::fromLatin1(code);
-  const QDate deal = QDate::fromString(a.dealTime, Qt::ISODate);
   for (int i = 0; i < tenor; ++i) {
-    const QDate month = deal.addMonths(i + 1);
     Plan p;
     p.id = QStringLiteral("%1%2").arg(QString::fromLatin1(planPrefix)).arg(i + 1, 2, 10, QLatin1Char('0'));
     p.status = QStringLiteral("A0");
     p.cents = amountCents(a.monthPay);
-    p.date = QDate(month.year(), month.month(), qMin(repayDay, month.daysInMonth())).toString(Qt::ISODate);
+    p.date = dayOfMonth(deal, i + 1, repayDay).toString(Qt::ISODate);
     if (i < repaid) {
       p.status = QStringLiteral("A3");
       p.paidMethod = QStringLiteral("代扣");
@@ -220,9 +241,9 @@ ApplicationRecord granted(const char* id, const char* code, const char* buzType,
 }
 
 // A paid-off application settled before its end.
-ApplicationRecord settledEarly(ApplicationRecord a, const char* date) {
+ApplicationRecord settledEarly(ApplicationRecord a, const QDate& date) {
   a.accountStatus = QStringLiteral("3");
-  a.preTermination = QString::fromLatin1(date);
+  a.preTermination = date.toString(Qt::ISODate);
   return a;
 }
 
@@ -235,22 +256,28 @@ QList<ApplicationRecord> SandboxServer::applicationsOf(int customerId) const {
   return all;
 }
 
+// Every seeded date is told from today, so that each story holds on any day:
+// the overdue instalment fell due before today, the next ones fall due from
+// the next repayment day, a booked withholding and the bookings still to
+// visit lie ahead, everything else lies behind.
 void SandboxServer::seedApplications() {
   m_applications = std::make_shared<ApplicationBook>();
   ApplicationBook& book = *m_applications;
   using App = ApplicationRecord;
-  // Zhang: every status of every product (three pages), newest first: the
-  // granted ones (four repaying, three paid off) by contract date, then the
-  // others.
+  const QDate today = m_today;
+  // Zhang: every status of every product (three pages): the granted ones
+  // (four repaying, three paid off), then the others.
   QList<App> zhang;
   // An e-loan, overdue: an overdue required instalment (check_require
-  // missing), a required one ("1"), optional ones and one whose payment is
-  // processing; early settlement offered through the choice panel.
+  // missing), a required one ("1") due on the next repayment day, optional
+  // ones and one whose payment is processing; early settlement offered
+  // through the choice panel.
   {
-    App a = granted("2025030100123", "HT20250301001", "A001", "5999.00", 6, "1052.35", 15, "2025-03-01", "2025-02-26",
+    const QDate deal = dealFor(today, 15, 2, 1);
+    App a = granted("2025030100123", "HT20250301001", "A001", "5999.00", 6, "1052.35", 15, deal, deal.addDays(-3),
                     "北京市朝阳区", "P10", 1);
     Contract& c = *a.contract;
-    c.plans[1].overdueDays = 12;
+    c.plans[1].overdueDays = int(QDate::fromString(c.plans[1].date, Qt::ISODate).daysTo(today));
     c.plans[1].overdueFeeCents = 3650;
     c.plans[1].checkRequire = QJsonValue::Undefined;
     c.plans[2].status = QStringLiteral("A2");
@@ -263,7 +290,8 @@ void SandboxServer::seedApplications() {
   // with a null box flag (a box all the same) and one with a null
   // check_require (so required); early settlement goes straight on.
   {
-    App a = granted("2024111500456", "HT20241115007", "E001", "4800.00", 6, "800.00", 20, "2024-11-15", "2024-11-12",
+    const QDate deal = dealFor(today, 20, 2, 15);
+    App a = granted("2024111500456", "HT20241115007", "E001", "4800.00", 6, "800.00", 20, deal, deal.addDays(-3),
                     "北京市海淀区", "P20", 2);
     Contract& c = *a.contract;
     c.directTo = 1;
@@ -273,38 +301,49 @@ void SandboxServer::seedApplications() {
     zhang << a;
   }
   // A paid-off e-loan, settled before its end.
-  zhang << settledEarly(granted("2024080500342", "HT20240808012", "A001", "3599.50", 6, "647.91", 8, "2024-08-08",
-                                "2024-08-05", "北京市朝阳区", "P73", 6),
-                        "2024-12-20");
-  // A cash loan with a withholding booked on its default card for
-  // what is left.
   {
-    App a = granted("2024062000789", "HT20240620015", "B001", "10000.00", 12, "900.00", 10, "2024-06-20", "2024-06-17",
+    const QDate deal = dayOfMonth(today, -9, 8);
+    zhang << settledEarly(granted("2024080500342", "HT20240808012", "A001", "3599.50", 6, "647.91", 8, deal,
+                                  deal.addDays(-3), "北京市朝阳区", "P73", 6),
+                          dayOfMonth(today, -5, 20));
+  }
+  // A cash loan with a withholding booked on its default card, for its
+  // next repayment day, of what is left.
+  {
+    const QDate deal = dealFor(today, 10, 9, 20);
+    App a = granted("2024062000789", "HT20240620015", "B001", "10000.00", 12, "900.00", 10, deal, deal.addDays(-3),
                     "上海市徐汇区", "P30", 9);
-    a.contract->bookWithholding(QStringLiteral("2025-04-08"), QStringLiteral("3002"));
+    a.contract->bookWithholding(nextRepaymentDay(today, 10).toString(Qt::ISODate), QStringLiteral("3002"));
     zhang << a;
   }
   // A paid-off cash loan, settled before its end.
-  zhang << settledEarly(granted("2024031200217", "HT20240315021", "B001", "10000.00", 12, "900.00", 15, "2024-03-15",
-                                "2024-03-12", "上海市徐汇区", "P71", 12),
-                        "2024-11-20");
+  {
+    const QDate deal = dayOfMonth(today, -14, 15);
+    zhang << settledEarly(granted("2024031200217", "HT20240315021", "B001", "10000.00", 12, "900.00", 15, deal,
+                                  deal.addDays(-3), "上海市徐汇区", "P71", 12),
+                          dayOfMonth(today, -6, 20));
+  }
   // An e-loan whose early settlement was paid and is being processed.
   {
-    App a = granted("2023120800321", "HT20231208003", "A001", "3599.00", 6, "647.82", 8, "2023-12-08", "2023-12-05",
+    const QDate deal = dealFor(today, 8, 2, 8);
+    App a = granted("2023120800321", "HT20231208003", "A001", "3599.00", 6, "647.82", 8, deal, deal.addDays(-3),
                     "北京市海淀区", "P40", 2);
     a.contract->settlementProcessing();
     zhang << a;
   }
   // A paid-off driving-school loan, repaid to its last instalment.
-  zhang << granted("2023020800158", "HT20230210005", "E001", "4800.00", 12, "432.00", 10, "2023-02-10", "2023-02-08",
-                   "北京市海淀区", "P72", 12);
-  // The other statuses of every product.
+  {
+    const QDate deal = dayOfMonth(today, -27, 10);
+    zhang << granted("2023020800158", "HT20230210005", "E001", "4800.00", 12, "432.00", 10, deal, deal.addDays(-2),
+                     "北京市海淀区", "P72", 12);
+  }
+  // The other statuses of every product, a week apart: the bookings ("A1")
+  // still to visit, the cancelled ones about today, the others behind.
   const QString products[] = {QStringLiteral("A001"), QStringLiteral("E001"), QStringLiteral("B001")};
   const QString statuses[] = {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"), QStringLiteral("A4")};
   const QString areas[] = {QStringLiteral("北京市朝阳区"), QStringLiteral("北京市海淀区"),
                            QStringLiteral("上海市徐汇区")};
   QList<App> others;
-  int month = 12;
   int k = 0;
   for (const QString& status : statuses) {
     for (const QString& product : products) {
@@ -313,8 +352,7 @@ void SandboxServer::seedApplications() {
       a.status = status;
       a.buzType = product;
       a.areaName = areas[k % 3];
-      const int day = 1 + (k * 5) % 27;
-      a.orderTime = QDate(2026, qMax(1, month), day).toString(Qt::ISODate);
+      a.orderTime = today.addDays(20 - 7 * k).toString(Qt::ISODate);
       a.amount = product == QLatin1String("B001")   ? QStringLiteral("10000.00")
                  : product == QLatin1String("E001") ? QStringLiteral("4800.00")
                                                     : QStringLiteral("3599.50");
@@ -325,19 +363,19 @@ void SandboxServer::seedApplications() {
       }
       others.prepend(a);
       ++k;
-      if (k % 2 == 0) --month;
     }
   }
   book.byCustomer.insert(kZhangId, zhang + others);
   // Li: one contract being repaid and one booking; the other filters are empty.
-  App repaying = granted("2026020800552", "HT20260212009", "B001", "6000.00", 6, "1080.00", 12, "2026-02-12",
-                         "2026-02-08", "上海市浦东新区", "P50", 1);
+  const QDate liDeal = dealFor(today, 12, 1, 12);
+  App repaying = granted("2026020800552", "HT20260212009", "B001", "6000.00", 6, "1080.00", 12, liDeal,
+                         liDeal.addDays(-4), "上海市浦东新区", "P50", 1);
   App booked;
   booked.orderId = book.newOrderId();
   booked.status = QStringLiteral("A1");
   booked.buzType = QStringLiteral("A001");
   booked.areaName = QStringLiteral("上海市徐汇区");
-  booked.orderTime = QStringLiteral("2026-12-20");
+  booked.orderTime = today.addDays(5).toString(Qt::ISODate);
   book.byCustomer.insert(kLiId, {booked, repaying});
   // Wang has no application at all.
 }

@@ -25,6 +25,7 @@
 // one) and refuse a card that is not the customer's.
 //
 // Money is kept in integer cents and written as JSON numbers.
+#include <QDate>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,6 +69,16 @@ QString unpayablePlan(const Plan* p) {
   if (p->status == QLatin1String("A3")) return QStringLiteral("所选账单已还款，请勿重复还款");
   if (p->status == QLatin1String("A4")) return QStringLiteral("所选账单正在处理中，请勿重复还款");
   if (p->status == QLatin1String("A1")) return QStringLiteral("您已预约银行代扣，暂不能在线还款");
+  return {};
+}
+
+// A withholding date as sent ("2025-06-15"): empty when it can be booked,
+// else the refusal's text. A day before today is not booked.
+QString withholdingDateRefusal(const QString& text, const QDate& today) {
+  static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+  const QDate day = shape.match(text).hasMatch() ? QDate::fromString(text, Qt::ISODate) : QDate();
+  if (!day.isValid()) return QStringLiteral("预约日期有误");
+  if (day < today) return QStringLiteral("预约日期不能早于今天");
   return {};
 }
 
@@ -340,18 +351,22 @@ QByteArray SandboxServer::answerRepaymentInto(const Recorded& rec) {
     if (c.status == QLatin1String("A4")) return fail(QStringLiteral("提前结清处理中"));
     // A booked withholding is looked at (A2) but not settled online.
     if (method == QLatin1String("A1") && c.status == QLatin1String("A1")) return fail(c.repayDesc);
-    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     const QString repayDate = rec.value(QStringLiteral("repay_date"));
-    if (!repayDate.isNull() && !date.match(repayDate).hasMatch()) return fail(QStringLiteral("预约日期有误"));
+    if (!repayDate.isNull())
+      if (const QString refused = withholdingDateRefusal(repayDate, m_today); !refused.isEmpty()) return fail(refused);
     amount = s.total();
     overdue = s.overdue;
   } else {
     return fail(QStringLiteral("还款方式有误"));
   }
   const BankCard* card = debitCardOf(call.userId, call.application->orderId);
+  // The next instalment's date; a withholding is proposed for the next
+  // repayment day from today.
   QString next;
   for (const Plan& p : c.plans)
     if (p.unpaid() && next.isEmpty()) next = p.date;
+  if (method == QLatin1String("A2"))
+    next = nextRepaymentDay(m_today, call.application->repayDay.toInt()).toString(Qt::ISODate);
   QJsonObject o{{QStringLiteral("pay_on"), c.payOn},
                 {QStringLiteral("pay_msg"), c.payMsg},
                 {QStringLiteral("amount"), money(amount)},
@@ -428,8 +443,9 @@ QByteArray SandboxServer::answerRepaymentOrder(const Recorded& rec) {
   const CardChoice choice = cardChoice(rec, call.userId, call.application->orderId);
   if (!choice.refusal.isEmpty()) return fail(choice.refusal);
   if (!choice.card) return fail(QStringLiteral("请先绑定该银行卡"));
-  static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-  if (!date.match(rec.value(QStringLiteral("repay_date"))).hasMatch()) return fail(QStringLiteral("预约日期有误"));
+  if (const QString refused = withholdingDateRefusal(rec.value(QStringLiteral("repay_date")), m_today);
+      !refused.isEmpty())
+    return fail(refused);
   if (c.status == QLatin1String("A4")) return fail(QStringLiteral("提前结清处理中"));
   if (c.status == QLatin1String("A1")) return fail(QStringLiteral("该合同已预约银行代扣"));
   c.bookWithholding(rec.value(QStringLiteral("repay_date")), choice.card->id);

@@ -10,6 +10,7 @@
 // the state of its bill (a booked withholding, a settlement processing).
 // Whether such an application is repaying or paid off follows from its
 // instalments, so paying the last one pays it off.
+#include <QDate>
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
@@ -94,6 +95,10 @@ struct ApplicationBook {
   // A customer's contract by its id; null when the customer has no such contract.
   Contract* contract(int customer, const QString& contractId);
 };
+
+// The first repayment day (the day of the month, or the month's last day
+// when it is shorter) on or after today.
+QDate nextRepaymentDay(const QDate& today, int repayDay);
 
 // The product name of a product code ("A001" Vurav, "E001" Zaq驾贷, else Zaq金贷).
 QString productName(const QString& buzType);

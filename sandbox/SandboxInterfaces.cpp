@@ -11,6 +11,7 @@
 #include "sandbox/SandboxCustomers.h"
 #include "sandbox/SandboxLoans.h"
 #include "sandbox/SandboxPages.h"
+#include "sandbox/SandboxRegions.h"
 #include "sandbox/SandboxServer.h"
 #include "sandbox/SandboxWire.h"
 
@@ -36,22 +37,6 @@ const QSet<QString>& smsPurposes() {
                                   QStringLiteral("SMS_AMOBILE"), QStringLiteral("SMS_CZJYMM"),
                                   QStringLiteral("SMS_CZDLMM"),  QStringLiteral("SMS_DLSBJY")};
   return s;
-}
-
-// Region names for the address list, by administrative code; codes the table
-// does not know are accepted and left out of the written address.
-QString regionName(const QString& code) {
-  static const QHash<QString, QString> names = {
-      {QStringLiteral("110000"), QStringLiteral("北京市")}, {QStringLiteral("110100"), QStringLiteral("北京市")},
-      {QStringLiteral("110105"), QStringLiteral("朝阳区")}, {QStringLiteral("110108"), QStringLiteral("海淀区")},
-      {QStringLiteral("310000"), QStringLiteral("上海市")}, {QStringLiteral("310100"), QStringLiteral("上海市")},
-      {QStringLiteral("310104"), QStringLiteral("徐汇区")}, {QStringLiteral("310115"), QStringLiteral("浦东新区")},
-      {QStringLiteral("440000"), QStringLiteral("广东省")}, {QStringLiteral("440100"), QStringLiteral("广州市")},
-      {QStringLiteral("440106"), QStringLiteral("天河区")}, {QStringLiteral("440300"), QStringLiteral("深圳市")},
-      {QStringLiteral("440305"), QStringLiteral("南山区")}, {QStringLiteral("330000"), QStringLiteral("浙江省")},
-      {QStringLiteral("330100"), QStringLiteral("杭州市")}, {QStringLiteral("330106"), QStringLiteral("西湖区")},
-  };
-  return names.value(code);
 }
 
 }  // namespace
@@ -110,6 +95,12 @@ void SandboxServer::seed() {
   wang.contacts = {{wang.mobile, 0}};
   m_customers.insert(wang.mobile, wang);
   seedApplications();
+}
+
+void SandboxServer::setToday(const QDate& day) {
+  if (!day.isValid()) return;
+  m_today = day;
+  resetState();
 }
 
 void SandboxServer::resetState() {
@@ -443,11 +434,10 @@ QByteArray SandboxServer::answerAddCustomerAddress(const Recorded& rec) {
   const QString street = rec.value(QStringLiteral("street")).trimmed();
   if (province.isEmpty() || city.isEmpty() || district.isEmpty() || street.isEmpty())
     return fail(QStringLiteral("请填写完整的地址信息"));
+  const QString region = regions::writtenRegion(province, city, district);
+  if (region.isEmpty()) return fail(QStringLiteral("省市区信息有误"));
   if (c->addresses.size() >= 6) return fail(QStringLiteral("住址最多添加5个"));
-  QString text = regionName(province);
-  if (regionName(city) != regionName(province)) text += regionName(city);
-  text += regionName(district) + street;
-  c->addresses.append({text, c->addresses.isEmpty() ? 0 : 1});
+  c->addresses.append({region + street, c->addresses.isEmpty() ? 0 : 1});
   return ok(QStringLiteral("添加成功"));
 }
 

@@ -278,8 +278,10 @@ QByteArray answerOrder(SandboxServer* s, const Recorded& rec, bool cashLoan) {
   if (b.cityCode.isEmpty() || b.areaCode.isEmpty()) return fail(QStringLiteral("请选择办理区域"));
   static const QRegularExpression dateRe(QStringLiteral("^([0-9]{4})-([1-9]|1[0-2])-([1-9]|[12][0-9]|3[01])$"));
   const auto dm = dateRe.match(rec.value(QStringLiteral("order_time")));
-  if (!dm.hasMatch() || !QDate(dm.captured(1).toInt(), dm.captured(2).toInt(), dm.captured(3).toInt()).isValid())
-    return fail(QStringLiteral("预约日期不正确"));
+  const QDate day =
+      dm.hasMatch() ? QDate(dm.captured(1).toInt(), dm.captured(2).toInt(), dm.captured(3).toInt()) : QDate();
+  if (!day.isValid()) return fail(QStringLiteral("预约日期不正确"));
+  if (day < s->today()) return fail(QStringLiteral("预约日期不能早于今天"));
   const QString trade = s->tradePasswordMd5Of(mobile);
   if (trade.isEmpty()) return fail(QStringLiteral("请先设置交易密码"));
   if (rec.value(QStringLiteral("buypassword")) != trade) return fail(QStringLiteral("交易密码错误"), -25);
@@ -291,7 +293,7 @@ QByteArray answerOrder(SandboxServer* s, const Recorded& rec, bool cashLoan) {
   b.buzType = buz;
   b.buzName = productName(buz);
   b.orderTime = dm.captured(0);
-  b.createdAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  b.createdAt = QDateTime(s->today(), QTime::currentTime()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   st->bookings.append(b);
   return ok(QStringLiteral("预约成功"), {{QStringLiteral("order_id"), b.orderId}});
 }

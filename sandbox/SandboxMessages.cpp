@@ -1,6 +1,7 @@
 // The sandbox's personal messages and activity notices: each customer has
 // three pages of each, with read flags that reading a message, opening a
 // notice or marking a list read changes (and with them the unread counts).
+#include <QDate>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,16 +41,18 @@ struct SandboxServer::MessagesState {
     QList<Notice> notices;
   };
   QHash<QString, Box> boxes;  // by customer id
+  QDate today;                // the day the seeded ones are dated from
 
   Box& box(const QString& userId) {
     auto it = boxes.find(userId);
-    if (it == boxes.end()) it = boxes.insert(userId, seeded(userId));
+    if (it == boxes.end()) it = boxes.insert(userId, seeded(userId, today));
     return it.value();
   }
 
-  // Twenty messages (system "A001" and activity "A002") and eighteen notices
-  // (text "A0", web page "A1" and without content "A2"), newest first.
-  static Box seeded(const QString& userId) {
+  // Twenty messages (system "A001" and activity "A002"), one a day from
+  // yesterday back, and eighteen notices (text "A0", web page "A1" and
+  // without content "A2"), one a day from the day before; newest first.
+  static Box seeded(const QString& userId, const QDate& today) {
     static const QStringList system = {
         QStringLiteral("您的本期账单已出，应还金额1260.50元，最后还款日为本月15日，请按时还款。"),
         QStringLiteral("您尾号6789的银行卡已成功设为合同HT20250301001的默认扣款卡。"),
@@ -72,8 +75,8 @@ struct SandboxServer::MessagesState {
       const bool isSystem = i % 3 != 1;
       m.type = isSystem ? QStringLiteral("A001") : QStringLiteral("A002");
       m.content = i == 2 ? kLongText : (isSystem ? system.at(i % system.size()) : activity.at(i % activity.size()));
-      m.time = QStringLiteral("2026-03-%1 %2:%3")
-                   .arg(28 - i, 2, 10, QLatin1Char('0'))
+      m.time = QStringLiteral("%1 %2:%3")
+                   .arg(today.addDays(-1 - i).toString(Qt::ISODate))
                    .arg(9 + i % 10, 2, 10, QLatin1Char('0'))
                    .arg((i * 7) % 60, 2, 10, QLatin1Char('0'));
       m.read = i >= 6 && i != 12;  // the newest six and one older are unread
@@ -94,7 +97,7 @@ struct SandboxServer::MessagesState {
       n.content = i == 0 ? kLongText : texts.at(i % texts.size());
       // A web-page notice opens a page of its own.
       n.page = n.contentType == QLatin1String("A1") ? QStringLiteral("notice_%1.html").arg(n.id) : QString();
-      n.time = QStringLiteral("2026-03-%1").arg(27 - i, 2, 10, QLatin1Char('0'));
+      n.time = today.addDays(-2 - i).toString(Qt::ISODate);
       n.read = i >= 5;
       b.notices.append(n);
     }
@@ -109,7 +112,10 @@ struct SandboxServer::MessagesState {
 };
 
 SandboxServer::MessagesState& SandboxServer::messages() {
-  if (!m_messages) m_messages = std::make_shared<MessagesState>();
+  if (!m_messages) {
+    m_messages = std::make_shared<MessagesState>();
+    m_messages->today = m_today;
+  }
   return *m_messages;
 }
 

@@ -10,6 +10,7 @@
 // Tests can replace the answer of an interface (JSON, failure, HTML error page,
 // dropped connection) and delay it.
 #include <QByteArray>
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -144,6 +145,14 @@ class SandboxServer : public QObject {
   void clearOverrides();
   // Answers (or drops) computed and waiting for their delay to pass.
   int heldAnswers() const { return m_held; }
+
+  // ---- today ----
+  // The day the seeded dates are told from (applications, contracts and
+  // their instalments, bookings, booked withholdings, messages and notices)
+  // and before which nothing is booked: the day the server was made, unless
+  // set. Setting it seeds everything afresh from that day (as resetState()).
+  QDate today() const { return m_today; }
+  void setToday(const QDate& day);
 
   // ---- customers ----
   bool isRegistered(const QString& mobile) const;
@@ -385,6 +394,7 @@ class SandboxServer : public QObject {
   void seed();
 
   SandboxHttpFront* m_http = nullptr;
+  QDate m_today = QDate::currentDate();
   quint16 m_port = 0;
   QList<Recorded> m_requests;
   QHash<QString, Override> m_overrides;

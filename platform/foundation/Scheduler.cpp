@@ -31,6 +31,8 @@ qint64 Scheduler::now() const { return m_manual ? m_manualNow : monotonic().elap
 
 QDateTime Scheduler::currentDateTime() const { return m_epoch.addMSecs(now()); }
 
+void Scheduler::setCurrentDateTime(const QDateTime& t) { m_epoch = t.addMSecs(-now()); }
+
 Scheduler::TaskId Scheduler::after(qint64 ms, QObject* context, std::function<void()> fn) {
   const TaskId id = m_next++;
   const qint64 due = now() + qMax<qint64>(0, ms);

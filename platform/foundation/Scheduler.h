@@ -21,6 +21,9 @@ class Scheduler : public QObject {
   qint64 now() const;
   // Wall-clock time according to the clock ("today" comes from here).
   QDateTime currentDateTime() const;
+  // Makes the clock read this wall-clock time now (tests fix the day they run
+  // on); it goes on from there.
+  void setCurrentDateTime(const QDateTime& t);
 
   // Runs fn once after ms. With a context, the call is dropped when the
   // context is destroyed before it is due.

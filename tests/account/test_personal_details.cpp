@@ -240,3 +240,47 @@ TEST_F(DetailsTest, StreetPlaceholderFollowsTheText) {
   vc->textView->customerReplace(0, 1, QString());
   EXPECT_FALSE(vc->tLalbel->isHidden());
 }
+
+// A region anywhere in the picker's tree comes back in the list by its
+// names, as the customer chose it.
+TEST_F(DetailsTest, ANewAddressIsListedWithTheRegionChosen) {
+  struct Case {
+    const char *province, *city, *district, *written;
+  } cases[] = {
+      {"四川省", "成都市", "武侯区", "四川省成都市武侯区科华北路65号"},
+      {"广东省", "深圳市", "罗湖区", "广东省深圳市罗湖区科华北路65号"},
+      {"北京市", "市辖区", "西城区", "北京市西城区科华北路65号"},
+  };
+  auto* list = open<QZTjadressViewController>();
+  ASSERT_TRUE(waitForRequests("FindCustomerAddressList"));
+  int loads = 1;
+  auto indexOf = [](const JsonValue::Elements& items, const char* key, const char* name) {
+    for (int i = 0; i < int(items.size()); ++i)
+      if (items[i][key].toText() == QString::fromUtf8(name)) return i;
+    return -1;
+  };
+  for (const Case& c : cases) {
+    tap(list->btn);
+    auto* vc = visible<QZAddressViewController>();
+    ASSERT_TRUE(vc) << c.written;
+    vc->selctbtn();
+    const int p = indexOf(vc->provinceArr, "provinceName", c.province);
+    ASSERT_GE(p, 0) << c.written;
+    vc->Picker->customerSettle(p, 0);
+    const int city = indexOf(vc->cityArr, "cityName", c.city);
+    ASSERT_GE(city, 0) << c.written;
+    vc->Picker->customerSettle(city, 1);
+    const int d = indexOf(vc->districtArr, "districtName", c.district);
+    ASSERT_GE(d, 0) << c.written;
+    vc->Picker->customerSettle(d, 2);
+    tap(vc->CityView->sureButton);
+    EXPECT_EQ(vc->Dlabel->text(), QString::fromUtf8(c.province) + "-" + c.city + "-" + c.district);
+    vc->textView->setText("科华北路65号");
+    tap(vc->surebtn);
+    ASSERT_TRUE(waitForRequests("FindCustomerAddressList", ++loads)) << c.written;
+    EXPECT_TRUE(waitUntil([&] { return visibleScreen() == list; })) << c.written;
+    EXPECT_TRUE(waitUntil([&] { return rows(list).contains(QString::fromUtf8(c.written)); }))
+        << c.written << ": " << rows(list).join(" | ").toStdString();
+    advance(1000);
+  }
+}

@@ -12,6 +12,7 @@
 #include "core/SSWaitView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/network/HttpClient.h"
+#include "platform/foundation/Scheduler.h"
 #include "platform/views/Screen.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/bills/BillsTest.h"
@@ -122,17 +123,18 @@ TEST_F(WithholdingTest, DatePickerSendsAPaddedDateAndAPlainRetryAfterATransportF
   ASSERT_TRUE(vc);
   const JsonValue entry = vc->Zdic;
   const QString proposed = vc->mDate;
+  const int thisYear = Scheduler::instance().currentDateTime().date().year();
   // Plain rows, today at each opening; February of next year clamps the 31st.
   vc->selectime();
   EXPECT_TRUE(vc->timeView->isOpen());
   EXPECT_EQ(vc->timeView->model.title(1, 0), "1");
-  EXPECT_EQ(vc->timeView->model.yearArray.first(), QString::number(QDate::currentDate().year()));
+  EXPECT_EQ(vc->timeView->model.yearArray.first(), QString::number(thisYear));
   vc->timeView->customerSettle(0, 1);
   vc->timeView->customerSettle(1, 1);
   vc->timeView->customerSettle(2, 30);
   tap(vc->timeView->sureButton);
   EXPECT_FALSE(vc->timeView->isOpen());
-  const int next = QDate::currentDate().year() + 1;
+  const int next = thisYear + 1;
   const QString feb = QString("%1-02-%2").arg(next).arg(QDate::isLeapYear(next) ? 29 : 28);
   EXPECT_EQ(vc->datelabel->text(), feb);
   EXPECT_EQ(vc->mDate, feb);
@@ -150,7 +152,7 @@ TEST_F(WithholdingTest, DatePickerSendsAPaddedDateAndAPlainRetryAfterATransportF
   vc->timeView->customerSettle(2, 4);
   server().dropConnection("RepaymentInto", 1);
   tap(vc->timeView->sureButton);
-  EXPECT_EQ(vc->datelabel->text(), QString("%1-03-05").arg(QDate::currentDate().year()));
+  EXPECT_EQ(vc->datelabel->text(), QString("%1-03-05").arg(thisYear));
   ASSERT_TRUE(waitForRequests("RepaymentInto", 3));
   ASSERT_TRUE(waitUntil([vc] { return vc->requestErrorView != nullptr; }));
   // The panel's retry is the plain request; its answer shows the entry again.
@@ -159,8 +161,8 @@ TEST_F(WithholdingTest, DatePickerSendsAPaddedDateAndAPlainRetryAfterATransportF
   ASSERT_TRUE(waitForRequests("RepaymentInto", 4));
   EXPECT_EQ(ownFieldNames(server().requestsFor("RepaymentInto").last()), (QStringList{"repay_method", "contract_id"}));
   ASSERT_TRUE(waitUntil([&] { return vc->datelabel->text() == vc->Zdic["repay_date"].toText(); }));
-  EXPECT_EQ(vc->datelabel->text(), proposed);                                  // the server proposes its date again
-  EXPECT_EQ(vc->mDate, QString("%1-03-05").arg(QDate::currentDate().year()));  // stays
+  EXPECT_EQ(vc->datelabel->text(), proposed);               // the server proposes its date again
+  EXPECT_EQ(vc->mDate, QString("%1-03-05").arg(thisYear));  // stays
   EXPECT_FALSE(SSWaitView::findIn(vc->view()) && SSWaitView::findIn(vc->view())->isVisible());
 
   // The fee sheet's date line follows the last confirmed date.
@@ -316,4 +318,44 @@ TEST_F(WithholdingTest, ABookingOnItsWayOutlivesItsScreen) {
   EXPECT_FALSE(details->Tbtn->isVisible());
   EXPECT_EQ(server().countFor("RepaymentOrder"), 1);
   NotificationCenter::defaultCenter().removeObserver(&observer);
+}
+
+// The program and the sandbox share one today: the booking proposes the
+// contract's next repayment day from it, and a day before it, chosen in the
+// picker, is refused by the dated entry and by the booking, with the server's
+// text, and nothing is booked.
+TEST_F(WithholdingTest, TheProposedDayFollowsTodayAndADayBeforeTodayIsRefused) {
+  const QDate today = Scheduler::instance().currentDateTime().date();
+  ASSERT_EQ(server().today(), today);
+  auto* vc = openBooking();
+  ASSERT_TRUE(vc);
+  EXPECT_EQ(today, QDate(2025, 5, 27));
+  EXPECT_EQ(vc->datelabel->text(), "2025-06-15");  // C1's repayment day is the 15th
+  EXPECT_EQ(vc->mDate, "2025-06-15");
+
+  // Yesterday, in the picker that opens at today.
+  vc->selectime();
+  EXPECT_EQ(vc->timeView->model.yearArray.first(), "2025");
+  vc->timeView->customerSettle(2, today.day() - 2);
+  tap(vc->timeView->sureButton);
+  EXPECT_EQ(vc->datelabel->text(), "2025-05-26");
+  ASSERT_TRUE(waitForRequests("RepaymentInto", 2));
+  EXPECT_EQ(server().requestsFor("RepaymentInto").last().value("repay_date"), "2025-05-26");
+  ASSERT_TRUE(waitUntil([&] { return topAlert() != nullptr; }));
+  EXPECT_EQ(topAlert()->title(), "提示");
+  EXPECT_EQ(topAlert()->message(), "预约日期不能早于今天");
+  topAlert()->clickButton(0);
+  EXPECT_EQ(vc->datelabel->text(), "2025-05-26");  // stays, and would be sent
+
+  // Booked all the same: the booking is refused with the same text.
+  tap(vc->surebtn);
+  ASSERT_TRUE(vc->sheet->isOpen());
+  keys(sandbox::kTradePassword);
+  ASSERT_TRUE(waitForRequests("RepaymentOrder"));
+  EXPECT_EQ(lastField("RepaymentOrder", "repay_date"), "2025-05-26");
+  ASSERT_TRUE(waitUntil([&] { return topAlert() != nullptr; }));
+  EXPECT_EQ(topAlert()->message(), "预约日期不能早于今天");
+  EXPECT_FALSE(vc->sheet->isOpen());
+  topAlert()->clickButton(0);
+  EXPECT_EQ(server().planStatus("P1003"), "A2");  // nothing booked
 }

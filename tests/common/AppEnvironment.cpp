@@ -19,6 +19,7 @@
 #include "platform/network/ImageLoader.h"
 #include "platform/network/Reachability.h"
 #include "tests/common/EventWait.h"
+#include "tests/common/TestDay.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ bool AppEnvironment::start() {
   lumo::ImageLoader::instance().clearMemoryCache();
   lumo::Scheduler::instance().cancelAll();
   lumo::Scheduler::instance().setManual(true);
+  lumo::Scheduler::instance().setCurrentDateTime(QDateTime(testday::today(), QTime(9, 0)));
   lumo::Reachability::forceStatus(2);
   // Calls are only recorded and pictures come from the test.
   lumo::Dialer::instance().setHandler(nullptr);
@@ -47,6 +49,8 @@ bool AppEnvironment::start() {
   lumo::ImageSource::instance().cancel();
   lumo::ImageSource::instance().setScripted(true);
   m_server = std::make_unique<sandbox::SandboxServer>();
+  // One today for the program and the sandbox.
+  m_server->setToday(lumo::Scheduler::instance().currentDateTime().date());
   if (m_server->listen(0) == 0) return false;
   lumo::Settings::instance().setApiBase(m_server->baseUrl());
   lumo::Settings::instance().setPlaceSearch(m_server->baseUrl() + QStringLiteral("/cloud/around"));
@@ -80,6 +84,7 @@ void AppEnvironment::stop() {
   lumo::Reachability::clearForcedStatus();
   lumo::location::LocationService::instance().reset();
   lumo::Scheduler::instance().setManual(false);
+  lumo::Scheduler::instance().setCurrentDateTime(QDateTime::currentDateTime());
   m_home.reset();
 }
 

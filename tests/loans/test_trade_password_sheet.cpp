@@ -9,6 +9,7 @@
 #include "bills/repayment/QZRecordbankViewController.h"
 #include "core/SSWaitView.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Scheduler.h"
 #include "platform/kits/PaymentKit.h"
 #include "platform/network/HttpClient.h"
 #include "tests/loans/BookingFixture.h"
@@ -485,7 +486,7 @@ TEST_F(SheetHostsTest, ALostBookingAnswerIsLookedUpBeforeTheOrderGoesAgain) {
              day.isEmpty() ? order.value("order_time") : day, area.isEmpty() ? chosenArea : area)
         .toUtf8();
   };
-  const int next = QDate::currentDate().year() + 1;
+  const int next = lumo::Scheduler::instance().currentDateTime().date().year() + 1;
   const QString otherDay = QString("%1-3-9").arg(next), paddedDay = QString("%1-03-08").arg(next);
   struct Case {
     const char* name;

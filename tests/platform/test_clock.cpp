@@ -52,3 +52,14 @@ TEST_F(ClockTest, TodayFollowsTheClock) {
   s.advance(24 * 3600 * 1000);
   EXPECT_EQ(before.daysTo(s.currentDateTime()), 1);
 }
+
+TEST_F(ClockTest, ASetDayIsReadAndTheClockGoesOnFromIt) {
+  s.advance(5000);
+  s.setCurrentDateTime(QDateTime(QDate(2025, 5, 27), QTime(9, 0)));
+  EXPECT_EQ(s.currentDateTime(), QDateTime(QDate(2025, 5, 27), QTime(9, 0)));
+  s.advance(15 * 3600 * 1000 - 1);
+  EXPECT_EQ(s.currentDateTime().date(), QDate(2025, 5, 27));
+  s.advance(1);
+  EXPECT_EQ(s.currentDateTime(), QDateTime(QDate(2025, 5, 28), QTime(0, 0)));
+  s.setCurrentDateTime(QDateTime::currentDateTime());
+}

@@ -22,6 +22,7 @@
 #include "sandbox/SandboxCustomers.h"
 #include "sandbox/SandboxLoans.h"
 #include "sandbox/SandboxServer.h"
+#include "tests/common/TestDay.h"
 
 using sandbox::Recorded;
 using sandbox::SandboxServer;
@@ -83,7 +84,10 @@ struct Answer {
 
 class SandboxTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(server.listen(), 0); }
+  void SetUp() override {
+    server.setToday(testday::today());
+    ASSERT_NE(server.listen(), 0);
+  }
 
   Answer wait(QNetworkReply* reply) {
     QEventLoop loop;
@@ -584,7 +588,7 @@ TEST_F(SandboxTest, BookingOrdersCheckProductAreaDateAndTradePasswordAndRecordOn
        {{"buz_type", "A001"},
         {"city_code", "110100"},
         {"area_code", "110108"},
-        {"order_time", "2016-3-8"},
+        {"order_time", "2025-6-8"},
         {"buypassword", trade}},
        0},
       {"wrong trade password",
@@ -592,7 +596,7 @@ TEST_F(SandboxTest, BookingOrdersCheckProductAreaDateAndTradePasswordAndRecordOn
        {{"buz_type", "A001"},
         {"city_code", "110100"},
         {"area_code", "110108"},
-        {"order_time", "2016-3-8"},
+        {"order_time", "2025-6-8"},
         {"buypassword", md5("000000")}},
        -25},
       {"district of another city",
@@ -600,7 +604,7 @@ TEST_F(SandboxTest, BookingOrdersCheckProductAreaDateAndTradePasswordAndRecordOn
        {{"buz_type", "E001"},
         {"city_code", "110100"},
         {"area_code", "440106"},
-        {"order_time", "2016-3-8"},
+        {"order_time", "2025-6-8"},
         {"buypassword", trade}},
        1},
       {"city without districts",
@@ -608,7 +612,7 @@ TEST_F(SandboxTest, BookingOrdersCheckProductAreaDateAndTradePasswordAndRecordOn
        {{"buz_type", "E001"},
         {"city_code", "441900"},
         {"area_code", ""},
-        {"order_time", "2016-3-8"},
+        {"order_time", "2025-6-8"},
         {"buypassword", trade}},
        1},
       {"no such day",
@@ -616,7 +620,7 @@ TEST_F(SandboxTest, BookingOrdersCheckProductAreaDateAndTradePasswordAndRecordOn
        {{"buz_type", "A001"},
         {"city_code", "110100"},
         {"area_code", "110108"},
-        {"order_time", "2017-2-29"},
+        {"order_time", "2026-2-29"},
         {"buypassword", trade}},
        1},
       {"cash loan on the other interface",
@@ -624,7 +628,7 @@ TEST_F(SandboxTest, BookingOrdersCheckProductAreaDateAndTradePasswordAndRecordOn
        {{"buz_type", "B001"},
         {"city_code", "310100"},
         {"area_code", "310104"},
-        {"order_time", "2016-3-8"},
+        {"order_time", "2025-6-8"},
         {"buypassword", trade}},
        1},
       {"cash loan without amount",
@@ -632,7 +636,7 @@ TEST_F(SandboxTest, BookingOrdersCheckProductAreaDateAndTradePasswordAndRecordOn
        {{"buz_type", "B001"},
         {"city_code", "310100"},
         {"area_code", "310104"},
-        {"order_time", "2016-3-8"},
+        {"order_time", "2025-6-8"},
         {"buypassword", trade}},
        1},
       {"cash loan",
@@ -641,7 +645,7 @@ TEST_F(SandboxTest, BookingOrdersCheckProductAreaDateAndTradePasswordAndRecordOn
         {"buz_type", "B001"},
         {"city_code", "310100"},
         {"area_code", "310104"},
-        {"order_time", "2016-12-31"},
+        {"order_time", "2025-12-31"},
         {"buypassword", trade}},
        0},
   };
