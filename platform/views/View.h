@@ -116,7 +116,9 @@ class Label : public View {
   QColor textColor() const { return m_color; }
   void setAlignment(Qt::Alignment a);
   Qt::Alignment alignment() const { return m_align; }
-  // 0 = any number of lines.
+  // 0 = any number of lines. A label of more than one line ends a line at
+  // each line break of its text ("\n", "\r\n", "\r"); a one-line label
+  // draws the whole text on its one line.
   void setNumberOfLines(int n);
   int numberOfLines() const { return m_lines; }
   void setWrapByCharacter(bool on);
