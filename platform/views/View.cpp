@@ -600,15 +600,25 @@ void Button::paintEvent(QPaintEvent* e) {
 }
 
 void Button::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || !m_enabled) {
-    e->accept();  // a disabled button still swallows the touch, as on the phone
-    return;
-  }
+  // A disabled button still swallows the touch, as on the phone, and a drag
+  // from it still scrolls.
+  e->accept();
+  m_press.begin(this, e);
+  if (e->button() != Qt::LeftButton || !m_enabled) return;
   m_pressed = true;
   m_inside = true;
   update();
 }
 void Button::mouseMoveEvent(QMouseEvent* e) {
+  if (m_press.moved(e)) {
+    // A scroll view's drag now: the press is no tap any more.
+    if (m_pressed) {
+      m_pressed = false;
+      m_inside = false;
+      update();
+    }
+    return;
+  }
   if (!m_pressed) return;
   const bool inside = rect().adjusted(-20, -20, 20, 20).contains(e->position().toPoint());
   if (inside != m_inside) {
@@ -617,6 +627,7 @@ void Button::mouseMoveEvent(QMouseEvent* e) {
   }
 }
 void Button::mouseReleaseEvent(QMouseEvent* e) {
+  if (m_press.ended(e)) return;
   if (!m_pressed) return;
   const bool inside = m_inside && rect().adjusted(-20, -20, 20, 20).contains(e->position().toPoint());
   m_pressed = false;
@@ -672,10 +683,16 @@ void ImageView::paintEvent(QPaintEvent* e) {
 
 void ImageView::mousePressEvent(QMouseEvent* e) {
   if (!m_onTap) return View::mousePressEvent(e);
+  m_press.begin(this, e);
   e->accept();
+}
+void ImageView::mouseMoveEvent(QMouseEvent* e) {
+  if (!m_onTap) return View::mouseMoveEvent(e);
+  m_press.moved(e);
 }
 void ImageView::mouseReleaseEvent(QMouseEvent* e) {
   if (!m_onTap) return View::mouseReleaseEvent(e);
+  if (m_press.ended(e)) return;
   if (rect().contains(e->position().toPoint())) m_onTap();
 }
 
