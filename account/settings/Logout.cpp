@@ -8,6 +8,9 @@ namespace logout {
 
 void forgetCustomerPages() {
   for (const char* key : {"mine", "message", "ggmessage"}) lumo::DiskCache::instance().remove(QLatin1String(key));
+  GloablConfig* config = GloablConfig::shared();
+  config->msg_person = 0;
+  config->msg_notice = 0;
 }
 
 void forgetCustomer() {

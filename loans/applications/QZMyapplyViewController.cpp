@@ -1,6 +1,8 @@
 #include "loans/applications/QZMyapplyViewController.h"
 
+#include <QFontMetricsF>
 #include <QSet>
+#include <cmath>
 
 #include "core/NoneRecord.h"
 #include "core/SSWaitView.h"
@@ -25,6 +27,11 @@ void addTaggedLabel(QWidget* cell, int tag, const QRectF& r, double size, const 
   l->setFont(fonts::system(size));
   l->setTextColor(color);
   l->setAlignment(a | Qt::AlignVCenter);
+}
+
+// The width of the largest amount a row shows, in the system font of a size.
+double largestMoneyWidth(double points) {
+  return std::ceil(QFontMetricsF(fonts::system(points)).horizontalAdvance(QStringLiteral("￥999999999.99")));
 }
 
 QString money(const JsonValue& v) {
@@ -56,9 +63,16 @@ void QZMyapplyViewController::viewDidLoad() {
   t->registerCell(QStringLiteral("applybystages"), [W](TableViewCell* c) {
     addTaggedLabel(c, 2000, QRectF(15, 10, W - 120, 22), 16, Qt::black, Qt::AlignLeft);
     addTaggedLabel(c, 2001, QRectF(15, 36, W - 30, 18), 12, rgb(120, 120, 120), Qt::AlignLeft);
-    addTaggedLabel(c, 2002, QRectF(15, 60, W / 2 - 15, 20), 14, Qt::black, Qt::AlignLeft);
-    addTaggedLabel(c, 2003, QRectF(W / 2 - 30, 60, 70, 20), 12, rgb(120, 120, 120), Qt::AlignRight);
-    addTaggedLabel(c, 2004, QRectF(W / 2 + 45, 60, W / 2 - 60, 20), 14, Qt::black, Qt::AlignRight);
+    // The bottom line: the amount from the left, the repayment day ending
+    // 40 points right of the middle, the monthly instalment ending at the
+    // right. Each amount's label is as wide as the largest amount, so that
+    // no amount is cut; the day takes the room between them.
+    const double money = largestMoneyWidth(14);
+    const double payLeft = W - 15 - money;
+    const double dayRight = qMin(W / 2 + 40, payLeft);
+    addTaggedLabel(c, 2002, QRectF(15, 60, money, 20), 14, Qt::black, Qt::AlignLeft);
+    addTaggedLabel(c, 2003, QRectF(15 + money, 60, dayRight - 15 - money, 20), 12, rgb(120, 120, 120), Qt::AlignRight);
+    addTaggedLabel(c, 2004, QRectF(payLeft, 60, money, 20), 14, Qt::black, Qt::AlignRight);
     addTaggedLabel(c, 2005, QRectF(W - 105, 10, 90, 22), 14, kStatusDesigned, Qt::AlignRight);
   });
   t->registerCell(QStringLiteral("FinishedCell"), [W](TableViewCell* c) {

@@ -1,9 +1,12 @@
 #include "platform/views/ScrollView.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <cmath>
+#include <utility>
 
 namespace lumo {
 
@@ -137,6 +140,66 @@ void ScrollView::mouseReleaseEvent(QMouseEvent* e) {
   if (!m_dragging) return;
   m_dragging = false;
   settle(e->position() - m_pressPos);
+}
+
+bool ScrollView::scrollsAlong(Qt::Orientation direction) const {
+  return direction == Qt::Vertical ? m_contentSize.height() > height() : m_contentSize.width() > width();
+}
+
+ScrollView* ScrollView::around(const QWidget* w, Qt::Orientation direction) {
+  for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->isWindow() ? nullptr : p->parentWidget())
+    if (auto* s = qobject_cast<ScrollView*>(p); s && s->isUserInteractionEnabled() && s->scrollsAlong(direction))
+      return s;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- PressTracker
+
+namespace {
+void sendMouse(QWidget* to, QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {
+  QMouseEvent e(type, to->mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+  QCoreApplication::sendEvent(to, &e);
+}
+}  // namespace
+
+void PressTracker::begin(QWidget* owner, const QMouseEvent* e) {
+  m_owner = owner;
+  m_scroll = nullptr;
+  m_pressGlobal = e->globalPosition();
+  m_active = e->button() == Qt::LeftButton;
+  m_decided = false;
+  m_handedOver = false;
+}
+
+bool PressTracker::moved(const QMouseEvent* e) {
+  if (!m_active) return false;
+  if (m_handedOver) {
+    if (m_scroll) sendMouse(m_scroll, QEvent::MouseMove, e->globalPosition(), Qt::LeftButton);
+    return true;
+  }
+  if (m_decided) return false;
+  const QPointF d = e->globalPosition() - m_pressGlobal;
+  if (std::abs(d.x()) + std::abs(d.y()) <= ScrollView::kDragSlop) return false;
+  // The first move past the slop decides, by its direction, whose drag it is.
+  m_decided = true;
+  ScrollView* scroll = ScrollView::around(m_owner, std::abs(d.x()) > std::abs(d.y()) ? Qt::Horizontal : Qt::Vertical);
+  if (!scroll) return false;
+  m_handedOver = true;
+  m_scroll = scroll;
+  // The scroll view's drag begins where the finger went down.
+  sendMouse(scroll, QEvent::MouseButtonPress, m_pressGlobal, Qt::LeftButton);
+  if (m_scroll) sendMouse(m_scroll, QEvent::MouseMove, e->globalPosition(), Qt::LeftButton);
+  return true;
+}
+
+bool PressTracker::ended(const QMouseEvent* e) {
+  if (!m_active) return false;
+  m_active = false;
+  if (!m_handedOver) return false;
+  m_handedOver = false;
+  if (QPointer<QWidget> scroll = std::exchange(m_scroll, nullptr))
+    sendMouse(scroll, QEvent::MouseButtonRelease, e->globalPosition(), Qt::NoButton);
+  return true;
 }
 
 double ScrollView::wheelDistance(const QWheelEvent* e) {

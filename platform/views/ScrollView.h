@@ -3,7 +3,9 @@
 // callback for the customer's scrolling and animated offsets. The customer
 // drags the content, and the mouse wheel scrolls it up and down within its
 // range (a view with nothing to scroll that way leaves the wheel to the views
-// it lies in).
+// it lies in). A drag that begins on a view that takes taps inside it (a
+// button, a picture with a tap) scrolls it too, as on the phone: see
+// PressTracker in View.h.
 #include <functional>
 
 #include "platform/foundation/Scheduler.h"
@@ -31,6 +33,15 @@ class ScrollView : public View {
   void setOnDidEndDecelerating(std::function<void()> fn) { m_onEnd = std::move(fn); }
   // A customer's drag by a distance in points, with the paging settle.
   void customerDrag(const QPointF& delta);
+
+  // Points a press may move and still be a tap; past them it is a drag.
+  static constexpr double kDragSlop = 6;
+  // Whether a drag along a direction moves the content: there is content
+  // past the bounds that way.
+  virtual bool scrollsAlong(Qt::Orientation direction) const;
+  // The nearest scroll view that a view lies in and that scrolls along a
+  // direction; nullptr when there is none.
+  static ScrollView* around(const QWidget* w, Qt::Orientation direction);
 
  signals:
   // Every change of the content offset, from code or from the customer

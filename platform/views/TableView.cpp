@@ -49,8 +49,6 @@ class AccessoryView : public View {
   TableViewCell::Accessory m_kind;
 };
 
-constexpr double kDragSlop = 6;  // points a press may move and still be a tap
-
 }  // namespace
 
 // ---------------------------------------------------------------- cell
@@ -541,6 +539,11 @@ void TableView::mouseReleaseEvent(QMouseEvent* e) {
   const IndexPath pressed = m_pressedRow;
   setPressedRow({-1, -1});
   if (pressed.isValid() && rowAtWidgetPoint(e->position()) == pressed) tapRow(pressed);
+}
+
+bool TableView::scrollsAlong(Qt::Orientation direction) const {
+  // Up and down always, past its ends with the rubber band.
+  return direction == Qt::Vertical;
 }
 
 void TableView::wheelEvent(QWheelEvent* e) {

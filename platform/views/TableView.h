@@ -208,6 +208,7 @@ class TableView : public ScrollView {
   // A drag of the content by a distance, released at the end.
   void customerDrag(const QPointF& delta);
   bool isDragging() const { return m_dragging; }
+  bool scrollsAlong(Qt::Orientation direction) const override;
 
  signals:
   // The customer's drag moved the content / was released.

@@ -273,16 +273,34 @@ QString Label::visiblePart(QStringView text, double width, int lines) {
 
 namespace {
 
+// The text as laid out on more than one line: its line breaks ("\n",
+// "\r\n", "\r") end lines. The length stays, so that positions in the laid-out
+// text are those of the text ("\r\n" becomes a zero-width space and the break).
+QString withLineBreaks(const QString& text) {
+  if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) return text;
+  QString out = text;
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    const QChar c = out.at(i);
+    if (c == QLatin1Char('\n'))
+      out[i] = QChar::LineSeparator;
+    else if (c == QLatin1Char('\r'))
+      out[i] = i + 1 < out.size() && out.at(i + 1) == QLatin1Char('\n') ? QChar(0x200B) : QChar(QChar::LineSeparator);
+  }
+  return out;
+}
+
+bool isLineBreak(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
+
 // Lines that fit a height (at least one).
 int linesIn(double height, const QFont& font) { return qMax(1, int(std::floor((height + 0.5) / linePitch(font)))); }
 
 // Lays out at most maxLines lines (0: no limit) of the part of the text that
 // can show in them. A single-line text is not wrapped; what passes the width
-// is cut when drawn.
+// is cut when drawn. Any other text ends a line at each of its line breaks.
 std::unique_ptr<QTextLayout> layoutText(const QString& fullText, const QFont& font, double width, bool charWrap,
                                         int maxLines, bool singleLine, int* lineCount, double* height) {
-  const QString text = maxLines > 0 ? Label::visiblePart(fullText, width, maxLines) : fullText;
-  auto layout = std::make_unique<QTextLayout>(text, font);
+  const QString part = maxLines > 0 ? Label::visiblePart(fullText, width, maxLines) : fullText;
+  auto layout = std::make_unique<QTextLayout>(singleLine ? part : withLineBreaks(part), font);
   QTextOption opt;
   opt.setWrapMode(charWrap ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout->setTextOption(opt);
@@ -438,8 +456,14 @@ void Label::layOutLines() {
     const bool last = i == shown - 1;
     const bool cut = last && (line.textStart() + line.textLength() < text.size());
     QString lineText = text.mid(line.textStart(), line.textLength());
+    // A line that a line break ends.
+    const bool broken = lines != 1 && !lineText.isEmpty() && isLineBreak(lineText.back());
+    if (broken)
+      while (!lineText.isEmpty() && isLineBreak(lineText.back())) lineText.chop(1);
     if (lines == 1 || cut) {
-      if (cut && !charWrap)
+      if (cut && !charWrap && broken)
+        lineText = fm.elidedText(lineText + QChar(0x2026), Qt::ElideRight, width);
+      else if (cut && !charWrap)
         lineText =
             fm.elidedText(Label::visiblePart(QStringView(text).mid(line.textStart()), width, 1), Qt::ElideRight, width);
       else if (cut)
@@ -576,15 +600,25 @@ void Button::paintEvent(QPaintEvent* e) {
 }
 
 void Button::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || !m_enabled) {
-    e->accept();  // a disabled button still swallows the touch, as on the phone
-    return;
-  }
+  // A disabled button still swallows the touch, as on the phone, and a drag
+  // from it still scrolls.
+  e->accept();
+  m_press.begin(this, e);
+  if (e->button() != Qt::LeftButton || !m_enabled) return;
   m_pressed = true;
   m_inside = true;
   update();
 }
 void Button::mouseMoveEvent(QMouseEvent* e) {
+  if (m_press.moved(e)) {
+    // A scroll view's drag now: the press is no tap any more.
+    if (m_pressed) {
+      m_pressed = false;
+      m_inside = false;
+      update();
+    }
+    return;
+  }
   if (!m_pressed) return;
   const bool inside = rect().adjusted(-20, -20, 20, 20).contains(e->position().toPoint());
   if (inside != m_inside) {
@@ -593,6 +627,7 @@ void Button::mouseMoveEvent(QMouseEvent* e) {
   }
 }
 void Button::mouseReleaseEvent(QMouseEvent* e) {
+  if (m_press.ended(e)) return;
   if (!m_pressed) return;
   const bool inside = m_inside && rect().adjusted(-20, -20, 20, 20).contains(e->position().toPoint());
   m_pressed = false;
@@ -648,10 +683,16 @@ void ImageView::paintEvent(QPaintEvent* e) {
 
 void ImageView::mousePressEvent(QMouseEvent* e) {
   if (!m_onTap) return View::mousePressEvent(e);
+  m_press.begin(this, e);
   e->accept();
+}
+void ImageView::mouseMoveEvent(QMouseEvent* e) {
+  if (!m_onTap) return View::mouseMoveEvent(e);
+  m_press.moved(e);
 }
 void ImageView::mouseReleaseEvent(QMouseEvent* e) {
   if (!m_onTap) return View::mouseReleaseEvent(e);
+  if (m_press.ended(e)) return;
   if (rect().contains(e->position().toPoint())) m_onTap();
 }
 

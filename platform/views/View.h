@@ -36,6 +36,31 @@ QPixmap filled(const QColor& color, QSizeF points = QSizeF(1, 1));
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
+// A press on a view that takes taps (a button, a picture with a tap), shared
+// with the scroll views around it as on the phone: while it stays within a
+// few points of where it began it is the view's, a tap when released; once it
+// moves further, the nearest scroll view around the view that scrolls that
+// way takes it over as its own drag from where it began, and the view gets
+// no tap. With no such scroll view the press stays the view's. The view
+// keeps the mouse and hands each later move and the release on.
+class PressTracker {
+ public:
+  void begin(QWidget* owner, const QMouseEvent* e);
+  // Whether the press is (from this move on, or was already) a scroll view's
+  // drag: the view drops its highlight and takes no tap.
+  bool moved(const QMouseEvent* e);
+  // Whether the press ended as a scroll view's drag: no tap.
+  bool ended(const QMouseEvent* e);
+
+ private:
+  QPointer<QWidget> m_owner;
+  QPointer<QWidget> m_scroll;
+  QPointF m_pressGlobal;
+  bool m_active = false;
+  bool m_decided = false;
+  bool m_handedOver = false;
+};
+
 class View : public QWidget {
   Q_OBJECT
  public:
@@ -116,7 +141,9 @@ class Label : public View {
   QColor textColor() const { return m_color; }
   void setAlignment(Qt::Alignment a);
   Qt::Alignment alignment() const { return m_align; }
-  // 0 = any number of lines.
+  // 0 = any number of lines. A label of more than one line ends a line at
+  // each line break of its text ("\n", "\r\n", "\r"); a one-line label
+  // draws the whole text on its one line.
   void setNumberOfLines(int n);
   int numberOfLines() const { return m_lines; }
   void setWrapByCharacter(bool on);
@@ -226,6 +253,7 @@ class Button : public View {
   bool m_selected = false;
   bool m_pressed = false;
   bool m_inside = false;
+  PressTracker m_press;
   std::function<void(Button*)> m_onTap;
 };
 
@@ -243,12 +271,14 @@ class ImageView : public View {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   QPixmap m_pixmap;
   QString m_name;
+  PressTracker m_press;
   std::function<void()> m_onTap;
 };
 

@@ -542,6 +542,8 @@ TEST_F(LoginTest, ANewCustomerDropsThePreviousCustomersPages) {
     customer_pages::cacheAll();
     DiskCache::instance().setData("home", "{}");
     server().clearRequests();
+    // The home page's counter request fails: nothing sets the counts again.
+    server().dropConnection("Launcher");
     auto* vc = openLogin(kZhang);
     type(vc->passwdField, sandbox::kPassword);
     tap(vc->loginbtn);

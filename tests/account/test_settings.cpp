@@ -59,7 +59,12 @@ class SettingsTest : public ScreenTest {
     return qobject_cast<NavigationController*>(delegate().tabbar->viewControllers().at(tab));
   }
   bool showing(const char* className) { return screens::isOfClass(visibleScreen(), QString::fromLatin1(className)); }
+  // The customer's pages and counts kept, once the home page's counter
+  // request has answered (it sets the counts).
   void cachePages() {
+    if (delegate().tabbar) {
+      EXPECT_TRUE(waitForRequests("Launcher"));
+    }
     customer_pages::cacheAll();
     DiskCache::instance().setData("home", "{}");
   }
@@ -341,8 +346,10 @@ TEST_F(SettingsTest, EveryLogoutLeavesNoScreenOfTheCustomerOnAnyTab) {
     ASSERT_TRUE(waitForRequests("MeApply"));
     delegate().tabbar->tapItem(0);
     stack(0)->pushViewController(screens::create("QZNewMybillViewController"), false);
+    cachePages();
     c.logOut();
     advance(600);
+    EXPECT_EQ(customer_pages::cached(), "");
     for (int tab = 0; tab < 3; ++tab) EXPECT_EQ(stack(tab)->viewControllers().size(), 1) << "tab " << tab;
     // Back on the tab bar, the booking tab asks for a login again and nothing
     // of the previous customer is asked for.

@@ -366,6 +366,28 @@ TEST_F(ApplicationsTest, RowsAndTheStatusTable) {
   EXPECT_EQ(cell(0)->label(1001)->text(), "北京市朝阳区");
 }
 
+TEST_F(ApplicationsTest, TheLargestAmountsShowWholeInARepayingRow) {
+  server().answerJson("MeApply", R"({"result":0,"totalPages":"1","items":[
+    {"order_id":"5","status":"A5","buz_type":"B001","buz_name":"Zaq金贷","tenor":"36","deal_time":"2026-01-02",
+     "amount":"999999999.99","repay_day":"28","month_pay":"999999999.99"}]})");
+  for (const char* profile : {"320x480@2", "320x568@2", "375x667@2"}) {
+    SCOPED_TRACE(profile);
+    useScreen(profile);
+    openList();
+    TableViewCell* c = list->tableView->cellForRow({0, 0});
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->label(2002)->text(), "￥999999999.99");
+    EXPECT_EQ(c->label(2003)->text(), "每月28日");
+    EXPECT_EQ(c->label(2004)->text(), "￥999999999.99");
+    for (int tag = 2002; tag <= 2004; ++tag) {
+      EXPECT_TRUE(showsWhole(c->label(tag))) << tag;
+      if (tag > 2002) {
+        EXPECT_TRUE(apart(c->label(tag - 1), c->label(tag))) << tag;
+      }
+    }
+  }
+}
+
 TEST_F(ApplicationsTest, TapOpensTheDetailOfTheStatus) {
   loginAs(kZhang);
   const QByteArray body = R"({"result":0,"totalPages":1,"items":[

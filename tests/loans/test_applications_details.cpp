@@ -1,5 +1,7 @@
 // The application details: instalments, the call to the salesperson, the
 // booking detail's states and the cancellation back to my applications.
+#include <functional>
+
 #include "core/AppDelegate.h"
 #include "core/SSWaitView.h"
 #include "core/ScreenFactory.h"
@@ -492,5 +494,60 @@ TEST_F(ApplicationsTest, PushedFromTheBookingTabTheBottomControlsClearTheTabBar)
     // The bills screens, laid out for the whole screen, go without the tab bar
     // (their bottom bar, "立即还款" among it, would lie under it).
     EXPECT_TRUE(delegate().tabbar->isTabBarHidden());
+  }
+}
+
+TEST_F(ApplicationsTest, TheCancellationsConfirmIsReachedByADragFromAnywhereOnThePage) {
+  // As the customer comes: my applications pushed on the booking tab (the tab
+  // bar shows), the booked row, "取消预约", "确定".
+  server().answerJson("MeApply", R"({"result":0,"totalPages":1,"items":[
+    {"order_id":"1","status":"A1","buz_type":"A001","buz_name":"Vurav","area_name":"北京","order_time":"2026-12-01"}]})");
+  struct Start {
+    const char* name;
+    std::function<QWidget*(QZCancelreasonViewController*)> view;
+  } starts[] = {
+      {"a reason row", [](QZCancelreasonViewController* c) { return c->btn2.data(); }},
+      {"the last reason row", [](QZCancelreasonViewController* c) { return c->btn5.data(); }},
+      {"the caption over the background button",
+       [](QZCancelreasonViewController* c) { return findLabel(c->whiteView, "请选择取消预约的原因"); }},
+  };
+  for (const char* profile : {"320x480@2", "375x667@2"}) {
+    SCOPED_TRACE(profile);
+    useScreen(profile);
+    loginAs(QString(sandbox::kZhangMobile));
+    delegate().inittabar();
+    delegate().tabbar->tapItem(1);
+    nav = qobject_cast<NavigationController*>(delegate().tabbar->selectedViewController());
+    ASSERT_TRUE(nav);
+    list = new QZMyapplyViewController;
+    nav->pushViewController(list, false);
+    ASSERT_TRUE(settled(list));
+    list->tableView->tapRow({0, 0});
+    auto* detail = dynamic_cast<QZAlreadyRecordViewController*>(nav->topViewController());
+    ASSERT_TRUE(detail);
+    tap(detail->surebtn);
+    ASSERT_TRUE(detail->myAlertView);
+    tap(findButton(detail->myAlertView, "确定"));
+    auto* cancel = dynamic_cast<QZCancelreasonViewController*>(nav->topViewController());
+    ASSERT_TRUE(cancel);
+    advance(300);  // the content size set after appearing
+    ASSERT_FALSE(delegate().tabbar->isTabBarHidden());
+    // The page ends above the tab bar.
+    EXPECT_LE(windowFrame(cancel->scrollView).bottom(), windowFrame(delegate().tabbar->tabBar()).top());
+    const bool tall = screen::height() > 480;
+    for (const Start& s : starts) {
+      SCOPED_TRACE(s.name);
+      cancel->scrollView->setContentOffset(QPointF(0, 0));
+      // On the short screen the button starts below the page's end.
+      EXPECT_EQ(reachable(cancel->surebtn), tall);
+      drag(s.view(cancel), QPoint(0, -200));
+      EXPECT_TRUE(reachable(cancel->surebtn));
+      // A drag is no tap: the chosen reason stays.
+      EXPECT_TRUE(cancel->btn1->isSelected());
+      EXPECT_EQ(cancel->chosenReason, "没什么原因，就是不想买了");
+    }
+    // A still press on a reason row still chooses it.
+    tap(cancel->btn4);
+    EXPECT_TRUE(cancel->btn4->isSelected());
   }
 }

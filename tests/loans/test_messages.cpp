@@ -565,6 +565,36 @@ TEST_F(MessageDetailTest, LongTextScrollsToItsLastLine) {
   }
 }
 
+TEST_F(MessageDetailTest, AMessagesLineBreaksAndThoseOfTheServersAlertStay) {
+  // Three paragraphs and a list: a line each, the empty line between the
+  // first two included.
+  const QString content = QStringLiteral("尊敬的客户：\n\n您的申请已受理，谢谢。\n- 列表一\n- 列表二");
+  server().answerJson("MessageDetail", messageDetail(content));
+  auto* vc = new QZMessegedetailViewController;
+  vc->msgId = "1008620";
+  nav->pushViewController(vc, false);
+  ASSERT_TRUE(waitUntil([&] { return vc->textLabel != nullptr; }));
+  Label* text = vc->textLabel;
+  const double pitch = Label::heightForText(QStringLiteral("一"), text->font(), text->width());
+  EXPECT_EQ(text->shownLineCount(), 5);
+  EXPECT_EQ(text->frame().height(), 5 * pitch);
+  EXPECT_TRUE(text->showsWholeText());
+  nav->popViewControllerAnimated(false);
+
+  // The alert of a refusal shows its message's lines too.
+  const QString refusal = QStringLiteral("系统维护中。\n请稍后再试。");
+  server().failWith("MessageDetail", 1, refusal, 1);
+  auto* refused = new QZMessegedetailViewController;
+  refused->msgId = "1";
+  nav->pushViewController(refused, false);
+  ASSERT_TRUE(waitUntil([&] { return topAlert() != nullptr; }));
+  EXPECT_EQ(topAlert()->title(), "提示");
+  Label* message = findLabel(topAlert(), refusal);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->shownLineCount(), 2);
+  EXPECT_TRUE(message->showsWholeText());
+}
+
 TEST_F(MessageDetailTest, FailuresAlertOrOfferARetry) {
   server().failWith("MessageDetail", 1, "消息不存在", 1);
   auto* vc = new QZMessegedetailViewController;

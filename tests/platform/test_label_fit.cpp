@@ -105,3 +105,51 @@ TEST(LabelFitTest, APlaceholderIsWholeExactlyWhenItIsDrawnUncut) {
   EXPECT_GT(wholeFrom, 120);  // the range has both sides
   EXPECT_LT(wholeFrom, 260);
 }
+
+// A label of more than one line keeps the text's line breaks ("\n", "\r\n"
+// and "\r"): each line is drawn where a one-line label of that line's text
+// alone, placed at that line's pitch, draws it; empty lines take their room.
+// A one-line label draws its text on one line.
+TEST(LabelFitTest, ALabelOfManyLinesKeepsTheTextsLineBreaks) {
+  const QFont font = fonts::system(14);
+  const double pitch = Label::heightForText(QStringLiteral("一"), font, 300);
+  struct Case {
+    const char* name;
+    QString text;
+    int lines;
+    QStringList shown;  // the lines drawn; the last one cut ends with "…"
+  } cases[] = {
+      {"paragraphs and a list",
+       QStringLiteral("您的申请已受理，谢谢。\n\n请留意短信通知。\n- 列表一\n- 列表二"),
+       0,
+       {"您的申请已受理，谢谢。", "", "请留意短信通知。", "- 列表一", "- 列表二"}},
+      {"breaks of another system", QStringLiteral("第一行\r\n第二行\r第三行"), 0, {"第一行", "第二行", "第三行"}},
+      {"a line limit", QStringLiteral("第一行\n第二行\n第三行"), 2, {"第一行", "第二行…"}},
+      {"one line", QStringLiteral("第一行\n第二行"), 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QRectF frame(0, 0, 300, 6 * pitch);
+    std::unique_ptr<Label> l(label(frame, c.text, 14, c.lines));
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (c.shown.isEmpty()) {
+      EXPECT_EQ(l->shownLineCount(), 1);
+      continue;
+    }
+    EXPECT_EQ(l->shownLineCount(), c.shown.size());
+    if (c.lines == 0) {
+      EXPECT_EQ(Label::heightForText(c.text, font, 300), c.shown.size() * pitch);
+      EXPECT_TRUE(l->showsWholeText());
+    }
+    // The same lines drawn by one-line labels, one a line (each as high as
+    // two lines, so that none cuts what its glyphs draw below its pitch).
+    View expected(frame, nullptr);
+    for (int i = 0; i < c.shown.size(); ++i) {
+      auto* line = new Label(QRectF(0, i * pitch, 300, 2 * pitch), &expected);
+      line->setFont(font);
+      line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      line->setText(c.shown[i]);
+    }
+    EXPECT_TRUE(rendered(l.get()) == rendered(&expected));
+  }
+}

@@ -252,6 +252,36 @@ const tour::Scene repayingOnTab(QStringLiteral("QZRepayingViewController"), kTab
   detailOnBookingTab<QZRepayingViewController>(st, 1, QStringLiteral("booking-tab"));
 });
 
+// The cancellation reached as the customer does on the booking tab: the page
+// ends above the tab bar, and a drag from a reason row brings the confirm
+// button up on the short screen.
+const tour::Scene cancelOnTab(QStringLiteral("QZCancelreasonViewController"), kTabProfiles, [](tour::Stage& st) {
+  auto* list = listOnBookingTab(st);
+  if (!list) return;
+  list->tableView->tapRow({0, 0});
+  auto* detail = dynamic_cast<QZAlreadyRecordViewController*>(list->navigationController()->topViewController());
+  if (!detail) return;
+  detail->sure();
+  detail->alertRightBtnPressed();
+  auto* vc = dynamic_cast<QZCancelreasonViewController*>(list->navigationController()->topViewController());
+  if (!vc) return;
+  st.advance(300);
+  st.shot(QStringLiteral("booking-tab"));
+  st.drag(vc->btn2, QPoint(0, -200));
+  st.advance(300);
+  st.shot(QStringLiteral("booking-tab-dragged-to-confirm"));
+});
+
+// The largest amounts in a repaying row.
+const tour::Scene largestAmounts(QStringLiteral("QZMyapplyViewController"), kTabProfiles, [](tour::Stage& st) {
+  st.server().answerJson(QStringLiteral("MeApply"), R"({"result":0,"totalPages":1,"items":[
+    {"order_id":"ZA5","status":"A5","buz_type":"B001","buz_name":"Zaq金贷","tenor":"36","deal_time":"2026-06-10",
+     "amount":"999999999.99","repay_day":"28","month_pay":"999999999.99"}]})");
+  openList(st, kZhang);
+  st.advance(300);
+  st.shot(QStringLiteral("largest-amounts"));
+});
+
 const tour::Scene cancel(QStringLiteral("QZCancelreasonViewController"),
                          {QStringLiteral("320x480@2"), QStringLiteral("320x568@2")}, [](tour::Stage& st) {
                            auto* vc = showDetail<QZCancelreasonViewController>(st, QStringLiteral("A1"),

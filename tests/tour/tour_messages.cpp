@@ -99,6 +99,38 @@ const tour::Scene messageDetail(QStringLiteral("QZMessegedetailViewController"),
   st.shot(QStringLiteral("long-text"));
 });
 
+// A message of paragraphs and a list, a line each; then a refusal whose
+// alert has two lines.
+const tour::Scene messageLines(QStringLiteral("QZMessegedetailViewController"), {}, [](tour::Stage& st) {
+  logIn(st, 7, 5);
+  st.server().answerJson(
+      QStringLiteral("MessageDetail"),
+      QJsonDocument(
+          QJsonObject{{QStringLiteral("result"), 0},
+                      {QStringLiteral("message"), QString()},
+                      {QStringLiteral("message_detail"),
+                       QJsonObject{{QStringLiteral("create_time"), QStringLiteral("2026-03-26 11:14")},
+                                   {QStringLiteral("content"),
+                                    QStringLiteral("尊敬的客户：\n\n您的Zaq金贷申请已受理，请保持手机通畅。谢谢。\n\n"
+                                                   "所需材料：\n- 身份证\n- 银行卡\n- 收入证明")}}}})
+          .toJson());
+  auto* nav = st.showInStack(new NamedScreen(QStringLiteral("Root"), QStringLiteral("通知")));
+  auto* vc = new QZMessegedetailViewController;
+  vc->msgId = QStringLiteral("1008618");
+  nav->pushViewController(vc, false);
+  st.waitUntil([&] { return vc->textLabel != nullptr; });
+  st.advance(300);
+  st.shot(QStringLiteral("line-breaks"));
+  nav->popViewControllerAnimated(false);
+  st.server().failWith(QStringLiteral("MessageDetail"), 1, QStringLiteral("系统维护中。\n请稍后再试。"), 1);
+  auto* refused = new QZMessegedetailViewController;
+  refused->msgId = QStringLiteral("1");
+  nav->pushViewController(refused, false);
+  st.waitUntil([&] { return st.topAlert() != nullptr; });
+  st.advance(300);
+  st.shot(QStringLiteral("refusal-alert-lines"));
+});
+
 // A text longer than two screens, of a message and of a notice, swiped to its end.
 QString longText() {
   static const QStringList clauses = {
