@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <algorithm>
 #include <vector>
 
 #include "platform/foundation/Settings.h"
@@ -471,7 +472,17 @@ void Label::paintEvent(QPaintEvent* e) {
   p.setRenderHint(QPainter::TextAntialiasing);
   p.setPen(m_color);
   p.setFont(m_shownFont);
-  for (const DrawnLine& line : m_drawnLines) p.drawText(line.origin, line.text);
+  // Only the lines that reach the area being painted: a scrolled page paints
+  // the strip that comes into view, and what that costs does not grow with
+  // the text's length. A line's glyphs may reach past its pitch (accents, a
+  // fallback font's taller glyphs), so the lines a pitch beyond are drawn too.
+  const QFontMetricsF fm(m_shownFont);
+  const double reach = fm.ascent() + fm.descent() + linePitch(m_shownFont);
+  const QRect area = e->rect();
+  auto line = std::lower_bound(m_drawnLines.begin(), m_drawnLines.end(), area.top() - reach,
+                               [](const DrawnLine& l, double top) { return l.origin.y() < top; });
+  for (; line != m_drawnLines.end() && line->origin.y() <= area.bottom() + 1 + reach; ++line)
+    p.drawText(line->origin, line->text);
 }
 
 // ---------------------------------------------------------------- Button
