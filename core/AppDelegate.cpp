@@ -91,14 +91,15 @@ void AppDelegate::makeLaunchView() {
   // Each page is a screen-sized picture. A page is drawn when it comes into
   // view: the first at once, the next as soon as the customer's drag moves
   // toward it (or an offset is set from code), so that a launch holds only
-  // the pixels the customer sees.
+  // the pixels the customer sees. The pictures are not kept once the pages
+  // are gone.
   auto drawPagesInView = [s, pages, set] {
     const double left = s->contentOffset().x(), width = s->width();
     for (size_t i = 0; i < pages.size(); ++i) {
       ImageView* page = pages[i];
       const QRectF f = page ? page->frame() : QRectF();
       if (!page || !page->image().isNull() || f.right() <= left || f.left() >= left + width) continue;
-      page->setImageNamed(set + QString::number(i));
+      page->setImageNamed(set + QString::number(i), images::Keep::No);
     }
   };
   connect(s, &ScrollView::contentOffsetChanged, s, drawPagesInView);

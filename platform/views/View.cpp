@@ -45,7 +45,7 @@ QFont named(const QString& family, double points, bool bold) {
 }  // namespace fonts
 
 namespace images {
-QPixmap named(const QString& name) {
+QPixmap named(const QString& name, Keep keep) {
   static QHash<QString, QPixmap> cache;
   const int scale = Settings::instance().screen().scale;
   const QString key = name + QLatin1Char('@') + QString::number(scale);
@@ -78,7 +78,7 @@ QPixmap named(const QString& name) {
     const QString png = QStringLiteral(":/images/%1.png").arg(name);
     if (!name.isEmpty() && pm.load(png)) pm.setDevicePixelRatio(2);
   }
-  cache.insert(key, pm);
+  if (keep == Keep::Yes) cache.insert(key, pm);
   return pm;
 }
 QSizeF pointSize(const QPixmap& pixmap) { return QSizeF(pixmap.size()) / pixmap.devicePixelRatio(); }
@@ -626,8 +626,8 @@ void ImageView::setImage(const QPixmap& p) {
   m_name.clear();
   update();
 }
-void ImageView::setImageNamed(const QString& name) {
-  m_pixmap = images::named(name);
+void ImageView::setImageNamed(const QString& name, images::Keep keep) {
+  m_pixmap = images::named(name, keep);
   m_name = name;
   update();
 }

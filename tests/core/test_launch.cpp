@@ -133,6 +133,14 @@ TEST_F(LaunchTest, GuidePagesAreDrawnAsTheyComeIntoView) {
   }
   // The same pictures as ever, each on its own page.
   for (int i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i]->imageName(), set + QString::number(i));
+
+  // Past the last page, the pages' pixels go with them: nothing else keeps them.
+  std::vector<QPixmap> pictures;
+  for (ImageView* page : pages) pictures.push_back(page->image());
+  tapAt(&window(), QPoint(int(W / 2), window().height() - 100));
+  ASSERT_NE(tabBarRoot(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (size_t i = 0; i < pictures.size(); ++i) EXPECT_TRUE(pictures[i].isDetached()) << "page " << i;
 }
 
 TEST_F(LaunchTest, OnlyTheBottomOfTheLastGuidePageLeadsOn) {
