@@ -22,10 +22,11 @@
 // both (as bench_table). A pass is 30 steps down from the middle of the text
 // (from the top for a text that does not reach that far, turning back up at
 // the end); the floor's pass of the longest text is 6 steps, as each of its
-// frames takes seconds (QLabel lays its whole text out on every paint). Each round opens each size in turn (the order rotating from round
-// to round; the screen pushed anew, its floor's window shown) and runs one
-// pass of each side (which goes first alternating). Reported per size: median
-// and 95th percentile of the frame time for each side, and RESULT lines
+// frames takes seconds (QLabel lays its whole text out on every paint). Each
+// round opens each size in turn (the order rotating from round to round; the
+// screen pushed anew, its floor's window shown) and runs one pass of each
+// side (which goes first alternating). Reported per size: median and 95th
+// percentile of the frame time for each side, and RESULT lines
 // (bench/BenchStats.h): the median of the per-round ratios of the median
 // frames over the floor, and of the screen's median frame over the same
 // round's for the shortest message (a frame's cost should not grow with the
@@ -249,20 +250,22 @@ int main(int argc, char** argv) {
       close();
     }
   }
-  std::printf("%d steps of %g points a pass (the floor's longest: 6), %d rounds, platform %s:\n", kSteps, kStep,
-              rounds, qPrintable(platform));
+  std::printf("%d steps of %g points a pass (the floor's longest: 6), %d rounds, platform %s:\n", kSteps, kStep, rounds,
+              qPrintable(platform));
   for (const Size& size : sizes) {
-    std::printf("  %9lld characters: message detail frame median %9.1f us  p95 %9.1f us;  "
-                "QScrollArea + QLabel median %9.1f us  p95 %9.1f us\n",
-                qlonglong(size.chars), bench::median(size.screenFrames), bench::quantile(size.screenFrames, 0.95),
-                bench::median(size.floorFrames), bench::quantile(size.floorFrames, 0.95));
+    std::printf(
+        "  %9lld characters: message detail frame median %9.1f us  p95 %9.1f us;  "
+        "QScrollArea + QLabel median %9.1f us  p95 %9.1f us\n",
+        qlonglong(size.chars), bench::median(size.screenFrames), bench::quantile(size.screenFrames, 0.95),
+        bench::median(size.floorFrames), bench::quantile(size.floorFrames, 0.95));
   }
   std::fflush(stdout);
   const QLocale english(QLocale::English);
   for (const Size& size : sizes)
-    bench::result(qPrintable(QStringLiteral("scrolling a message of %1 characters, %2: frame time over QScrollArea + QLabel")
-                                 .arg(english.toString(qlonglong(size.chars)), platform)),
-                  size.ratios, "x", "<= 1.20");
+    bench::result(
+        qPrintable(QStringLiteral("scrolling a message of %1 characters, %2: frame time over QScrollArea + QLabel")
+                       .arg(english.toString(qlonglong(size.chars)), platform)),
+        size.ratios, "x", "<= 1.20");
   // The growth with the text's length: each round's median frame over the
   // same round's frame of the shortest message.
   for (size_t k = 1; k < sizes.size(); ++k) {
