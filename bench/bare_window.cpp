@@ -19,16 +19,21 @@ qint64 monotonicNs() {
   return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-long residentKb() {
+// A figure of /proc/self/status in kB ("VmRSS" now, "VmHWM" the most since
+// the start).
+long statusKb(const char* field) {
   QFile f(QStringLiteral("/proc/self/status"));
   if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray key = QByteArray(field) + ':';
   for (const QByteArray& l : f.readAll().split('\n'))
-    if (l.startsWith("VmRSS:")) return l.mid(6).trimmed().split(' ').value(0).toLong();
+    if (l.startsWith(key)) return l.mid(key.size()).trimmed().split(' ').value(0).toLong();
   return -1;
 }
 
 // Reports the first paint once it has been flushed (a zero timer after it),
-// as the program's own first-frame report does, then quits.
+// as the program's own first-frame report does, then quits; with
+// LUMO_PEAK_AFTER_FIRST_FRAME_MS, as the program does, it runs on for that
+// long first and reports the most memory it held ("peak <kB>").
 class FirstPaint : public QObject {
  public:
   explicit FirstPaint(qint64 start) : m_start(start) {}
@@ -36,9 +41,18 @@ class FirstPaint : public QObject {
     if (e->type() != QEvent::Paint || m_seen) return false;
     m_seen = true;
     QTimer::singleShot(0, this, [this] {
-      std::printf("first-frame %.3f rss %ld\n", double(monotonicNs() - m_start) / 1e6, residentKb());
+      std::printf("first-frame %.3f rss %ld\n", double(monotonicNs() - m_start) / 1e6, statusKb("VmRSS"));
       std::fflush(stdout);
-      QCoreApplication::exit(0);
+      const int window = qEnvironmentVariable("LUMO_PEAK_AFTER_FIRST_FRAME_MS").toInt();
+      if (window <= 0) {
+        QCoreApplication::exit(0);
+        return;
+      }
+      QTimer::singleShot(window, this, [] {
+        std::printf("peak %ld\n", statusKb("VmHWM"));
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+      });
     });
     return false;
   }

@@ -13,12 +13,18 @@
 // just before spawning and the process reads it once its first frame has been
 // handed to the display. Runs are interleaved (one of each per round, the
 // order rotating), on the offscreen platform and under a virtual X display
-// (Xvfb, when installed). Prints medians, the ratios of the medians, the
-// median of the per-round ratios, and the resident memory at the first frame;
-// and RESULT lines (bench/BenchStats.h) for each launch's time over the CJK
-// floor and its memory above it, per round.
-//   bench_launch [runs] [--offscreen | --xvfb] [--app PATH]
-//   (default 15 runs, both platforms, the program built beside this one)
+// (Xvfb, when installed). Memory is read twice in each run: the resident
+// memory at the first frame, and the peak, the most resident memory the
+// process held from its start to the end of a fixed window after that frame
+// (VmHWM then; what a launch does right after its first frame, such as
+// drawing what comes next or posting its first requests, counts), the same
+// for the program and the floors. Prints medians, the ratios of the medians,
+// the median of the per-round ratios, and both memory figures; and RESULT
+// lines (bench/BenchStats.h) for each launch's time over the CJK floor and its
+// memory and peak above it, per round.
+//   bench_launch [runs] [--offscreen | --xvfb] [--app PATH] [--peak-window MS]
+//   (default 15 runs, both platforms, the program built beside this one, a
+//   window of 1000 ms)
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -45,7 +51,11 @@ struct Program {
 struct Sample {
   double ms = -1;
   double rssMb = -1;
+  double peakMb = -1;
 };
+
+// How long a run goes on after its first frame before its peak is read.
+int g_peakWindowMs = 1000;
 
 qint64 monotonicNs() {
   timespec ts{};
@@ -59,6 +69,7 @@ Sample runOnce(const Program& prog, QProcessEnvironment env, const QString& reus
   if (prog.home == Program::Home::Reused) env.insert("LUMO_HOME", reusedHome);
   QProcess p;
   env.insert("LUMO_QUIT_AFTER_FIRST_FRAME", prog.frame);
+  env.insert("LUMO_PEAK_AFTER_FIRST_FRAME_MS", QString::number(g_peakWindowMs));
   env.insert("LUMO_LAUNCH_T0_NS", QString::number(monotonicNs()));
   p.setProcessEnvironment(env);
   p.setProcessChannelMode(QProcess::SeparateChannels);
@@ -70,12 +81,14 @@ Sample runOnce(const Program& prog, QProcessEnvironment env, const QString& reus
     return s;
   }
   for (const QByteArray& l : p.readAllStandardOutput().split('\n')) {
-    const QList<QByteArray> f = l.trimmed().split(' ');  // first-frame <ms> rss <kB>
+    const QList<QByteArray> f = l.trimmed().split(' ');  // first-frame <ms> rss <kB>, then peak <kB>
     if (f.size() == 4 && f[0] == "first-frame") {
       s.ms = f[1].toDouble();
       s.rssMb = f[3].toDouble() / 1024.0;
     }
+    if (f.size() == 2 && f[0] == "peak") s.peakMb = f[1].toDouble() / 1024.0;
   }
+  if (s.peakMb < 0) s.ms = -1;  // a run that did not report its peak reported nothing whole
   return s;
 }
 
@@ -127,14 +140,14 @@ bool measure(const char* where, const QString& shortName, const QProcessEnvironm
     std::fprintf(stderr, "%s: the first launch in the reused home did not report its first frame\n", where);
     return false;
   }
-  std::vector<std::vector<double>> ms(n), rss(n);
+  std::vector<std::vector<double>> ms(n), rss(n), peak(n);
   // The two launches, each held to the floors per round.
   struct Launch {
     int index;
     const char* measure;  // the RESULT lines' words for it
-    std::vector<double> overCjk, overBare, rssOver;
-  } launches[] = {{kFirstLaunch, "first launch (fresh home) to the first guide page", {}, {}, {}},
-                  {kLaterLaunch, "later launch (reused home) to the first tab-bar frame", {}, {}, {}}};
+    std::vector<double> overCjk, overBare, rssOver, peakOver;
+  } launches[] = {{kFirstLaunch, "first launch (fresh home) to the first guide page", {}, {}, {}, {}},
+                  {kLaterLaunch, "later launch (reused home) to the first tab-bar frame", {}, {}, {}, {}}};
   for (const Program& p : programs) runOnce(p, env, reused.path());  // warm the file cache, keep the artwork
   for (int r = 0; r < runs; ++r) {
     std::vector<Sample> round(n);
@@ -147,17 +160,22 @@ bool measure(const char* where, const QString& shortName, const QProcessEnvironm
       }
       ms[i].push_back(round[i].ms);
       rss[i].push_back(round[i].rssMb);
+      peak[i].push_back(round[i].peakMb);
     }
     for (Launch& l : launches) {
       l.overCjk.push_back(round[l.index].ms / round[kCjk].ms);
       l.overBare.push_back(round[l.index].ms / round[kBare].ms);
       l.rssOver.push_back(round[l.index].rssMb - round[kCjk].rssMb);
+      l.peakOver.push_back(round[l.index].peakMb - round[kCjk].peakMb);
     }
   }
-  std::printf("\n%s, %d interleaved rounds, medians (spawn to first painted frame; resident memory then):\n", where,
-              runs);
+  std::printf(
+      "\n%s, %d interleaved rounds, medians (spawn to first painted frame; resident memory then; peak until %d ms "
+      "later):\n",
+      where, runs, g_peakWindowMs);
   for (size_t i = 0; i < n; ++i)
-    std::printf("  %-50s %8.2f ms  %6.1f MB\n", programs[i].name, median(ms[i]), median(rss[i]));
+    std::printf("  %-50s %8.2f ms  %6.1f MB  peak %6.1f MB\n", programs[i].name, median(ms[i]), median(rss[i]),
+                median(peak[i]));
   const double cjk = median(ms[kCjk]), bare = median(ms[kBare]);
   for (const Launch& l : launches) {
     const size_t i = size_t(l.index);
@@ -167,10 +185,15 @@ bool measure(const char* where, const QString& shortName, const QProcessEnvironm
     std::printf("    time ratio to the CJK label:     %.2f (median of per-round ratios %.2f)\n", median(ms[i]) / cjk,
                 median(l.overCjk));
     std::printf("    memory over the CJK label:       %+.1f MB\n", median(rss[i]) - median(rss[kCjk]));
+    std::printf("    peak over the CJK label's:       %+.1f MB\n", median(peak[i]) - median(peak[kCjk]));
     bench::result(qPrintable(QStringLiteral("%1, %2: time over plain Qt + CJK label").arg(l.measure, shortName)),
                   l.overCjk, "x", "<= 1.30");
     bench::result(qPrintable(QStringLiteral("%1, %2: resident memory then, over that floor").arg(l.measure, shortName)),
                   l.rssOver, "MB", "<= +12");
+    bench::result(qPrintable(QStringLiteral("%1, %2: peak memory until %3 s later, over that floor's")
+                                 .arg(l.measure, shortName)
+                                 .arg(g_peakWindowMs / 1000.0)),
+                  l.peakOver, "MB", "<= +12");
   }
   return true;
 }
@@ -186,6 +209,8 @@ int main(int argc, char** argv) {
     const QByteArray a = argv[i];
     if (a == "--app" && i + 1 < argc)
       lumo = QString::fromLocal8Bit(argv[++i]);
+    else if (a == "--peak-window" && i + 1 < argc)
+      g_peakWindowMs = std::max(1, QByteArray(argv[++i]).toInt());
     else if (a == "--offscreen")
       xvfb = false;
     else if (a == "--xvfb")

@@ -8,7 +8,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/views/FirstFrame.h"
 
 using namespace lumo;
 
@@ -78,17 +77,10 @@ void AppDelegate::makeLaunchView() {
   s->setPagingEnabled(true);
   s->setBounces(false);
   s->setTag(7000);
+  std::vector<QPointer<ImageView>> pages;
   for (int i = 0; i < count; ++i) {
     auto* iv = new ImageView(QRectF(i * W, 0, W, H), s->contentView());
-    // Each page is a screen-sized picture and only the first shows in the
-    // window's first frame: the others are drawn right after it.
-    const QString page = set + QString::number(i);
-    if (i == 0 || !firstFramePending())
-      iv->setImageNamed(page);
-    else
-      afterFirstFrame([iv = QPointer<ImageView>(iv), page] {
-        if (iv) iv->setImageNamed(page);
-      });
+    pages.push_back(iv);
     if (i == count - 1) {
       iv->setUserInteractionEnabled(true);
       auto* go = new Button(QRectF(0, H - 200, W, 200), iv);
@@ -96,6 +88,22 @@ void AppDelegate::makeLaunchView() {
       go->setOnTap([this](Button*) { btn(); });
     }
   }
+  // Each page is a screen-sized picture. A page is drawn when it comes into
+  // view: the first at once, the next as soon as the customer's drag moves
+  // toward it (or an offset is set from code), so that a launch holds only
+  // the pixels the customer sees. The pictures are not kept once the pages
+  // are gone.
+  auto drawPagesInView = [s, pages, set] {
+    const double left = s->contentOffset().x(), width = s->width();
+    for (size_t i = 0; i < pages.size(); ++i) {
+      ImageView* page = pages[i];
+      const QRectF f = page ? page->frame() : QRectF();
+      if (!page || !page->image().isNull() || f.right() <= left || f.left() >= left + width) continue;
+      page->setImageNamed(set + QString::number(i), images::Keep::No);
+    }
+  };
+  connect(s, &ScrollView::contentOffsetChanged, s, drawPagesInView);
+  drawPagesInView();
   scr = s;
   window->setRootViewController(host);
 }

@@ -38,11 +38,14 @@ qint64 launchStartNs() {
   return now - (qint64(boot.tv_sec) * 1000000000 + boot.tv_nsec - startNs);
 }
 
-long residentKb() {
+// A figure of /proc/self/status in kB: "VmRSS" the resident memory now,
+// "VmHWM" the most it has been since the process started.
+long statusKb(const char* field) {
   QFile f(QStringLiteral("/proc/self/status"));
   if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray key = QByteArray(field) + ':';
   for (const QByteArray& l : f.readAll().split('\n'))
-    if (l.startsWith("VmRSS:")) return l.mid(6).trimmed().split(' ').value(0).toLong();
+    if (l.startsWith(key)) return l.mid(key.size()).trimmed().split(' ').value(0).toLong();
   return -1;
 }
 
@@ -65,6 +68,22 @@ class FirstFrameWatcher : public QObject {
     m_start = launchStartNs();
   }
   bool pending() const { return !m_shown; }
+  // With LUMO_PEAK_AFTER_FIRST_FRAME_MS: the program runs on for that long
+  // (real time: what it does right after its first frame counts), then
+  // reports the most memory it has held.
+  void quitAfterPeakWindow() {
+    bool ok = false;
+    const int window = qEnvironmentVariable("LUMO_PEAK_AFTER_FIRST_FRAME_MS").toInt(&ok);
+    if (!ok || window <= 0) {
+      QCoreApplication::exit(0);
+      return;
+    }
+    QTimer::singleShot(window, this, [] {
+      std::printf("peak %ld\n", statusKb("VmHWM"));
+      std::fflush(stdout);
+      QCoreApplication::exit(0);
+    });
+  }
   void forget() {
     m_firstSeen = false;
     m_shown = false;
@@ -92,7 +111,7 @@ class FirstFrameWatcher : public QObject {
     QTimer::singleShot(0, this, [this, first, report] {
       if (report) {
         const double ms = double(monotonicNs() - m_start) / 1e6;
-        std::printf("first-frame %.3f rss %ld\n", ms, residentKb());
+        std::printf("first-frame %.3f rss %ld\n", ms, statusKb("VmRSS"));
         std::fflush(stdout);
       }
       if (first) {
@@ -101,7 +120,7 @@ class FirstFrameWatcher : public QObject {
         m_after.clear();
         for (const auto& f : after) f();
       }
-      if (report) QCoreApplication::exit(0);
+      if (report) quitAfterPeakWindow();
     });
     if (!m_measure || m_reported) qApp->removeEventFilter(this);
     return false;

@@ -8,7 +8,12 @@
 // counted on the monotonic clock from LUMO_LAUNCH_T0_NS (nanoseconds of
 // CLOCK_MONOTONIC, taken by the launcher just before it spawned the process),
 // or from the process's start time when that is not given (10 ms steps);
-// <kB> is the resident memory at that moment.
+// <kB> is the resident memory at that moment. With
+// LUMO_PEAK_AFTER_FIRST_FRAME_MS=<ms> as well, it runs on for that many
+// milliseconds of real time after the frame, then prints
+//   peak <kB>
+// the most resident memory it held from its start until then (VmHWM), and
+// quits.
 #include <functional>
 
 namespace lumo {

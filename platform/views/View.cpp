@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <algorithm>
 #include <vector>
 
 #include "platform/foundation/Settings.h"
@@ -44,7 +45,7 @@ QFont named(const QString& family, double points, bool bold) {
 }  // namespace fonts
 
 namespace images {
-QPixmap named(const QString& name) {
+QPixmap named(const QString& name, Keep keep) {
   static QHash<QString, QPixmap> cache;
   const int scale = Settings::instance().screen().scale;
   const QString key = name + QLatin1Char('@') + QString::number(scale);
@@ -77,7 +78,7 @@ QPixmap named(const QString& name) {
     const QString png = QStringLiteral(":/images/%1.png").arg(name);
     if (!name.isEmpty() && pm.load(png)) pm.setDevicePixelRatio(2);
   }
-  cache.insert(key, pm);
+  if (keep == Keep::Yes) cache.insert(key, pm);
   return pm;
 }
 QSizeF pointSize(const QPixmap& pixmap) { return QSizeF(pixmap.size()) / pixmap.devicePixelRatio(); }
@@ -495,7 +496,17 @@ void Label::paintEvent(QPaintEvent* e) {
   p.setRenderHint(QPainter::TextAntialiasing);
   p.setPen(m_color);
   p.setFont(m_shownFont);
-  for (const DrawnLine& line : m_drawnLines) p.drawText(line.origin, line.text);
+  // Only the lines that reach the area being painted: a scrolled page paints
+  // the strip that comes into view, and what that costs does not grow with
+  // the text's length. A line's glyphs may reach past its pitch (accents, a
+  // fallback font's taller glyphs), so the lines a pitch beyond are drawn too.
+  const QFontMetricsF fm(m_shownFont);
+  const double reach = fm.ascent() + fm.descent() + linePitch(m_shownFont);
+  const QRect area = e->rect();
+  auto line = std::lower_bound(m_drawnLines.begin(), m_drawnLines.end(), area.top() - reach,
+                               [](const DrawnLine& l, double top) { return l.origin.y() < top; });
+  for (; line != m_drawnLines.end() && line->origin.y() <= area.bottom() + 1 + reach; ++line)
+    p.drawText(line->origin, line->text);
 }
 
 // ---------------------------------------------------------------- Button
@@ -650,8 +661,8 @@ void ImageView::setImage(const QPixmap& p) {
   m_name.clear();
   update();
 }
-void ImageView::setImageNamed(const QString& name) {
-  m_pixmap = images::named(name);
+void ImageView::setImageNamed(const QString& name, images::Keep keep) {
+  m_pixmap = images::named(name, keep);
   m_name = name;
   update();
 }

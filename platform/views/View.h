@@ -28,7 +28,11 @@ QFont named(const QString& family, double points, bool bold = false);
 
 // Pictures by name from the program's resources, drawn at the screen scale.
 namespace images {
-QPixmap named(const QString& name);  // null pixmap when there is no such picture
+// Pictures are kept once drawn, for every later call; a large picture that
+// shows once is drawn without being kept, so that its pixels go with the
+// views that show it.
+enum class Keep { Yes, No };
+QPixmap named(const QString& name, Keep keep = Keep::Yes);  // null pixmap when there is no such picture
 QSizeF pointSize(const QPixmap& pixmap);
 // A 1x1-point picture filled with a colour.
 QPixmap filled(const QColor& color, QSizeF points = QSizeF(1, 1));
@@ -263,7 +267,7 @@ class ImageView : public View {
   explicit ImageView(QWidget* parent = nullptr);
   ImageView(const QRectF& frame, QWidget* parent);
   void setImage(const QPixmap& p);
-  void setImageNamed(const QString& name);
+  void setImageNamed(const QString& name, images::Keep keep = images::Keep::Yes);
   QPixmap image() const { return m_pixmap; }
   QString imageName() const { return m_name; }
   // A tap recogniser; the view then takes touches.

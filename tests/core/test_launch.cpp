@@ -1,4 +1,8 @@
 // Launch sequence, guide pages, first-screen choice, tab bar and the notifier.
+#include <QApplication>
+#include <QMouseEvent>
+#include <functional>
+
 #include "core/ScreenFactory.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
@@ -53,22 +57,90 @@ TEST_F(LaunchTest, GuidePictureSetFollowsTheScreen) {
   Settings::instance().reload();
 }
 
-TEST_F(LaunchTest, GuidePagesAfterTheFirstAreDrawnOnceTheFirstFrameIsShown) {
-  // As in the program, which waits for its first frame from its start (the
-  // window's own first paint here is over before anyone waits).
-  testwait::during(50);
+// Each guide page is a screen-sized picture: only the first is drawn at
+// launch, also once the first frame is on display; another is drawn as soon
+// as it comes into view, the neighbour as soon as the customer's finger moves
+// toward it, before the frame that shows its edge.
+TEST_F(LaunchTest, GuidePagesAreDrawnAsTheyComeIntoView) {
+  // As in the program, which waits for its first frame from its start.
   forgetFirstFrameForTests();
   afterFirstFrame([] {});
   ASSERT_TRUE(firstFramePending());
   launch();
-  ASSERT_TRUE(delegate().scr);
-  const auto pages = delegate().scr->contentView()->findChildren<ImageView*>(QString(), Qt::FindDirectChildrenOnly);
+  ScrollView* s = delegate().scr;
+  ASSERT_TRUE(s);
+  const auto pages = s->contentView()->findChildren<ImageView*>(QString(), Qt::FindDirectChildrenOnly);
   ASSERT_EQ(pages.size(), 4);
-  EXPECT_FALSE(pages[0]->image().isNull());
-  for (int i = 1; i < 4; ++i) EXPECT_TRUE(pages[i]->image().isNull()) << "page " << i;
+  const QString set = pages[0]->imageName().left(1);
+  // "0---": the pages drawn by number, "-" for one not drawn.
+  auto drawn = [&] {
+    std::string out;
+    for (int i = 0; i < pages.size(); ++i) out += pages[i]->image().isNull() ? '-' : char('0' + i);
+    return out;
+  };
+  EXPECT_EQ(drawn(), "0---");
   window().repaint();
-  ASSERT_TRUE(waitUntil([&] { return !firstFramePending() && !pages[3]->image().isNull(); }));
-  for (int i = 1; i < 4; ++i) EXPECT_EQ(pages[i]->imageName(), pages[0]->imageName().left(1) + QString::number(i));
+  ASSERT_TRUE(waitUntil([] { return !firstFramePending(); }));
+  advance(2000);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(drawn(), "0---") << "after the first frame";
+
+  // The finger on the page, as the window delivers it.
+  const double W = window().width();
+  const QPoint at(int(W / 2), int(window().height() / 3));
+  auto send = [&](QEvent::Type type, QPoint to, Qt::MouseButtons buttons) {
+    QWidget* target = window().childAt(at);
+    if (!target) target = &window();
+    QMouseEvent e(type, target->mapFrom(&window(), to), window().mapToGlobal(to), Qt::LeftButton, buttons, {});
+    QApplication::sendEvent(target, &e);
+  };
+  auto press = [&] { send(QEvent::MouseButtonPress, at, Qt::LeftButton); };
+  auto moveBy = [&](int dx) { send(QEvent::MouseMove, at + QPoint(dx, 0), Qt::LeftButton); };
+  auto releaseAt = [&](int dx) {
+    send(QEvent::MouseButtonRelease, at + QPoint(dx, 0), Qt::NoButton);
+    advance(400);  // the paging settle
+  };
+  auto swipeBy = [&](int dx) {
+    press();
+    for (int i = 1; i <= 4; ++i) moveBy(dx * i / 4);
+    releaseAt(dx);
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    int page;           // where the offset ends
+    const char* drawn;  // the pages drawn then
+  } steps[] = {
+      {"a press alone", [&] { press(); }, 0, "0---"},
+      {"the finger moves toward the second page", [&] { moveBy(-8); }, 0, "01--"},
+      {"let go short of the turn: back on the first page", [&] { releaseAt(-8); }, 0, "01--"},
+      {"a swipe back toward nothing", [&] { swipeBy(int(W / 2)); }, 0, "01--"},
+      {"a swipe to the second page", [&] { swipeBy(-int(W / 2)); }, 1, "01--"},
+      {"the finger moves toward the third page",
+       [&] {
+         press();
+         moveBy(-4);
+       },
+       1, "012-"},
+      {"and back", [&] { releaseAt(0); }, 1, "012-"},
+      {"the last page set from code", [&] { s->setContentOffset(QPointF(3 * W, 0)); }, 3, "0123"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    EXPECT_EQ(drawn(), step.drawn);
+    EXPECT_EQ(s->currentPage(), step.page);
+  }
+  // The same pictures as ever, each on its own page.
+  for (int i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i]->imageName(), set + QString::number(i));
+
+  // Past the last page, the pages' pixels go with them: nothing else keeps them.
+  std::vector<QPixmap> pictures;
+  for (ImageView* page : pages) pictures.push_back(page->image());
+  tapAt(&window(), QPoint(int(W / 2), window().height() - 100));
+  ASSERT_NE(tabBarRoot(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (size_t i = 0; i < pictures.size(); ++i) EXPECT_TRUE(pictures[i].isDetached()) << "page " << i;
 }
 
 TEST_F(LaunchTest, OnlyTheBottomOfTheLastGuidePageLeadsOn) {

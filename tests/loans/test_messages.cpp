@@ -17,6 +17,7 @@
 #include "platform/views/ScrollView.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
+#include "tests/common/TextCounting.h"
 
 using namespace lumo;
 
@@ -593,6 +594,65 @@ TEST_F(MessageDetailTest, AMessagesLineBreaksAndThoseOfTheServersAlertStay) {
   ASSERT_TRUE(message);
   EXPECT_EQ(message->shownLineCount(), 2);
   EXPECT_TRUE(message->showsWholeText());
+}
+
+// A long message scrolls at the cost of a short one: each frame of the
+// page draws the lines on display, not the whole text, for a message of
+// 100,000 characters as for one of 3,000, in both details.
+TEST_F(MessageDetailTest, AScrollFrameDrawsOnlyTheLinesOnDisplay) {
+  auto textOf = [](int length) {
+    return QString("第1条 借款人应按照合同约定的还款日及还款金额按时足额还款，还款日遇法定节假日不顺延。")
+        .repeated(length / 40 + 1)
+        .left(length);
+  };
+  struct Detail {
+    const char* name;
+    std::function<QPair<ScrollView*, Label*>(const QString&)> open;
+  } details[] = {
+      {"message",
+       [&](const QString& text) -> QPair<ScrollView*, Label*> {
+         server().answerJson("MessageDetail", messageDetail(text));
+         auto* vc = new QZMessegedetailViewController;
+         vc->msgId = "1008620";
+         nav->pushViewController(vc, false);
+         if (!waitUntil([&] { return vc->textLabel != nullptr; })) return {};
+         return {scrollerOf(vc->textLabel), vc->textLabel};
+       }},
+      {"notice",
+       [&](const QString& text) -> QPair<ScrollView*, Label*> {
+         auto* vc = new QZGgdetailViewController;
+         vc->date = "2026-03-27";
+         vc->content = text;
+         nav->pushViewController(vc, false);
+         return {scrollerOf(vc->textLabel), vc->textLabel};
+       }},
+  };
+  for (const Detail& d : details) {
+    // The runs of text each of ten frames draws, scrolled 20 points a frame
+    // from the top, for a text of that length.
+    int onDisplay = 0;  // the lines a page shows, and the date
+    auto framesOf = [&](int length) {
+      std::vector<int> texts;
+      const auto [page, label] = d.open(textOf(length));
+      if (!page || !label) return texts;
+      onDisplay = page->height() / 15 + 2;
+      for (int frame = 1; frame <= 10; ++frame) {
+        page->setContentOffset(QPointF(0, 20 * frame));
+        testpaint::TextCountingDevice device(page->size());
+        page->render(&device);
+        texts.push_back(device.texts());
+      }
+      nav->popViewControllerAnimated(false);
+      return texts;
+    };
+    SCOPED_TRACE(d.name);
+    const std::vector<int> shortOne = framesOf(3'000), longOne = framesOf(100'000);
+    ASSERT_EQ(longOne.size(), 10u);
+    ASSERT_EQ(shortOne.size(), 10u);
+    // A line or two beside those on display may be drawn too.
+    for (int texts : longOne) EXPECT_LE(texts, onDisplay + 4);
+    EXPECT_EQ(longOne, shortOne);
+  }
 }
 
 TEST_F(MessageDetailTest, FailuresAlertOrOfferARetry) {
