@@ -376,7 +376,7 @@ TEST_F(BillDetailsTest, PreparingFailures) {
   server().dropConnection("RepaymentInto", 1);
   tap(vc->repayBtn);
   ASSERT_TRUE(waitForRequests("RepaymentInto", 2));
-  settle(100);
+  settle();
   EXPECT_EQ(top(), vc);
   EXPECT_FALSE(topAlert());
   EXPECT_FALSE(vc->requestErrorView);

@@ -158,7 +158,7 @@ TEST_F(PaymentKitTest, PayingSendsTheProvidersNoticeBeforeReporting) {
   EXPECT_EQ(server().requestsFor("kitpay").last().value("order_no"), "R0042");
   EXPECT_EQ(r.message, "支付成功");
   EXPECT_EQ(r.code, "0000");
-  settle(100);
+  settle();
   EXPECT_EQ(r.calls, 1);
 }
 

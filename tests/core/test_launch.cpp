@@ -56,7 +56,7 @@ TEST_F(LaunchTest, GuidePictureSetFollowsTheScreen) {
 TEST_F(LaunchTest, GuidePagesAfterTheFirstAreDrawnOnceTheFirstFrameIsShown) {
   // As in the program, which waits for its first frame from its start (the
   // window's own first paint here is over before anyone waits).
-  testwait::during(50);
+  settle();
   forgetFirstFrameForTests();
   afterFirstFrame([] {});
   ASSERT_TRUE(firstFramePending());

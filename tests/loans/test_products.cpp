@@ -375,7 +375,7 @@ TEST_F(ProductsTest, ELoanAnswerWithoutAPictureChangesNothing) {
     server().answerJson("StaticResource", a);
     auto* vc = pushFromHome<QZDiscoveryViewController>();
     ASSERT_TRUE(waitForRequests("StaticResource"));
-    settle(100);
+    settle();
     EXPECT_TRUE(vc->imageView->image().isNull()) << a;
     EXPECT_FALSE(DiskCache::instance().has("image"));
     stop();

@@ -113,7 +113,7 @@ TEST_F(WebEngineTest, RegistrationAgreementIsDrawnFromTheSandbox) {
   const QRect page = vc->webView->geometry().translated(vc->view()->mapTo(&window(), QPoint()));
   ASSERT_TRUE(waitUntil([&] { return drawn(page); }, 60000));
   if (const QString dir = qEnvironmentVariable("LUMO_SHOTS"); !dir.isEmpty()) {
-    settle(500);
+    settle();
     // On a display, what the display shows; offscreen, the window's own picture.
     const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb")
                              ? window().screen()->grabWindow(window().winId())
@@ -195,7 +195,7 @@ steps.forEach((step, i) => setTimeout(step, 200 * (i + 1)));
   // The page is still usable: a loopback page opens.
   ASSERT_TRUE(view->loadUrl(QUrl(local.base() + "/next.html")));
   EXPECT_TRUE(waitUntil([&] { return local.hits().contains("/next.html"); }, 30000));
-  settle(200);
+  settle();
   if (observed) {
     EXPECT_TRUE(outside.hits().isEmpty()) << outside.hits().join(' ').toStdString();
   }
@@ -259,7 +259,7 @@ TEST_F(WebEngineTest, MapPageOfLeafletDrawsTilesAndPinsAndReportsTheCustomersDra
   ASSERT_TRUE(waitUntil([&] { return colours().first > 8 && colours().second; }, 30000));
 
   // The customer drags the map: one region change with a new centre, reported by the page.
-  settle(300);
+  settle();
   Scheduler::instance().runDue();
   const int before = delegate.centres.size();
   QWidget* engine = map->webView()->findChild<QWidget*>();
@@ -268,7 +268,7 @@ TEST_F(WebEngineTest, MapPageOfLeafletDrawsTilesAndPinsAndReportsTheCustomersDra
   QTest::mousePress(target, Qt::LeftButton, {}, QPoint(160, 200));
   for (int i = 1; i <= 8; ++i) {
     QTest::mouseMove(target, QPoint(160 + 10 * i, 200 + 5 * i));
-    settle(20);
+    settle();
   }
   QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(240, 240));
   ASSERT_TRUE(waitUntil([&] { return delegate.centres.size() > before; }, 20000));
