@@ -5,6 +5,7 @@
 
 #include "core/BaseViewController.h"
 #include "core/GloablConfig.h"
+#include "core/Notifications.h"
 #include "core/SSWaitView.h"
 #include "core/ScreenRoutes.h"
 #include "platform/foundation/Log.h"
@@ -56,7 +57,7 @@ QPixmap TradePasswordSheet::dotPicture() {
 TradePasswordSheet::TradePasswordSheet(BaseViewController* host, Policy policy)
     : QObject(host), m_host(host), m_policy(std::move(policy)) {
   build();
-  NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("name"),
+  NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kTradePasswordSetNotification),
                                                   [this](const Notification&) { aWindowBecameMain(); });
 }
 

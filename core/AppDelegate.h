@@ -4,12 +4,11 @@
 #include <QObject>
 #include <QPointer>
 
+#include "core/Notifications.h"
 #include "platform/network/Reachability.h"
 #include "platform/views/Screen.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/Window.h"
-
-inline constexpr const char* kNetworkStatusNotification = "Notification_GetUserProfileSuccess";
 
 class AppDelegate : public QObject {
   Q_OBJECT

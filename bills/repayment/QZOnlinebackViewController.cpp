@@ -10,6 +10,7 @@
 #include "bills/statements/QZNewMybillViewController.h"
 #include "components/SubmitButton.h"
 #include "components/TradePasswordSheet.h"
+#include "core/Notifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/views/Screen.h"
@@ -255,7 +256,8 @@ void QZOnlinebackViewController::request_CallBack() {
 }
 
 void QZOnlinebackViewController::postReturnNotice(int listType) {
-  NotificationCenter::defaultCenter().post(listType == 1 ? QStringLiteral("bbb") : QStringLiteral("sssss"));
+  NotificationCenter::defaultCenter().post(listType == 1 ? QString::fromLatin1(kSettlementPaidNotification)
+                                                         : QString::fromLatin1(kRepaymentPaidNotification));
 }
 
 void QZOnlinebackViewController::fanhui() {

@@ -9,6 +9,7 @@
 #include "components/FormRows.h"
 #include "components/SubmitButton.h"
 #include "components/TradePasswordSheet.h"
+#include "core/Notifications.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "core/StaticResources.h"
@@ -328,7 +329,7 @@ void QZRecordbankViewController::request_RepaymentOrder_Completed(MyRequest* req
 void QZRecordbankViewController::request_RepaymentOrder_Error(MyRequest*) { sheet->requestFailed(); }
 
 void QZRecordbankViewController::booked() {
-  NotificationCenter::defaultCenter().post(QStringLiteral("aaaaa"));
+  NotificationCenter::defaultCenter().post(QString::fromLatin1(kWithholdingBookedNotification));
   if (auto* nav = navigationController()) nav->popToFirstOfClass<QZBillXQViewController>();
 }
 

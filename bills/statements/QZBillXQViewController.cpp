@@ -5,6 +5,7 @@
 #include "bills/repayment/QZRecordbankViewController.h"
 #include "bills/statements/BillPieces.h"
 #include "core/GloablConfig.h"
+#include "core/Notifications.h"
 #include "core/SSWaitView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/TableView.h"
@@ -119,8 +120,9 @@ void QZBillXQViewController::viewDidLoad() {
   request_MePlanBillV1();
   if (!(dic["prepay_flag"].isPresent() && dic["prepay_flag"].toInteger() != 0)) Tbtn->hide();
   auto& nc = NotificationCenter::defaultCenter();
-  nc.addObserver(this, QStringLiteral("sssss"), [this](const Notification&) { makesucess(); });
-  nc.addObserver(this, QStringLiteral("aaaaa"), [this](const Notification&) { makesucess1(); });
+  nc.addObserver(this, QString::fromLatin1(kRepaymentPaidNotification), [this](const Notification&) { makesucess(); });
+  nc.addObserver(this, QString::fromLatin1(kWithholdingBookedNotification),
+                 [this](const Notification&) { makesucess1(); });
 }
 
 void QZBillXQViewController::buildChoicePanel() {

@@ -3,6 +3,7 @@
 #include "bills/BillsViews.h"
 #include "bills/statements/QZBillXQViewController.h"
 #include "core/NoneRecord.h"
+#include "core/Notifications.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -75,7 +76,7 @@ void QZNewMybillViewController::viewDidLoad() {
   });
   tableView = table;
 
-  NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("bbb"),
+  NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kSettlementPaidNotification),
                                                   [this](const Notification&) { makesucess(); });
   request_MeContractBillV1();
 }
