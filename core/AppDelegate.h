@@ -41,7 +41,8 @@ class AppDelegate : public QObject {
   // logout no screen of the previous customer stays reachable.
   void popEveryTabToRoot();
 
-  // The application-state callbacks do nothing.
+  // The application-state callbacks do nothing. The delegate's interface
+  // names them; nothing calls them (the desktop has no such states).
   void applicationWillResignActive() {}
   void applicationDidEnterBackground() {}
   void applicationWillEnterForeground() {}

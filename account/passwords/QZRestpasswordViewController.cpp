@@ -21,8 +21,6 @@ constexpr int kCodeLength = 6;
 
 QZRestpasswordViewController::QZRestpasswordViewController(QObject* parent) : BaseViewController(parent) {}
 
-int QZRestpasswordViewController::timeremain() const { return sms ? sms->timeremain : SmsCodeButton::kIdle; }
-
 void QZRestpasswordViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   view()->setBackgroundColor(rgb(245, 245, 245));

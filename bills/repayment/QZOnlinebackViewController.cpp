@@ -18,9 +18,7 @@
 
 using namespace lumo;
 
-QZOnlinebackViewController::QZOnlinebackViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZOnlinebackViewController"));
-}
+QZOnlinebackViewController::QZOnlinebackViewController(QObject* parent) : BaseViewController(parent) {}
 
 QZOnlinebackViewController::~QZOnlinebackViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
 

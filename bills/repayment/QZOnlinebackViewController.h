@@ -61,6 +61,8 @@ class QZOnlinebackViewController : public BaseViewController {
 
   // Actions.
   void GH(lumo::Button* sender = nullptr);
+  // Closes the card sheet. The screen's interface names it; the sheet's own
+  // close button goes to the sheet directly, so nothing calls it.
   void xBtn(lumo::Button* sender = nullptr);
   void dian(lumo::Button* sender = nullptr);
   void blcakBtn(lumo::Button* sender = nullptr);

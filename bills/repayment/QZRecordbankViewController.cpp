@@ -19,9 +19,7 @@
 
 using namespace lumo;
 
-QZRecordbankViewController::QZRecordbankViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZRecordbankViewController"));
-}
+QZRecordbankViewController::QZRecordbankViewController(QObject* parent) : BaseViewController(parent) {}
 
 QZRecordbankViewController::~QZRecordbankViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
 

@@ -14,9 +14,7 @@ namespace {
 const QString kCell = QStringLiteral("detailsCell");
 }  // namespace
 
-QZAllretrundetailsViewController::QZAllretrundetailsViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZAllretrundetailsViewController"));
-}
+QZAllretrundetailsViewController::QZAllretrundetailsViewController(QObject* parent) : BaseViewController(parent) {}
 
 QZAllretrundetailsViewController::~QZAllretrundetailsViewController() {
   // The choice panel is kept while off the screen.

@@ -20,9 +20,7 @@ constexpr double kHeaderTop = 64, kHeaderHeight = 96, kBottom = 52, kRow = 64;
 bool isInt(const JsonValue& v, qint64 value) { return v.isPresent() && v.toInteger() == value; }
 }  // namespace
 
-QZBillXQViewController::QZBillXQViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZBillXQViewController"));
-}
+QZBillXQViewController::QZBillXQViewController(QObject* parent) : BaseViewController(parent) {}
 
 QZBillXQViewController::~QZBillXQViewController() {
   NotificationCenter::defaultCenter().removeObserver(this);

@@ -42,9 +42,7 @@ View* plainHeader(double height, const QColor& colour) {
 }
 }  // namespace
 
-QZMybillViewController::QZMybillViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZMybillViewController"));
-}
+QZMybillViewController::QZMybillViewController(QObject* parent) : BaseViewController(parent) {}
 
 QZMybillViewController::~QZMybillViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
 

@@ -16,9 +16,7 @@ const QString kCell = QStringLiteral("newBillCell");
 constexpr double kHeader = 40;  // the count line above the table
 }  // namespace
 
-QZNewMybillViewController::QZNewMybillViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZNewMybillViewController"));
-}
+QZNewMybillViewController::QZNewMybillViewController(QObject* parent) : BaseViewController(parent) {}
 
 QZNewMybillViewController::~QZNewMybillViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
 
