@@ -384,7 +384,13 @@ TEST(LocationSource, AnNmeaFileIsPlayedBack) {
     if (o->inherits("QGeoPositionInfoSource")) playback = o;
   ASSERT_TRUE(playback);
   LocationService::instance().reset();
-  EXPECT_TRUE(testwait::until([&] { return playback.isNull(); }, 5000));
+  // (Its deferred deletion, which the event loop of a program runs.)
+  EXPECT_TRUE(testwait::until(
+      [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return playback.isNull();
+      },
+      5000));
   EXPECT_FALSE(LocationService::instance().lastFix());
   Settings::instance().reload();
 }

@@ -265,11 +265,22 @@ TEST_F(WebEngineTest, MapPageOfLeafletDrawsTilesAndPinsAndReportsTheCustomersDra
   QWidget* engine = map->webView()->findChild<QWidget*>();
   ASSERT_TRUE(engine && engine->focusProxy());
   QWidget* target = engine->focusProxy();
+  // A finger's moves come a frame apart: each waits for the page's next frame.
+  struct Frames : QObject {
+    int painted = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      painted += e->type() == QEvent::Paint;
+      return false;
+    }
+  } frames;
+  target->installEventFilter(&frames);
   QTest::mousePress(target, Qt::LeftButton, {}, QPoint(160, 200));
   for (int i = 1; i <= 8; ++i) {
+    const int seen = frames.painted;
     QTest::mouseMove(target, QPoint(160 + 10 * i, 200 + 5 * i));
-    settle();
+    waitUntil([&] { return frames.painted > seen; }, 2000);
   }
+  target->removeEventFilter(&frames);
   QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(240, 240));
   ASSERT_TRUE(waitUntil([&] { return delegate.centres.size() > before; }, 20000));
   EXPECT_LT(map->centerCoordinate().longitude, 116.42865);  // dragged right: the map looks further west

@@ -74,15 +74,16 @@
     return false;
   }
 
-  // Tells the bridge how many commands the page has drawn, once two frames
-  // in a row find nothing left to draw.
+  // Tells the bridge how many commands the page has drawn, once six frames
+  // in a row find nothing left to draw (the last change's frame is then on
+  // the display too).
   function reportDrawn() {
     if (watching) return;
     watching = true;
     var still = 0;
     function check() {
       still = drawing() ? 0 : still + 1;
-      if (still < 2) { requestAnimationFrame(check); return; }
+      if (still < 6) { requestAnimationFrame(check); return; }
       watching = false;
       bridge.pageDrawn(applied);
     }
