@@ -1,8 +1,8 @@
 #pragma once
 // The red outlined "取消" button that stands beside a SubmitButton in the
-// dialogs and panels: a theme-red title and a one-point theme-red border on
-// the background behind it. Every screen that shows this button asks for it
-// here instead of repeating the colour and the border.
+// dialogs and panels: core's outlined button (core/OutlinedButton.h), a
+// theme-red title and a one-point theme-red border on the background behind
+// it, titled "取消". Every screen that shows this button asks for it here.
 //
 // Usage, inside the owning screen's viewDidLoad:
 //

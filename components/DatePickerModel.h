@@ -48,7 +48,6 @@ class DatePickerModel {
   int chosenYear() const;
   int chosenMonth() const;
   int chosenDay() const;
-  QDate chosenDate() const { return QDate(chosenYear(), chosenMonth(), chosenDay()); }
   // The three chosen row texts joined as "%@-%@-%@" (2016年-3月-31日).
   QString chosenText() const;
   // Year, month and day numbers joined by "-" (2016-3-8).

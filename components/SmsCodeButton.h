@@ -109,7 +109,6 @@ class SmsCodeButton : public QObject {
   bool isCounting() const { return timerbinding != 0; }
   bool isRequesting() const;
   bool isIdle() const { return !isCounting() && !isRequesting(); }
-  MyRequest* pendingRequest() const { return m_request; }
 
   static QColor grey();
   static QColor orange();

@@ -6,6 +6,7 @@
 
 #include "core/BaseViewController.h"
 #include "core/GloablConfig.h"
+#include "core/Notifications.h"
 #include "core/SSWaitView.h"
 #include "core/ScreenRoutes.h"
 #include "platform/foundation/Log.h"
@@ -62,7 +63,7 @@ TradePasswordSheet::TradePasswordSheet(BaseViewController* host, Policy policy)
                         .answered = [this](const Envelope& env) { orderAnswered(env); },
                         .recorded = [this] { orderRecorded(); }});
   build();
-  NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("name"),
+  NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kTradePasswordSetNotification),
                                                   [this](const Notification&) { aWindowBecameMain(); });
 }
 

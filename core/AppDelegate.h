@@ -4,12 +4,11 @@
 #include <QObject>
 #include <QPointer>
 
+#include "core/Notifications.h"
 #include "platform/network/Reachability.h"
 #include "platform/views/Screen.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/Window.h"
-
-inline constexpr const char* kNetworkStatusNotification = "Notification_GetUserProfileSuccess";
 
 class AppDelegate : public QObject {
   Q_OBJECT
@@ -42,7 +41,8 @@ class AppDelegate : public QObject {
   // logout no screen of the previous customer stays reachable.
   void popEveryTabToRoot();
 
-  // The application-state callbacks do nothing.
+  // The application-state callbacks do nothing. The delegate's interface
+  // names them; nothing calls them (the desktop has no such states).
   void applicationWillResignActive() {}
   void applicationDidEnterBackground() {}
   void applicationWillEnterForeground() {}

@@ -4,6 +4,7 @@
 #include <QTextEdit>
 
 #include "core/GloablConfig.h"
+#include "core/OutlinedButton.h"
 #include "core/QuestionDialog.h"
 #include "core/SSWaitView.h"
 #include "platform/foundation/Log.h"
@@ -163,11 +164,8 @@ void BaseViewController::leftNSthring_rightNSthring_title_View_topblock_bottombl
   b1->setTitle(first);
   b1->setTitleColor(Qt::white);
   b1->setOnTap([this](Button*) { leftbtn(); });
-  auto* b2 = new Button(QRectF(23, firstTop + 41 + 8, 208, 41), panel);
+  auto* b2 = OutlinedButton::make(QRectF(23, firstTop + 41 + 8, 208, 41), panel, second);
   b2->setBackgroundColor(Qt::white);
-  b2->setTitle(second);
-  b2->setTitleColor(themeRed());
-  b2->setBorder(themeRed(), 1);
   b2->setOnTap([this](Button*) { rightbtn(); });
   panel->setFrame(QRectF(screen::width() / 2 - 127, 148, 254, firstTop + 8 + 2 * 41 + 20));
   topblock = std::move(top);

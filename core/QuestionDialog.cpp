@@ -1,5 +1,6 @@
 #include "core/QuestionDialog.h"
 
+#include "core/OutlinedButton.h"
 #include "platform/views/Screen.h"
 
 using namespace lumo;
@@ -27,16 +28,11 @@ QuestionDialog::QuestionDialog(QWidget* host, const QString& message, const QLis
   messageLabel = label;
   for (int i = 0; i < choices.size() && i < 2; ++i) {
     const Choice& c = choices.at(i);
-    auto* b = new Button(choices.size() == 1 ? kSingle : kPair[i], box);
-    b->setTitle(c.title);
+    auto* b = OutlinedButton::make(choices.size() == 1 ? kSingle : kPair[i], box, c.title, 14);
     if (c.style == Filled) {
       b->setBackgroundColor(themeRed());
       b->setTitleColor(Qt::white);
-    } else {
-      b->setTitleColor(themeRed());
     }
-    b->setBorder(themeRed(), 1);
-    b->setTitleFont(fonts::system(14));
     auto action = c.onTap;
     b->setOnTap([action](Button*) {
       if (action) action();

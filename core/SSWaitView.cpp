@@ -76,7 +76,6 @@ void SSWaitView::reuse() {
   show();
   setAlpha(1);
   fadeInBackground();
-  removeSoon = false;
   if (m_container->alpha() >= 1.0 && isSpinning()) return;  // already spinning
   m_container->setAlpha(1);
   startSpin();

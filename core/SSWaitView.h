@@ -15,7 +15,6 @@ class SSWaitView : public lumo::View {
   static SSWaitView* findIn(QWidget* view);
 
   lumo::ImageView* viewRotation() const { return m_rotation; }
-  bool removeSoon = false;
   // Spin steps started so far and the picture's current angle in degrees.
   int spinSteps() const { return m_steps; }
   double angle() const { return m_angle; }

@@ -102,11 +102,6 @@ QByteArray drawTile(int z, int x, int y) {
 
 }  // namespace
 
-void SandboxServer::setMapCredentials(const QString& key, const QString& tableId) {
-  m_mapKey = key;
-  m_storeTableId = tableId;
-}
-
 SandboxServer::Reply SandboxServer::answerPlaceSearch(const Recorded& rec) const {
   const QByteArray json = "application/json; charset=utf-8";
   if (rec.value(QStringLiteral("key")) != m_mapKey) return {false, 200, json, refusal(QStringLiteral("INVALID_KEY"))};

@@ -66,8 +66,6 @@ class SandboxServer : public QObject {
   // the interface kPlaceSearchInterface; map tiles under GET /tiles/z/x/y.png.
   static constexpr const char* kPlaceSearchPath = "/cloud/around";
   static constexpr const char* kPlaceSearchInterface = "PlaceSearch";
-  // The key and table the search accepts (the shipped settings' by default).
-  void setMapCredentials(const QString& key, const QString& tableId);
   // Override count meaning "until cleared".
   static constexpr int kUntilCleared = -1;
 
@@ -408,6 +406,7 @@ class SandboxServer : public QObject {
   int m_requestTimeoutMs = 30000;
   int m_maxConnections = 256;
   QStringList m_uploadOrder;  // names in m_uploads, oldest first
+  // The key and table the place search accepts: the shipped settings'.
   QString m_mapKey = QStringLiteral("5f1c3a9e0b7d4e2a8c6f1b3d9e7a2c4f");
   QString m_storeTableId = QStringLiteral("55d2b3c5e4b0a1f2c3d4e5f6");
   QHash<QString, QPair<QByteArray, QByteArray>> m_uploads;  // page name -> (mime type, bytes)

@@ -18,9 +18,7 @@ namespace {
 constexpr double kRow = 50;
 }  // namespace
 
-QZLoginViewController::QZLoginViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZLoginViewController"));
-}
+QZLoginViewController::QZLoginViewController(QObject* parent) : BaseViewController(parent) {}
 
 const QString& QZLoginViewController::passwordCharacters() { return loginpassword::characters(); }
 

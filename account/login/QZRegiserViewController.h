@@ -43,6 +43,8 @@ class QZRegiserViewController : public BaseViewController {
   int timeremain() const;
 
   // Button actions.
+  // The code button's action as the screen's interface names it (the button's
+  // tap goes to the SMS code button itself, so nothing calls it here).
   void verifybtn();
   void hidbtn();
   void gouBtn();
@@ -55,7 +57,9 @@ class QZRegiserViewController : public BaseViewController {
   bool textFieldShouldBeginEditing(lumo::TextField* field);
   void textFieldDidEndEditing(lumo::TextField* field);
 
-  // The code request of the code button (also the panel's retry).
+  // The code request (the code button's, and the network-error panel's
+  // retry) as the screen's interface names it; the SMS code button sends it
+  // itself, so nothing calls it here.
   void request_VerifyQuery();
   void request_Reg();
   void request_Reg_Completed(MyRequest* request);

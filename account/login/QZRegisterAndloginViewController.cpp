@@ -17,9 +17,7 @@ constexpr double kBoxTop = 64 + 15;
 constexpr double kBoxHeight = 50;
 }  // namespace
 
-QZRegisterAndloginViewController::QZRegisterAndloginViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZRegisterAndloginViewController"));
-}
+QZRegisterAndloginViewController::QZRegisterAndloginViewController(QObject* parent) : BaseViewController(parent) {}
 
 QColor QZRegisterAndloginViewController::disabledGrey() { return rgb(204, 204, 204); }
 

@@ -13,9 +13,7 @@ namespace {
 constexpr double kRow = 50;
 }  // namespace
 
-VeryfyViewController::VeryfyViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("VeryfyViewController"));
-}
+VeryfyViewController::VeryfyViewController(QObject* parent) : BaseViewController(parent) {}
 
 QString VeryfyViewController::storedNumber() {
   return GloablConfig::shared()->getConfigDic().value(QStringLiteral("username")).toString();

@@ -17,9 +17,7 @@ namespace {
 constexpr double kRow = formrows::kRowHeight;
 }  // namespace
 
-QZAlterloginpasswdViewController::QZAlterloginpasswdViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZAlterloginpasswdViewController"));
-}
+QZAlterloginpasswdViewController::QZAlterloginpasswdViewController(QObject* parent) : BaseViewController(parent) {}
 
 void QZAlterloginpasswdViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();

@@ -3,6 +3,7 @@
 #include "components/TradePasswordSheet.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
+#include "core/Notifications.h"
 #include "core/SSWaitView.h"
 #include "core/ScreenFactory.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -162,7 +163,7 @@ void QZPasswordViewController::request_BuyPasswordSet_Completed(MyRequest* reque
   GloablConfig::shared()->saveConfigDic(dic);
   HintView::show(QStringLiteral("交易设置密码成功"), QString(), {});
   // Posted before leaving: the opener's sheet is back before it shows again.
-  NotificationCenter::defaultCenter().post(QStringLiteral("name"), this);
+  NotificationCenter::defaultCenter().post(QString::fromLatin1(kTradePasswordSetNotification), this);
   popToOpener();
 }
 

@@ -17,11 +17,7 @@ constexpr double kRow = formrows::kRowHeight;
 constexpr int kCodeLength = 6;
 }  // namespace
 
-QZRestLogpasswdViewController::QZRestLogpasswdViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZRestLogpasswdViewController"));
-}
-
-int QZRestLogpasswdViewController::timeremain() const { return sms ? sms->timeremain : SmsCodeButton::kIdle; }
+QZRestLogpasswdViewController::QZRestLogpasswdViewController(QObject* parent) : BaseViewController(parent) {}
 
 void QZRestLogpasswdViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();

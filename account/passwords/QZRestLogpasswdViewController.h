@@ -26,8 +26,6 @@ class QZRestLogpasswdViewController : public BaseViewController {
   QPointer<SmsCodeButton> sms;
   QPointer<lumo::Button> verifyBtn;
 
-  int timeremain() const;
-
   void verifyBtn_(lumo::Button* sender = nullptr);
   void hidbtn_(lumo::Button* sender = nullptr);
   void sure(lumo::Button* sender = nullptr);

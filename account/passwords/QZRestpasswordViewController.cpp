@@ -6,6 +6,7 @@
 #include "components/SubmitButton.h"
 #include "core/GloablConfig.h"
 #include "core/HintView.h"
+#include "core/Notifications.h"
 #include "core/SSWaitView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/TextField.h"
@@ -19,8 +20,6 @@ constexpr int kCodeLength = 6;
 }  // namespace
 
 QZRestpasswordViewController::QZRestpasswordViewController(QObject* parent) : BaseViewController(parent) {}
-
-int QZRestpasswordViewController::timeremain() const { return sms ? sms->timeremain : SmsCodeButton::kIdle; }
 
 void QZRestpasswordViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
@@ -131,7 +130,7 @@ void QZRestpasswordViewController::request_BuyPasswordReset_Completed(MyRequest*
   auto env = successfulAnswer(request);
   if (!env) return;
   HintView::show(QStringLiteral("重置成功"), QStringLiteral("pop_r01"), {});
-  NotificationCenter::defaultCenter().post(QStringLiteral("name"), this);
+  NotificationCenter::defaultCenter().post(QString::fromLatin1(kTradePasswordSetNotification), this);
   if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 

@@ -27,14 +27,16 @@ class QZRestpasswordViewController : public BaseViewController {
   QPointer<lumo::Button> sureButton;
   QPointer<lumo::View> mview;
 
-  int timeremain() const;
-
   // Button actions.
+  // The code button's action as the screen's interface names it (the button's
+  // tap goes to the SMS code button itself, so nothing calls it here).
   void vity();
   void srue();
   void hidbtn();
 
-  // The code request of the code button (also the panel's retry).
+  // The code request (the code button's, and the network-error panel's
+  // retry) as the screen's interface names it; the SMS code button sends it
+  // itself, so nothing calls it here.
   void request_VerifyQuery();
   void request_BuyPasswordReset();
   void request_BuyPasswordReset_Completed(MyRequest* request);

@@ -23,9 +23,7 @@ const JsonValue::Elements& firstOrNone(const JsonValue::Elements& list,
 }
 }  // namespace
 
-QZAddressViewController::QZAddressViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZAddressViewController"));
-}
+QZAddressViewController::QZAddressViewController(QObject* parent) : BaseViewController(parent) {}
 
 QZAddressViewController::~QZAddressViewController() = default;
 

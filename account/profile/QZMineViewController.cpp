@@ -41,7 +41,7 @@ QString yuan(const JsonValue& v) { return Money::fromJson(v).value_or(Money()).t
 
 }  // namespace
 
-QZMineViewController::QZMineViewController() { setObjectName(QStringLiteral("QZMineViewController")); }
+QZMineViewController::QZMineViewController() {}
 
 QZMineViewController::~QZMineViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -62,11 +62,6 @@ const QZMineViewController::Row* QZMineViewController::rowAt(IndexPath ip) {
   const auto& rows = sections[size_t(ip.section)];
   if (ip.row < 0 || ip.row >= int(rows.size())) return nullptr;
   return &rows[size_t(ip.row)];
-}
-
-QString QZMineViewController::rowTitle(IndexPath ip) {
-  const Row* r = rowAt(ip);
-  return r ? QString::fromUtf8(r->text) : QString();
 }
 
 QString QZMineViewController::documentFolderPath() { return paths::documents(); }

@@ -68,9 +68,6 @@ class QZMineViewController : public BaseViewController {
   void showNoNetwork(bool on);
   bool isIdentityCheckShown() const;
 
-  // The title of a menu row as shown ("" for a row the menu does not have).
-  static QString rowTitle(lumo::IndexPath ip);
-
  protected:
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;

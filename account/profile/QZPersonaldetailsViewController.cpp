@@ -21,9 +21,7 @@ View* detailRow(const QString& caption, double y, QWidget* parent, QPointer<Labe
 }
 }  // namespace
 
-QZPersonaldetailsViewController::QZPersonaldetailsViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZPersonaldetailsViewController"));
-}
+QZPersonaldetailsViewController::QZPersonaldetailsViewController(QObject* parent) : BaseViewController(parent) {}
 
 void QZPersonaldetailsViewController::setDic(const QByteArray& json) {
   dic = lumo::JsonValue::parse(json).value_or(lumo::JsonValue());

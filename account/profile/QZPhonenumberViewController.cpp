@@ -13,11 +13,7 @@ namespace {
 constexpr double kRow = formrows::kRowHeight;
 }  // namespace
 
-QZPhonenumberViewController::QZPhonenumberViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZPhonenumberViewController"));
-}
-
-int QZPhonenumberViewController::timeremain() const { return sms ? sms->timeremain : SmsCodeButton::kIdle; }
+QZPhonenumberViewController::QZPhonenumberViewController(QObject* parent) : BaseViewController(parent) {}
 
 void QZPhonenumberViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();

@@ -21,7 +21,6 @@ class QZPhonenumberViewController : public BaseViewController {
   QPointer<SmsCodeButton> sms;
   QPointer<lumo::Button> verifyBtn;
   QPointer<lumo::Button> surebtn;
-  int timeremain() const;
 
   void srueBtn(lumo::Button* sender = nullptr);
   void request_AddCustomerContact();

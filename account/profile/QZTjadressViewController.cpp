@@ -6,6 +6,4 @@ QZTjadressViewController::QZTjadressViewController(QObject* parent)
     : EntryListScreen({QStringLiteral("家庭住址"), QStringLiteral("FindCustomerAddressList"), QStringLiteral("address"),
                        QStringLiteral("默认住址"), QStringLiteral("其他住址"), QStringLiteral("新增住址"),
                        [] { return new QZAddressViewController; }},
-                      parent) {
-  setObjectName(QStringLiteral("QZTjadressViewController"));
-}
+                      parent) {}

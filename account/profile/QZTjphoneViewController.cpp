@@ -6,6 +6,4 @@ QZTjphoneViewController::QZTjphoneViewController(QObject* parent)
     : EntryListScreen({QStringLiteral("联系电话"), QStringLiteral("FindContactList"), QStringLiteral("mobile"),
                        QStringLiteral("默认联系电话"), QStringLiteral("其他联系电话"), QStringLiteral("新增联系电话"),
                        [] { return new QZPhonenumberViewController; }},
-                      parent) {
-  setObjectName(QStringLiteral("QZTjphoneViewController"));
-}
+                      parent) {}

@@ -11,9 +11,7 @@ namespace {
 constexpr double kRow = formrows::kRowHeight;
 }  // namespace
 
-QZAboutViewController::QZAboutViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZAboutViewController"));
-}
+QZAboutViewController::QZAboutViewController(QObject* parent) : BaseViewController(parent) {}
 
 void QZAboutViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();

@@ -14,9 +14,7 @@ namespace {
 constexpr double kRow = formrows::kRowHeight;
 }  // namespace
 
-QZSafesetViewController::QZSafesetViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZSafesetViewController"));
-}
+QZSafesetViewController::QZSafesetViewController(QObject* parent) : BaseViewController(parent) {}
 
 void QZSafesetViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();

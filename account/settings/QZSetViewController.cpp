@@ -17,9 +17,7 @@ namespace {
 constexpr double kRow = formrows::kRowHeight;
 }  // namespace
 
-QZSetViewController::QZSetViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZSetViewController"));
-}
+QZSetViewController::QZSetViewController(QObject* parent) : BaseViewController(parent) {}
 
 void QZSetViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();

@@ -2,6 +2,7 @@
 
 #include "bills/cards/QZMybankcardViewController.h"
 #include "bills/cards/QZNoCarViewController.h"
+#include "bills/cards/QZZjbankCardViewController.h"
 #include "core/ScreenFactory.h"
 #include "core/ScreenRoutes.h"
 
@@ -12,4 +13,5 @@ void registerCardScreens() {
   });
   screens::registerFactory(QStringLiteral("QZMybankcardViewController"), [] { return new QZMybankcardViewController; });
   screens::registerFactory(QStringLiteral("QZNoCarViewController"), [] { return new QZNoCarViewController; });
+  screens::registerFactory(QStringLiteral("QZZjbankCardViewController"), [] { return new QZZjbankCardViewController; });
 }

@@ -49,7 +49,6 @@ Label* addLabel(QWidget* parent, const QRectF& frame, int tag, double size, cons
 }  // namespace
 
 QZMybankcardViewController::QZMybankcardViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZMybankcardViewController"));
   setHidesBottomBarWhenPushed(true);
 }
 

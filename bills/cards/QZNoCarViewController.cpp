@@ -7,7 +7,6 @@
 using namespace lumo;
 
 QZNoCarViewController::QZNoCarViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZNoCarViewController"));
   setHidesBottomBarWhenPushed(true);
 }
 

@@ -17,9 +17,7 @@ namespace {
 constexpr double kRow = formrows::kRowHeight;
 }
 
-QZZjbankCardViewController::QZZjbankCardViewController(QObject* parent) : BankCardFormViewController(parent) {
-  setObjectName(QStringLiteral("QZZjbankCardViewController"));
-}
+QZZjbankCardViewController::QZZjbankCardViewController(QObject* parent) : BankCardFormViewController(parent) {}
 
 QZZjbankCardViewController::~QZZjbankCardViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
 

@@ -6,9 +6,7 @@
 
 using namespace lumo;
 
-QZElsePayViewController::QZElsePayViewController(QObject* parent) : BankCardFormViewController(parent) {
-  setObjectName(QStringLiteral("QZElsePayViewController"));
-}
+QZElsePayViewController::QZElsePayViewController(QObject* parent) : BankCardFormViewController(parent) {}
 
 void QZElsePayViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();

@@ -10,6 +10,7 @@
 #include "bills/statements/QZNewMybillViewController.h"
 #include "components/SubmitButton.h"
 #include "components/TradePasswordSheet.h"
+#include "core/Notifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/views/Screen.h"
@@ -17,9 +18,7 @@
 
 using namespace lumo;
 
-QZOnlinebackViewController::QZOnlinebackViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZOnlinebackViewController"));
-}
+QZOnlinebackViewController::QZOnlinebackViewController(QObject* parent) : BaseViewController(parent) {}
 
 QZOnlinebackViewController::~QZOnlinebackViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -234,7 +233,7 @@ void QZOnlinebackViewController::paymentEnded(const QString& message, const QStr
   // may change meanwhile.
   if (message == kProcessingMessage) {
     toast(message);
-    NotificationCenter::defaultCenter().post(kPaymentPendingNotice);
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kPaymentPendingNotification));
     return;
   }
   toast(QStringLiteral("支付失败"));
@@ -256,7 +255,8 @@ void QZOnlinebackViewController::request_CallBack() {
 }
 
 void QZOnlinebackViewController::postReturnNotice(int listType) {
-  NotificationCenter::defaultCenter().post(listType == 1 ? QStringLiteral("bbb") : QStringLiteral("sssss"));
+  NotificationCenter::defaultCenter().post(listType == 1 ? QString::fromLatin1(kSettlementPaidNotification)
+                                                         : QString::fromLatin1(kRepaymentPaidNotification));
 }
 
 void QZOnlinebackViewController::fanhui() {

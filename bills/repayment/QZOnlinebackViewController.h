@@ -9,7 +9,7 @@
 // screen goes away); "0000" returns 1.0 s later, after posting "bbb"
 // (`listType` 1, to the bills list) or "sssss" (to the bill details). A
 // payment still processing (the kit could not learn whether it went through)
-// shows "支付单处理中", stays, and posts kPaymentPendingNotice, so that the bill
+// shows "支付单处理中", stays, and posts kPaymentPendingNotification, so that the bill
 // details load the bill again when the customer comes back to them.
 //
 // Inputs (set by the bill details before the push): `listType`, `isAllrepay`,
@@ -34,7 +34,6 @@ class QZOnlinebackViewController : public BaseViewController {
   static constexpr qint64 kReturnDelayMs = 1000;
   static inline const QString kNoCode = QStringLiteral("jiaoyiquxiao");
   // Posted (without payload) when a payment ends processing.
-  static inline const QString kPaymentPendingNotice = QStringLiteral("paymentPending");
   static inline const QString kProcessingMessage = QStringLiteral("支付单处理中");
 
   // Inputs.
@@ -67,6 +66,8 @@ class QZOnlinebackViewController : public BaseViewController {
 
   // Actions.
   void GH(lumo::Button* sender = nullptr);
+  // Closes the card sheet. The screen's interface names it; the sheet's own
+  // close button goes to the sheet directly, so nothing calls it.
   void xBtn(lumo::Button* sender = nullptr);
   void dian(lumo::Button* sender = nullptr);
   void blcakBtn(lumo::Button* sender = nullptr);

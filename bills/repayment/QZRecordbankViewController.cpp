@@ -9,6 +9,7 @@
 #include "components/FormRows.h"
 #include "components/SubmitButton.h"
 #include "components/TradePasswordSheet.h"
+#include "core/Notifications.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "core/StaticResources.h"
@@ -18,9 +19,7 @@
 
 using namespace lumo;
 
-QZRecordbankViewController::QZRecordbankViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZRecordbankViewController"));
-}
+QZRecordbankViewController::QZRecordbankViewController(QObject* parent) : BaseViewController(parent) {}
 
 QZRecordbankViewController::~QZRecordbankViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -334,7 +333,7 @@ bool QZRecordbankViewController::isAlreadyBooked(const Envelope& env) {
 }
 
 void QZRecordbankViewController::booked() {
-  NotificationCenter::defaultCenter().post(QStringLiteral("aaaaa"));
+  NotificationCenter::defaultCenter().post(QString::fromLatin1(kWithholdingBookedNotification));
   if (auto* nav = navigationController()) nav->popToFirstOfClass<QZBillXQViewController>();
 }
 

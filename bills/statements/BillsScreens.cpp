@@ -1,6 +1,5 @@
 #include "bills/statements/BillsScreens.h"
 
-#include "bills/cards/QZZjbankCardViewController.h"
 #include "bills/repayment/QZElsePayViewController.h"
 #include "bills/repayment/QZOnlinebackViewController.h"
 #include "bills/repayment/QZRecordbankViewController.h"
@@ -16,7 +15,6 @@ void registerBillsScreens() {
   routes::fill<routes::BillsList>([](const routes::BillsList&) { return new QZNewMybillViewController; });
   screens::registerFactory(QStringLiteral("QZNewMybillViewController"), [] { return new QZNewMybillViewController; });
   screens::registerFactory(QStringLiteral("QZBillXQViewController"), [] { return new QZBillXQViewController; });
-  screens::registerFactory(QStringLiteral("QZZjbankCardViewController"), [] { return new QZZjbankCardViewController; });
   screens::registerFactory(QStringLiteral("QZElsePayViewController"), [] { return new QZElsePayViewController; });
   screens::registerFactory(QStringLiteral("QZOnlinebackViewController"), [] { return new QZOnlinebackViewController; });
   screens::registerFactory(QStringLiteral("QZRecordbankViewController"), [] { return new QZRecordbankViewController; });

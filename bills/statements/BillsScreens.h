@@ -1,5 +1,4 @@
 #pragma once
-// Registers the statements, the repayments and the card form they open by
-// name, and fills the route to the bills list
-// that other features open (core/ScreenRoutes.h).
+// Registers the statements and the repayments by name, and fills the route
+// to the bills list that other features open (core/ScreenRoutes.h).
 void registerBillsScreens();

@@ -14,9 +14,7 @@ namespace {
 const QString kCell = QStringLiteral("detailsCell");
 }  // namespace
 
-QZAllretrundetailsViewController::QZAllretrundetailsViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZAllretrundetailsViewController"));
-}
+QZAllretrundetailsViewController::QZAllretrundetailsViewController(QObject* parent) : BaseViewController(parent) {}
 
 QZAllretrundetailsViewController::~QZAllretrundetailsViewController() {
   // The choice panel is kept while off the screen.
@@ -57,21 +55,17 @@ void QZAllretrundetailsViewController::viewDidLoad() {
     c->label(1002)->setText(QStringLiteral("还款日") + d["payment_date"].toText());
     const QString s = d["status"].toText();
     const bool overdue = d["is_overdue"].toText() == QLatin1String("1");
-    QString text;
+    // An instalment still to be repaid reads "逾期" once overdue.
+    const bool toRepay = s == QLatin1String("A0") || s == QLatin1String("A2");
+    const QString text = toRepay && overdue ? QStringLiteral("逾期") : bills::statusText(s);
     QColor colour = rgb(51, 51, 51);
     if (s == QLatin1String("A0")) {
-      text = overdue ? QStringLiteral("逾期") : QStringLiteral("待还款");
       if (overdue) colour = themeRed();
     } else if (s == QLatin1String("A1")) {
-      text = QStringLiteral("预约代扣中");
       colour = rgb(52, 168, 83);
     } else if (s == QLatin1String("A2")) {
-      text = overdue ? QStringLiteral("逾期") : QStringLiteral("未还款");
       colour = overdue ? themeRed() : rgb(61, 125, 230);
-    } else if (s == QLatin1String("A3")) {
-      text = QStringLiteral("已还款");
     } else if (s == QLatin1String("A4")) {
-      text = QStringLiteral("处理中");
       colour = rgb(187, 187, 187);
     }
     c->label(1003)->setText(text);

@@ -5,6 +5,7 @@
 #include "bills/repayment/QZRecordbankViewController.h"
 #include "bills/statements/BillPieces.h"
 #include "core/GloablConfig.h"
+#include "core/Notifications.h"
 #include "core/SSWaitView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/TableView.h"
@@ -19,9 +20,7 @@ constexpr double kHeaderTop = 64, kHeaderHeight = 96, kBottom = 52, kRow = 64;
 bool isInt(const JsonValue& v, qint64 value) { return v.isPresent() && v.toInteger() == value; }
 }  // namespace
 
-QZBillXQViewController::QZBillXQViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZBillXQViewController"));
-}
+QZBillXQViewController::QZBillXQViewController(QObject* parent) : BaseViewController(parent) {}
 
 QZBillXQViewController::~QZBillXQViewController() {
   NotificationCenter::defaultCenter().removeObserver(this);
@@ -119,9 +118,10 @@ void QZBillXQViewController::viewDidLoad() {
   request_MePlanBillV1();
   if (!(dic["prepay_flag"].isPresent() && dic["prepay_flag"].toInteger() != 0)) Tbtn->hide();
   auto& nc = NotificationCenter::defaultCenter();
-  nc.addObserver(this, QStringLiteral("sssss"), [this](const Notification&) { makesucess(); });
-  nc.addObserver(this, QStringLiteral("aaaaa"), [this](const Notification&) { makesucess1(); });
-  nc.addObserver(this, QZOnlinebackViewController::kPaymentPendingNotice,
+  nc.addObserver(this, QString::fromLatin1(kRepaymentPaidNotification), [this](const Notification&) { makesucess(); });
+  nc.addObserver(this, QString::fromLatin1(kWithholdingBookedNotification),
+                 [this](const Notification&) { makesucess1(); });
+  nc.addObserver(this, QString::fromLatin1(kPaymentPendingNotification),
                  [this](const Notification&) { reloadWhenShown(); });
 }
 

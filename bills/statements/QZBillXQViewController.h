@@ -20,7 +20,7 @@
 // Notifications observed while the screen lives: "sssss" (a repayment was
 // paid: reload and show the submitted dialog) and "aaaaa" (a withholding was
 // booked: reload). The online repayment posts "sssss" before it pops back here,
-// and QZOnlinebackViewController::kPaymentPendingNotice when a payment's
+// and kPaymentPendingNotification when a payment's
 // outcome is not known yet: the bill loads again when this screen shows next.
 #include <QPointer>
 

@@ -6,6 +6,7 @@
 #include "bills/statements/QZAllretrundetailsViewController.h"
 #include "bills/statements/QZOverfuseViewController.h"
 #include "core/NoneRecord.h"
+#include "core/Notifications.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "platform/foundation/Money.h"
@@ -41,9 +42,7 @@ View* plainHeader(double height, const QColor& colour) {
 }
 }  // namespace
 
-QZMybillViewController::QZMybillViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZMybillViewController"));
-}
+QZMybillViewController::QZMybillViewController(QObject* parent) : BaseViewController(parent) {}
 
 QZMybillViewController::~QZMybillViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -183,8 +182,9 @@ void QZMybillViewController::viewDidLoad() {
   request_MeMonthBill();
   request_MeContractBill();
   auto& nc = NotificationCenter::defaultCenter();
-  nc.addObserver(this, QStringLiteral("sssss"), [this](const Notification&) { makesucess(); });
-  nc.addObserver(this, QStringLiteral("aaaaa"), [this](const Notification&) { makesucess1(); });
+  nc.addObserver(this, QString::fromLatin1(kRepaymentPaidNotification), [this](const Notification&) { makesucess(); });
+  nc.addObserver(this, QString::fromLatin1(kWithholdingBookedNotification),
+                 [this](const Notification&) { makesucess1(); });
 }
 
 TableViewCell* QZMybillViewController::monthCell(int section, int row) {

@@ -3,6 +3,7 @@
 #include "bills/BillsViews.h"
 #include "bills/statements/QZBillXQViewController.h"
 #include "core/NoneRecord.h"
+#include "core/Notifications.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -15,9 +16,7 @@ const QString kCell = QStringLiteral("newBillCell");
 constexpr double kHeader = 40;  // the count line above the table
 }  // namespace
 
-QZNewMybillViewController::QZNewMybillViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZNewMybillViewController"));
-}
+QZNewMybillViewController::QZNewMybillViewController(QObject* parent) : BaseViewController(parent) {}
 
 QZNewMybillViewController::~QZNewMybillViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -75,7 +74,7 @@ void QZNewMybillViewController::viewDidLoad() {
   });
   tableView = table;
 
-  NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("bbb"),
+  NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kSettlementPaidNotification),
                                                   [this](const Notification&) { makesucess(); });
   request_MeContractBillV1();
 }

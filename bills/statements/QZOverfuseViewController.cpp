@@ -15,9 +15,7 @@ QString statusText(const QString& code) {
 }
 }  // namespace
 
-QZOverfuseViewController::QZOverfuseViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZOverfuseViewController"));
-}
+QZOverfuseViewController::QZOverfuseViewController(QObject* parent) : BaseViewController(parent) {}
 
 void QZOverfuseViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();

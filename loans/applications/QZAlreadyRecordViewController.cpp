@@ -7,9 +7,7 @@
 using namespace lumo;
 using namespace applications;
 
-QZAlreadyRecordViewController::QZAlreadyRecordViewController() {
-  setObjectName(QStringLiteral("QZAlreadyRecordViewController"));
-}
+QZAlreadyRecordViewController::QZAlreadyRecordViewController() {}
 
 void QZAlreadyRecordViewController::viewDidLoad() {
   ApplicationDetail::viewDidLoad();

@@ -7,7 +7,7 @@
 using namespace lumo;
 using namespace applications;
 
-QZAuditingViewController::QZAuditingViewController() { setObjectName(QStringLiteral("QZAuditingViewController")); }
+QZAuditingViewController::QZAuditingViewController() {}
 
 void QZAuditingViewController::viewDidLoad() {
   ApplicationDetail::viewDidLoad();

@@ -9,9 +9,7 @@
 
 using namespace lumo;
 
-QZCancelreasonViewController::QZCancelreasonViewController() {
-  setObjectName(QStringLiteral("QZCancelreasonViewController"));
-}
+QZCancelreasonViewController::QZCancelreasonViewController() {}
 
 QZCancelreasonViewController::~QZCancelreasonViewController() {
   NotificationCenter::defaultCenter().removeObserver(this);

@@ -40,7 +40,7 @@ QString money(const JsonValue& v) {
 }
 }  // namespace
 
-QZMyapplyViewController::QZMyapplyViewController() { setObjectName(QStringLiteral("QZMyapplyViewController")); }
+QZMyapplyViewController::QZMyapplyViewController() {}
 
 void QZMyapplyViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();

@@ -13,7 +13,7 @@ const QColor kGreen = rgb(0, 170, 60), kBlue = rgb(0, 90, 255), kRed = rgb(255, 
              kDesigned = rgb(102, 102, 102);
 }
 
-QZRepayingViewController::QZRepayingViewController() { setObjectName(QStringLiteral("QZRepayingViewController")); }
+QZRepayingViewController::QZRepayingViewController() {}
 
 QPair<QString, QColor> QZRepayingViewController::instalmentStatus(const QString& s, const QString& overdue) {
   const bool late = overdue == QLatin1String("1");

@@ -23,9 +23,7 @@ constexpr double kMapHeight = 150;
 constexpr double kRowHeight = 44;
 }  // namespace
 
-QZZaqorderViewController::QZZaqorderViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZZaqorderViewController"));
-}
+QZZaqorderViewController::QZZaqorderViewController(QObject* parent) : BaseViewController(parent) {}
 
 QZZaqorderViewController::Mode QZZaqorderViewController::modeFor(bool pos, bool car, int selectedTabIndex) {
   if (pos) return Mode::EloanPushed;

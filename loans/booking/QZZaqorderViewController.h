@@ -57,7 +57,6 @@ class QZZaqorderViewController : public BaseViewController {
   static QString interfaceOf(Mode m);
   Mode mode() const { return m_mode; }
   QString buzType() const { return buzTypeOf(m_mode); }
-  QString introduction() const { return m_introduction; }
 
   // Views.
   QPointer<lumo::View> mapView;  // the partner-store map's container

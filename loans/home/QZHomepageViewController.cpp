@@ -39,9 +39,7 @@ bool isWebAddress(const QString& link) {
 }
 }  // namespace
 
-QZHomepageViewController::QZHomepageViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZHomepageViewController"));
-}
+QZHomepageViewController::QZHomepageViewController(QObject* parent) : BaseViewController(parent) {}
 
 double QZHomepageViewController::bigViewHeight() { return (screen::width() - 2) * 0.5 * 302 / 206 + 434; }
 

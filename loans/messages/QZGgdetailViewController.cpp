@@ -5,9 +5,7 @@
 
 using namespace lumo;
 
-QZGgdetailViewController::QZGgdetailViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZGgdetailViewController"));
-}
+QZGgdetailViewController::QZGgdetailViewController(QObject* parent) : BaseViewController(parent) {}
 
 void QZGgdetailViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();

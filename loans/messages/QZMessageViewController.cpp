@@ -52,9 +52,7 @@ const QList<QZMessageViewController::Filter>& QZMessageViewController::filters()
   return f;
 }
 
-QZMessageViewController::QZMessageViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZMessageViewController"));
-}
+QZMessageViewController::QZMessageViewController(QObject* parent) : BaseViewController(parent) {}
 
 // ---------------------------------------------------------------- building
 

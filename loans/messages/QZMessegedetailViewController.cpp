@@ -5,9 +5,7 @@
 
 using namespace lumo;
 
-QZMessegedetailViewController::QZMessegedetailViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZMessegedetailViewController"));
-}
+QZMessegedetailViewController::QZMessegedetailViewController(QObject* parent) : BaseViewController(parent) {}
 
 void QZMessegedetailViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();

@@ -23,9 +23,7 @@ QPixmap pictureFrom(const QByteArray& bytes) {
 }
 }  // namespace
 
-QZDiscoveryViewController::QZDiscoveryViewController(QObject* parent) : BaseViewController(parent) {
-  setObjectName(QStringLiteral("QZDiscoveryViewController"));
-}
+QZDiscoveryViewController::QZDiscoveryViewController(QObject* parent) : BaseViewController(parent) {}
 
 QZDiscoveryViewController::~QZDiscoveryViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
 

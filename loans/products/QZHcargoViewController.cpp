@@ -45,9 +45,7 @@ void hairline(double y, QWidget* parent) {
 
 }  // namespace
 
-QZHcargoViewController::QZHcargoViewController(QObject* parent) : TenorListScreen(QStringLiteral("B001"), parent) {
-  setObjectName(QStringLiteral("QZHcargoViewController"));
-}
+QZHcargoViewController::QZHcargoViewController(QObject* parent) : TenorListScreen(QStringLiteral("B001"), parent) {}
 
 QZHcargoViewController::~QZHcargoViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -58,7 +56,6 @@ void QZHcargoViewController::viewDidLoad() {
                                                QStringLiteral("Back---Icon"));
   const double w = screen::width();
   auto* page = new View(QRectF(0, 64, w, screen::height() - 64), view());
-  m_page = page;
 
   // The limit line.
   Hview = new View(QRectF(0, 0, w, 40), page);

@@ -69,6 +69,5 @@ class QZHcargoViewController : public TenorListScreen {
   // The amount typed, as money (an empty or unreadable amount reads 0).
   lumo::Money typedAmount() const;
   bool exceedsLimit() const;
-  QPointer<lumo::View> m_page;
   bool m_compact = false;
 };

@@ -48,9 +48,7 @@ std::optional<QString> rangeText(const JsonValue& low, const JsonValue& high) {
 
 }  // namespace
 
-QZPosfenqiViewController::QZPosfenqiViewController(QObject* parent) : TenorListScreen(QStringLiteral("A001"), parent) {
-  setObjectName(QStringLiteral("QZPosfenqiViewController"));
-}
+QZPosfenqiViewController::QZPosfenqiViewController(QObject* parent) : TenorListScreen(QStringLiteral("A001"), parent) {}
 
 QZPosfenqiViewController::~QZPosfenqiViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
 

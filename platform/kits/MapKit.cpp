@@ -56,6 +56,8 @@ void MapPageBridge::pageReady() {
   m_map->sendAll();
 }
 
+void MapPageBridge::pageDrawn(int commands) { m_drawn = commands; }
+
 void MapPageBridge::regionMoved(double latitude, double longitude, double zoom) {
   if (m_map) m_map->customerMoved({latitude, longitude}, zoom);
 }

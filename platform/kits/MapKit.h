@@ -300,8 +300,13 @@ class MapPageBridge : public QObject {
   Q_INVOKABLE void markerTapped(int id);
   // The customer dragged a marker to a new place (point annotations move with it).
   Q_INVOKABLE void markerDragged(int id, double latitude, double longitude);
-  // The commands sent so far (tests read them).
+  // The page has drawn the first `commands` commands it was sent: its tiles
+  // loaded and faded in, no popup fading in, the map not moving.
+  Q_INVOKABLE void pageDrawn(int commands);
+  // The commands sent so far, and how many of them the page has drawn (tests
+  // read them).
   QStringList sent() const { return m_sent; }
+  int drawnCommands() const { return m_drawn; }
 
  signals:
   void command(const QString& json);
@@ -310,6 +315,7 @@ class MapPageBridge : public QObject {
   friend class MapView;
   QPointer<MapView> m_map;
   QStringList m_sent;
+  int m_drawn = 0;
 };
 
 }  // namespace lumo::map

@@ -44,7 +44,7 @@ TEST_F(DeviceCheckTest, ArrivalSendsOneCodeToTheStoredNumber) {
   ASSERT_TRUE(waitUntil([&] { return server().countFor("Verify") == 1; }));
   EXPECT_FALSE(vc->verifyBtn->isEnabled());  // until the answer
   ASSERT_TRUE(waitUntil([&] { return vc->sms->isCounting(); }));
-  settle(100);
+  settle();
   EXPECT_EQ(server().countFor("Verify"), 1);
   EXPECT_EQ(lastField("Verify", "mobile"), kLi);
   EXPECT_EQ(lastField("Verify", "bstype"), "SMS_DLSBJY");
@@ -107,7 +107,7 @@ TEST_F(DeviceCheckTest, ConfirmTransportFailureShowsNothing) {
   server().dropConnection("DeviceVerify", 1);
   tap(vc->Verify);
   ASSERT_TRUE(waitUntil([&] { return server().countFor("DeviceVerify") == 1; }));
-  settle(300);
+  settle();
   EXPECT_EQ(visibleScreen(), vc);
   EXPECT_FALSE(topAlert());
   EXPECT_FALSE(vc->requestErrorView);

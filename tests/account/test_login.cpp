@@ -123,7 +123,7 @@ TEST_F(LoginTest, NotAMobileNumberSendsNothing) {
   type(entry->phoneFeild, "12800138000");
   tap(entry->nextbtn);
   EXPECT_TRUE(toasts().contains("请输入正确的手机号"));
-  settle(100);
+  settle();
   EXPECT_EQ(server().countFor("AccessIn"), 0);
 }
 
@@ -304,7 +304,7 @@ TEST_F(LoginTest, LoginChecksBeforeSending) {
     Reachability::forceStatus(2);
     if (c.toast) {
       EXPECT_TRUE(toasts().contains(QString::fromUtf8(c.toast))) << c.password;
-      settle(100);
+      settle();
       EXPECT_EQ(server().countFor("Login"), 0) << c.password;
     } else {
       ASSERT_TRUE(waitForRequests("Login")) << c.password;

@@ -118,14 +118,14 @@ TEST_F(SmsCodeTest, NoSecondRequestWhileOneIsUnderWayOrWhileCounting) {
   screen->sms->request_Verify();
   EXPECT_TRUE(screen->sms->isRequesting());
   ASSERT_TRUE(waitUntil([&] { return screen->sms->isCounting(); }));
-  settle(100);
+  settle();
   EXPECT_EQ(server().countFor("Verify"), 1);
   // While counting: the button is disabled and the send operation refuses.
   tap(button());
   screen->sms->request_Verify();
   advance(30000);
   screen->sms->request_Verify();
-  settle(100);
+  settle();
   EXPECT_EQ(server().countFor("Verify"), 1);
   EXPECT_EQ(screen->sms->timeremain, 60);
 }
@@ -219,7 +219,7 @@ TEST_F(SmsCodeTest, RequestCancelledByDisappearanceReturnsToIdle) {
   ASSERT_TRUE(screen->sms->isRequesting());
   nav->pushViewController(new BaseViewController);
   EXPECT_FALSE(screen->sms->isRequesting());
-  settle(500);  // the late answer is never delivered
+  settleHeldAnswers();  // the late answer is never delivered
   nav->popViewControllerAnimated(false);
   EXPECT_TRUE(button()->isEnabled());
   EXPECT_FALSE(screen->sms->isCounting());
@@ -244,7 +244,7 @@ TEST_F(SmsCodeTest, ArrivalVariants) {
   open(counting);
   EXPECT_FALSE(button()->isEnabled());
   EXPECT_TRUE(screen->sms->isCounting());
-  settle(100);
+  settle();
   EXPECT_EQ(server().countFor("Verify"), 0);
   screen->sms->request_Verify();  // no request before the first tick either
   advance(91000);
@@ -285,7 +285,7 @@ TEST_F(SmsCodeTest, PreChecks) {
   tap(button());
   EXPECT_TRUE(toasts().contains("请输入新电话号码"));
   EXPECT_FALSE(screen->field->isFirstResponder());
-  settle(100);
+  settle();
   EXPECT_EQ(server().countFor("Verify"), 0);
   screen->field->setText("13912345678");
   tap(button());

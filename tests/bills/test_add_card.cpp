@@ -254,7 +254,7 @@ TEST_F(AddCardTest, BindingAndTheReturn) {
   server().dropConnection("MeBankCardInfoAdd", 1);
   tap(vc->sureButton);
   ASSERT_TRUE(waitForRequests("MeBankCardInfoAdd", 5));
-  settle(100);
+  settle();
   EXPECT_FALSE(server().requestsFor("MeBankCardInfoAdd").last().has("card_holder"));
   EXPECT_FALSE(topAlert());
   EXPECT_FALSE(vc->requestErrorView);

@@ -6,6 +6,7 @@
 #include "bills/statements/QZBillXQViewController.h"
 #include "bills/statements/QZNewMybillViewController.h"
 #include "core/NoneRecord.h"
+#include "core/Notifications.h"
 #include "core/QZWebViewController.h"
 #include "core/SSWaitView.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -58,7 +59,7 @@ TEST_F(BillsListTest, RowsFromTheirOwnDataAlsoWhenReused) {
   for (const char* row : rows) {
     server().answerJson("MeContractBillV1", QStringLiteral(R"({"result":0,"bills":[%1]})").arg(row).toUtf8(), 1);
     const int before = server().countFor("MeContractBillV1");
-    NotificationCenter::defaultCenter().post("bbb");
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kSettlementPaidNotification));
     ASSERT_TRUE(waitForRequests("MeContractBillV1", before + 1));
     c = cell(vc->tableView, 0);
     EXPECT_EQ(c->label(1001)->text(), "") << row;
@@ -78,7 +79,7 @@ TEST_F(BillsListTest, EmptyFailedAndUnreachable) {
 
   // A failure result: the panel again, no alert, the count kept.
   server().failWith("MeContractBillV1", 1, "系统繁忙", 1);
-  NotificationCenter::defaultCenter().post("bbb");
+  NotificationCenter::defaultCenter().post(QString::fromLatin1(kSettlementPaidNotification));
   ASSERT_TRUE(waitForRequests("MeContractBillV1", 2));
   EXPECT_TRUE(panel(vc));
   EXPECT_FALSE(topAlert());
@@ -87,7 +88,7 @@ TEST_F(BillsListTest, EmptyFailedAndUnreachable) {
 
   // A transport failure: the error panel, whose tap loads again (and rows replace the empty panel).
   server().dropConnection("MeContractBillV1", 1);
-  NotificationCenter::defaultCenter().post("bbb");
+  NotificationCenter::defaultCenter().post(QString::fromLatin1(kSettlementPaidNotification));
   ASSERT_TRUE(waitUntil([&] { return vc->requestErrorView != nullptr; }));
   tap(vc->requestErrorView);
   advance(100);
@@ -376,7 +377,7 @@ TEST_F(BillDetailsTest, PreparingFailures) {
   server().dropConnection("RepaymentInto", 1);
   tap(vc->repayBtn);
   ASSERT_TRUE(waitForRequests("RepaymentInto", 2));
-  settle(100);
+  settle();
   EXPECT_EQ(top(), vc);
   EXPECT_FALSE(topAlert());
   EXPECT_FALSE(vc->requestErrorView);

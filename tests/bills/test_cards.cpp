@@ -169,7 +169,7 @@ TEST_F(CardsTest, ConfirmWithoutATapSendsNothingAndTheCurrentCardMayBeChosen) {
   openPanel(vc, 1);
   EXPECT_EQ(checked(vc), QStringList{"3002"});
   tap(vc->quedingButton);
-  settle(100);
+  settle();
   EXPECT_EQ(server().countFor("MeBankCardDefaultSet"), 0);
   advance(300);
   EXPECT_FALSE(vc->isPanelOpen());
@@ -211,7 +211,7 @@ TEST_F(CardsTest, FailuresKeepThePanelClosedAndTheListAsItWas) {
   tap(vc->quedingButton);
   ASSERT_TRUE(waitUntil([&] { return topAlert() != nullptr; }));
   EXPECT_EQ(topAlert()->message(), "更换失败");
-  settle(100);
+  settle();
   EXPECT_EQ(server().countFor("MeBankCardInfo"), lists);
 }
 

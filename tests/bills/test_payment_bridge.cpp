@@ -173,7 +173,7 @@ TEST_F(PaymentKitTest, PayingSendsTheProvidersNoticeBeforeReporting) {
   EXPECT_EQ(server().requestsFor("kitpay").last().value("order_no"), order);
   EXPECT_EQ(r.message, "支付成功");
   EXPECT_EQ(r.code, "0000");
-  settle(100);
+  settle();
   EXPECT_EQ(r.calls, 1);
 }
 

@@ -119,7 +119,14 @@ bool AppEnvironment::waitForAnswers(int capMs) {
   return ok;
 }
 
-void AppEnvironment::settle(int ms) { testwait::during(ms); }
+bool AppEnvironment::settle() {
+  return testwait::untilQuiet([&] { return answersOnTheirWay() > (m_server ? m_server->heldAnswers() : 0); }, 8000);
+}
+
+bool AppEnvironment::settleHeldAnswers() {
+  const bool released = waitUntil([&] { return m_server->heldAnswers() == 0; });
+  return settle() && released;
+}
 
 void AppEnvironment::advance(qint64 ms) {
   // In steps, so that work started by a task (animations) follows the clock.

@@ -55,9 +55,15 @@ class AppEnvironment {
   // Waits until no request of the client waits for its answer (or fails) any
   // more; false after the cap.
   bool waitForAnswers(int capMs = 8000);
-  // Lets pending network answers and events run for a short real time
-  // (blocking between events, not spinning).
-  void settle(int ms = 50);
+  // Runs until quiet: handles posted events and the clock's due tasks
+  // (zero-delay ones in manual mode) until no request of the client waits for
+  // an answer but those the sandbox holds back, nothing is due and no event is
+  // pending. Answers the sandbox delays, and the clock's later tasks, are not
+  // waited for; false when it is not quiet after 8 s of real time.
+  bool settle();
+  // Waits until the sandbox has sent every answer it held back (an answer to
+  // a request the client gave up goes nowhere), then settles.
+  bool settleHeldAnswers();
   // A sandbox customer logged in, in the session and the config store
   // (`extraStore` is written into the store too).
   void loginAs(const QString& mobile, QVariantMap extraStore = {});

@@ -1,5 +1,6 @@
 #include "tests/common/EventWait.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -35,6 +36,29 @@ void during(int ms) {
   do {
     handleEventsUntil(deadline);
   } while (!deadline.hasExpired());
+}
+
+bool untilQuiet(const std::function<bool()>& busy, int capMs) {
+  auto& clock = lumo::Scheduler::instance();
+  auto* dispatcher = QAbstractEventDispatcher::instance();
+  const QDeadlineTimer deadline(capMs, Qt::PreciseTimer);
+  // Two rounds in a row with nothing to do: what one round handled may have
+  // posted events for the next.
+  int calm = 0;
+  while (calm < 2) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::sendPostedEvents();
+    clock.runDue();
+    if (busy() || clock.hasDue()) {
+      calm = 0;
+      handleEventsUntil(deadline);
+    } else if (dispatcher && dispatcher->processEvents(QEventLoop::AllEvents)) {
+      calm = 0;
+    } else {
+      ++calm;
+    }
+  }
+  return true;
 }
 
 }  // namespace testwait

@@ -15,5 +15,9 @@ void handleEventsUntil(const QDeadlineTimer& deadline);
 bool until(const std::function<bool()>& cond, int capMs);
 // Handles events for ms of real time.
 void during(int ms);
+// Runs until quiet: handles posted events, other pending events and the
+// clock's due tasks until busy() is false, nothing is due and no event is
+// pending (blocking while busy() holds); false when not quiet after capMs.
+bool untilQuiet(const std::function<bool()>& busy, int capMs);
 
 }  // namespace testwait

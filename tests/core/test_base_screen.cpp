@@ -69,7 +69,7 @@ class BaseScreenTest : public ScreenTest {
   ProbeScreen* show(ProbeScreen::Hook hook = ProbeScreen::Hook::None) {
     auto* s = new ProbeScreen(hook);
     nav = showInStack(s);
-    settle(10);
+    settle();
     return s;
   }
   // Starts one request and waits for its callback.
@@ -142,7 +142,7 @@ TEST_F(BaseScreenTest, EnvelopeDecidesBetweenSuccessAlertAndNothing) {
       EXPECT_EQ(alerts[0]->buttonTitles(), QStringList{"确定"});
       EXPECT_FALSE(window().grab().isNull());  // drawn on the screen
       alerts[0]->clickButton(0);
-      settle(10);
+      settle();
     }
     EXPECT_EQ(panelsIn(s->view()), 0);
   }
@@ -162,7 +162,7 @@ TEST_F(BaseScreenTest, RequestInFlightIsCancelledWhenTheScreenIsCovered) {
     QPointer<MyRequest> r = s->arrayRequest.first();
 
     nav->pushViewController(new BaseViewController, true);
-    settle(500);  // well past the answer
+    settleHeldAnswers();  // past the answer
     EXPECT_EQ(s->completed + s->failed, 0);
     EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
     ASSERT_TRUE(r);
@@ -171,7 +171,7 @@ TEST_F(BaseScreenTest, RequestInFlightIsCancelledWhenTheScreenIsCovered) {
 
     // Coming back does not resume it.
     nav->popViewControllerAnimated(true);
-    settle(300);
+    settle();
     EXPECT_EQ(s->completed + s->failed, 0);
     EXPECT_EQ(server().countFor("Probe"), 1);
     EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
@@ -191,7 +191,7 @@ TEST_F(BaseScreenTest, RequestMadeBeforeTheViewLoadsIsCancelledToo) {
   nav = showInStack(s);
   ASSERT_TRUE(waitForRequests("Probe"));
   nav->pushViewController(new BaseViewController, true);
-  settle(400);
+  settleHeldAnswers();
   EXPECT_EQ(calls, 0);
   EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
 }
@@ -234,7 +234,7 @@ TEST_F(BaseScreenTest, ErrorPanelRetriesAfterATenthOfASecondOnTheClock) {
 
   tap(s->requestErrorView);
   advance(99);
-  settle(100);
+  settle();
   EXPECT_EQ(server().countFor("Probe"), 1);
   advance(1);
   ASSERT_TRUE(waitUntil([&] { return s->completed == 1; }));
@@ -254,7 +254,7 @@ TEST_F(BaseScreenTest, ErrorPanelWithoutOperationTwiceAndRemovedFromAnotherView)
   tap(s->requestErrorView);
   EXPECT_EQ(Scheduler::instance().pendingCount(), pending);
   advance(500);
-  settle(50);
+  settle();
   EXPECT_EQ(server().countFor("Probe"), 0);
 
   s->removeErrView(s->navigationView);
@@ -427,7 +427,7 @@ TEST_F(BaseScreenTest, DownloadIntoAnImageViewNeedsAnAddressAndAView) {
   s->downloadImg_toImgView(QString(), iv);
   s->downloadImg_toImgView(server().baseUrl() + "/pages/avatar.png", nullptr);
   EXPECT_FALSE(ImageLoader::instance().isLoading(iv));
-  settle(100);
+  settle();
   EXPECT_TRUE(iv->image().isNull());
   // The same call with both given loads the picture.
   s->downloadImg_toImgView(server().baseUrl() + "/pages/avatar.png", iv);

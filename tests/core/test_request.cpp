@@ -257,7 +257,7 @@ TEST_F(RequestTest, ServerClosingWithoutAnswerGetsTheFormOnceAndOneFailure) {
     });
     upload ? r->startUpload() : r->startAsynchronous();
     ASSERT_TRUE(waitUntil([&] { return failed + finished > 0; }));
-    settle(200);  // room for a second arrival or callback
+    settle();  // room for a second arrival or callback
     EXPECT_EQ(server().countFor(iface), 1);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(finished, 0);

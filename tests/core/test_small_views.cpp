@@ -73,7 +73,7 @@ TEST_F(SmallViewsTest, OverlayIsReusedAndKeepsOneSpin) {
 
 TEST_F(SmallViewsTest, OverlayDrawsItsDimmingPictureOnlyOnceTheFirstFrameIsShownOrItsFadeEnds) {
   // The window's own first paint is over before anyone waits for the first frame.
-  testwait::during(50);
+  settle();
   forgetFirstFrameForTests();
   afterFirstFrame([] {});
   ASSERT_TRUE(firstFramePending());

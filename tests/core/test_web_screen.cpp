@@ -146,7 +146,7 @@ TEST_F(WebScreenTest, LeavingCancelsTheRequestAndANewScreenAsksAgain) {
   nav->popViewControllerAnimated(true);
   ASSERT_TRUE(r);
   EXPECT_TRUE(r->isCancelled());
-  settle(600);  // the delayed answer would have come by now
+  settleHeldAnswers();  // the delayed answer has come by now
   EXPECT_EQ(topAlert(), nullptr);
 
   auto* again = open({.taitle = "注册协议", .UUrl = StaticResourceKey::RegistrationAgreement});

@@ -73,7 +73,7 @@ TEST_F(HomeTest, ThePageAnswerFillsThePageAndTheCaches) {
   home->request_Launcher();
   ASSERT_TRUE(waitForRequests("Launcher", 3));
   ASSERT_TRUE(waitUntil([&] { return DiskCache::instance().data("2") == cachedThree; }));
-  settle(300);  // room for the other fetches, which change nothing
+  settle();  // room for the other fetches, which change nothing
   EXPECT_EQ(DiskCache::instance().data("3"), cachedThree) << "the fourth element is not looked at";
   EXPECT_EQ(DiskCache::instance().data("1"), cachedOne) << "a fetch that yields no picture keeps the entry";
   // No banners: an empty carousel.
@@ -114,7 +114,7 @@ TEST_F(HomeTest, CarouselGeometryDiffersForLiveAndCachedAnswers) {
   server().dropConnection("Launcher", 1);
   home->request_Launcher();
   ASSERT_TRUE(waitForRequests("Launcher", 3));
-  settle(200);
+  settle();
   check(cached, "cached");
   EXPECT_FALSE(topAlert());
   EXPECT_FALSE(home->requestErrorView);
@@ -203,7 +203,7 @@ TEST_F(HomeTest, CountersFollowNullVersusMissing) {
   server().failWith("Launcher", 1, "x", 1);
   home->request_Launcher1();
   ASSERT_TRUE(waitForRequests("Launcher", server().countFor("Launcher")));
-  settle(100);
+  settle();
   EXPECT_FALSE(home->mview->isHidden());
   EXPECT_FALSE(topAlert());
   // Reading messages lowers what the sandbox reports.

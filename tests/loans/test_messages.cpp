@@ -691,7 +691,7 @@ TEST_F(MessageDetailTest, NoticeShowsItsTextAtOnceAndReportsOnlyWithAnId) {
     EXPECT_EQ(vc->dateLabel->text(), "2026-03-27");
     EXPECT_EQ(vc->textLabel->text(), "关于系统升级维护的公告");
     if (id.isEmpty()) {
-      settle(100);
+      settle();
       EXPECT_EQ(server().countFor("ActivityNoticeDetail"), 0);
     } else {
       ASSERT_TRUE(waitForRequests("ActivityNoticeDetail"));

@@ -2,6 +2,7 @@
 // the sandbox.
 #include "core/GloablConfig.h"
 #include "core/NoNetworkStrip.h"
+#include "core/Notifications.h"
 #include "core/ScreenFactory.h"
 #include "loans/booking/QZZaqorderViewController.h"
 #include "loans/products/QZDiscoveryViewController.h"
@@ -63,7 +64,7 @@ class ProductsTest : public ScreenTest {
     tap(picker->sureButton);
   }
   void postNetwork(const char* status) {
-    NotificationCenter::defaultCenter().post(QStringLiteral("Notification_GetUserProfileSuccess"), nullptr,
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kNetworkStatusNotification), nullptr,
                                              {{QStringLiteral("1"), QString::fromLatin1(status)}});
   }
 };
@@ -375,7 +376,7 @@ TEST_F(ProductsTest, ELoanAnswerWithoutAPictureChangesNothing) {
     server().answerJson("StaticResource", a);
     auto* vc = pushFromHome<QZDiscoveryViewController>();
     ASSERT_TRUE(waitForRequests("StaticResource"));
-    settle(100);
+    settle();
     EXPECT_TRUE(vc->imageView->image().isNull()) << a;
     EXPECT_FALSE(DiskCache::instance().has("image"));
     stop();

@@ -362,7 +362,7 @@ TEST_F(SheetHostsTest, OneRetryPerFailedOrderAndAnyAnswerRemovesThePanel) {
     advance(100);
     ASSERT_TRUE(waitUntil([&] { return h.sheet->tickLayer() != nullptr; }));
     EXPECT_FALSE(h.screen->requestErrorView);
-    settle(100);
+    settle();
     EXPECT_EQ(server().countFor(h.iface), before + 2);
     if (kind == Kind::OnlineRepayment) {
       // The kit fails the payment: the toast, and the screen takes the next confirm.

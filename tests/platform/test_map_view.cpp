@@ -2,12 +2,12 @@
 // reports, annotations and their views, the user's position, the page bridge,
 // and the location service's sources and states.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -374,17 +374,23 @@ TEST(LocationSource, AnNmeaFileIsPlayedBack) {
   LocationService::instance().setAuthorizationStatus(AuthorizationStatus::AuthorizedAlways);
   QObject client;
   LocationService::instance().startUpdating(&client);
-  QElapsedTimer t;
-  t.start();
-  while (!LocationService::instance().lastFix() && t.elapsed() < 8000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  ASSERT_TRUE(LocationService::instance().lastFix());
+  ASSERT_TRUE(testwait::until([] { return bool(LocationService::instance().lastFix()); }, 8000));
   EXPECT_NEAR(LocationService::instance().lastFix()->latitude, 31.2400, 0.001);
   EXPECT_NEAR(LocationService::instance().lastFix()->longitude, 121.4750, 0.001);
-  // Stopped: the second sentence, a second later, is never delivered.
+  // Stopped: the playback goes, so its second sentence (a second later) is
+  // never delivered.
+  QPointer<QObject> playback;
+  for (QObject* o : LocationService::instance().children())
+    if (o->inherits("QGeoPositionInfoSource")) playback = o;
+  ASSERT_TRUE(playback);
   LocationService::instance().reset();
-  t.restart();
-  while (t.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  // (Its deferred deletion, which the event loop of a program runs.)
+  EXPECT_TRUE(testwait::until(
+      [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return playback.isNull();
+      },
+      5000));
   EXPECT_FALSE(LocationService::instance().lastFix());
   Settings::instance().reload();
 }

@@ -320,7 +320,8 @@ TEST_F(SandboxTest, StaticResourcesPointAtServedPages) {
     EXPECT_EQ(page.status, 200) << key;
     EXPECT_GT(page.body.size(), 100) << key;
   }
-  EXPECT_NE(call(QStringLiteral("StaticResource"), f({{"resource_type", "ZP_NOPE"}})).result(), 0);
+  EXPECT_EQ(call(QStringLiteral("StaticResource"), f({{"resource_type", "ZP_NOPE"}})).result(),
+            SandboxServer::kResultFailed);
   EXPECT_EQ(get(server.baseUrl() + "/pages/nope.html").status, 404);
   EXPECT_EQ(call(QStringLiteral("Launcherx")).result(), SandboxServer::kResultUnknownInterface);
   EXPECT_EQ(call(QStringLiteral("Launcherx")).message(), QStringLiteral("未知接口"));
@@ -329,14 +330,15 @@ TEST_F(SandboxTest, StaticResourcesPointAtServedPages) {
 TEST_F(SandboxTest, VerifyChecksNumberAndPurpose) {
   for (const char* bstype : {"SMS_REG", "SMS_BCARD", "SMS_AMOBILE", "SMS_CZJYMM", "SMS_CZDLMM", "SMS_DLSBJY"})
     EXPECT_EQ(call(QStringLiteral("Verify"), f({{"mobile", "13600136000"}, {"bstype", bstype}})).result(), 0) << bstype;
-  EXPECT_NE(call(QStringLiteral("Verify"), f({{"mobile", "13600136000"}, {"bstype", "SMS_LOGIN"}})).result(), 0);
-  EXPECT_NE(call(QStringLiteral("Verify"), f({{"bstype", "SMS_REG"}})).result(), 0);
+  EXPECT_EQ(call(QStringLiteral("Verify"), f({{"mobile", "13600136000"}, {"bstype", "SMS_LOGIN"}})).result(),
+            SandboxServer::kResultFailed);
+  EXPECT_EQ(call(QStringLiteral("Verify"), f({{"bstype", "SMS_REG"}})).result(), SandboxServer::kResultFailed);
 }
 
 TEST_F(SandboxTest, RegisterThenLogIn) {
   const QString mobile = QStringLiteral("13600136000");
   EXPECT_EQ(call(QStringLiteral("AccessIn"), {{QStringLiteral("mobile"), mobile}}).json().value("action").toInt(-1), 0);
-  EXPECT_NE(call(QStringLiteral("AccessIn"), f({{"mobile", "12345678901"}})).result(), 0);
+  EXPECT_EQ(call(QStringLiteral("AccessIn"), f({{"mobile", "12345678901"}})).result(), SandboxServer::kResultFailed);
 
   const Fields reg{{QStringLiteral("mobile"), mobile},
                    {QStringLiteral("real_name"), QStringLiteral("赵磊")},
@@ -351,7 +353,7 @@ TEST_F(SandboxTest, RegisterThenLogIn) {
   good.last().second = QString::fromLatin1(SandboxServer::kSmsCode);
   EXPECT_EQ(call(QStringLiteral("Reg"), good).result(), 0);
   EXPECT_TRUE(server.isRegistered(mobile));
-  EXPECT_NE(call(QStringLiteral("Reg"), good).result(), 0);  // already registered
+  EXPECT_EQ(call(QStringLiteral("Reg"), good).result(), SandboxServer::kResultFailed);  // already registered
   EXPECT_EQ(call(QStringLiteral("AccessIn"), {{QStringLiteral("mobile"), mobile}}).json().value("action").toInt(-1), 1);
 
   const Answer wrong = call(QStringLiteral("Login"),
@@ -396,7 +398,8 @@ TEST_F(SandboxTest, UnfamiliarDeviceNeedsTheSmsCode) {
   const Fields login = f({{"username", sandbox::kLiMobile}}) << qMakePair(QStringLiteral("password"), kAbc123);
   EXPECT_EQ(call(QStringLiteral("Login"), login).json().value("user").toObject().value("devable").toString(),
             QStringLiteral("1"));
-  EXPECT_NE(call(QStringLiteral("DeviceVerify"), f({{"mobile", sandbox::kLiMobile}, {"randcode", ""}})).result(), 0);
+  EXPECT_EQ(call(QStringLiteral("DeviceVerify"), f({{"mobile", sandbox::kLiMobile}, {"randcode", ""}})).result(),
+            SandboxServer::kResultFailed);
   EXPECT_FALSE(server.isDeviceFamiliar(QString(sandbox::kLiMobile)));
   EXPECT_EQ(call(QStringLiteral("DeviceVerify"), f({{"mobile", sandbox::kLiMobile}, {"randcode", sandbox::kSmsCode}}))
                 .result(),
@@ -423,10 +426,10 @@ TEST_F(SandboxTest, TradePasswordIsSetOnceAndResetWithTheCode) {
   EXPECT_TRUE(server.hasTradePassword(QString(sandbox::kLiMobile)));
   EXPECT_EQ(server.tradePasswordMd5Of(QString(sandbox::kLiMobile)), trade);
 
-  EXPECT_NE(call(QStringLiteral("BuyPasswordReset"),
+  EXPECT_EQ(call(QStringLiteral("BuyPasswordReset"),
                  f({{"mobile", sandbox::kZhangMobile}, {"newpassword", "x"}, {"randcode", "1"}}))
                 .result(),
-            0);
+            SandboxServer::kResultFailed);
   EXPECT_EQ(
       call(QStringLiteral("BuyPasswordReset"), f({{"mobile", sandbox::kZhangMobile}, {"randcode", sandbox::kSmsCode}})
                                                    << qMakePair(QStringLiteral("newpassword"), trade))
@@ -448,11 +451,11 @@ TEST_F(SandboxTest, LoginPasswordChangeAndReset) {
             0);
   EXPECT_EQ(server.passwordMd5Of(QString(sandbox::kZhangMobile)), fresh);
 
-  EXPECT_NE(call(QStringLiteral("PasswordReset"), Fields{{QStringLiteral("mobile"), QString(sandbox::kZhangMobile)},
+  EXPECT_EQ(call(QStringLiteral("PasswordReset"), Fields{{QStringLiteral("mobile"), QString(sandbox::kZhangMobile)},
                                                          {QStringLiteral("newpassword"), kAbc123},
                                                          {QStringLiteral("randcode"), QStringLiteral("000000")}})
                 .result(),
-            0);
+            SandboxServer::kResultFailed);
   EXPECT_EQ(call(QStringLiteral("PasswordReset"), Fields{{QStringLiteral("mobile"), QString(sandbox::kZhangMobile)},
                                                          {QStringLiteral("newpassword"), kAbc123},
                                                          {QStringLiteral("randcode"), QStringLiteral("123456")}})
@@ -467,9 +470,9 @@ TEST_F(SandboxTest, AccountPagesNeedAKnownUserAndKeepAdditions) {
   EXPECT_EQ(me.value("mask_mobile").toString(), QStringLiteral("138****8000"));
   EXPECT_EQ(me.value("credit_limit").toString(), QStringLiteral("20000.00"));
 
-  EXPECT_NE(call(QStringLiteral("MeInfo"), f({{"mobile", sandbox::kZhangMobile}, {"idcard_no", "110105198806054210"}}))
+  EXPECT_EQ(call(QStringLiteral("MeInfo"), f({{"mobile", sandbox::kZhangMobile}, {"idcard_no", "110105198806054210"}}))
                 .result(),
-            0);
+            SandboxServer::kResultFailed);
   EXPECT_EQ(call(QStringLiteral("MeInfo"), f({{"mobile", sandbox::kZhangMobile}, {"idcard_no", "110105198806054219"}}))
                 .json()
                 .value("realname")
@@ -477,8 +480,8 @@ TEST_F(SandboxTest, AccountPagesNeedAKnownUserAndKeepAdditions) {
             QStringLiteral("张伟"));
 
   const QString ui = QString::number(sandbox::kLiId);
-  EXPECT_NE(call(QStringLiteral("AddCustomerContact"), f({{"mobile", "13512345678"}, {"randcode", "1"}}), ui).result(),
-            0);
+  EXPECT_EQ(call(QStringLiteral("AddCustomerContact"), f({{"mobile", "13512345678"}, {"randcode", "1"}}), ui).result(),
+            SandboxServer::kResultFailed);
   EXPECT_EQ(
       call(QStringLiteral("AddCustomerContact"), f({{"mobile", "13512345678"}, {"randcode", sandbox::kSmsCode}}), ui)
           .result(),
@@ -488,10 +491,10 @@ TEST_F(SandboxTest, AccountPagesNeedAKnownUserAndKeepAdditions) {
   EXPECT_EQ(phones.last().toObject().value("mobile").toString(), QStringLiteral("135****5678"));
   EXPECT_EQ(phones.last().toObject().value("default").toInt(), 1);
 
-  EXPECT_NE(call(QStringLiteral("AddCustomerAddress"),
+  EXPECT_EQ(call(QStringLiteral("AddCustomerAddress"),
                  f({{"province", "110000"}, {"city", "110100"}, {"district", "110105"}}), ui)
                 .result(),
-            0);
+            SandboxServer::kResultFailed);
   EXPECT_EQ(call(QStringLiteral("AddCustomerAddress"),
                  f({{"province", "110000"}, {"city", "110100"}, {"district", "110105"}, {"street", "光华路1号"}}), ui)
                 .result(),
@@ -874,7 +877,7 @@ TEST_F(SandboxTest, ABoundCardIsListedEverywhereAndCannotBeBoundTwice) {
     EXPECT_EQ(get(it->toObject().value("card_icon").toString()).status, 200);
   }
   const Answer again = call("MeBankCardInfoAdd", bind, ui);
-  EXPECT_NE(again.result(), 0);
+  EXPECT_EQ(again.result(), SandboxServer::kResultFailed);
   EXPECT_EQ(again.message(), "已经绑定过此卡");
 
   // A new card paid with is bound once the provider reports the payment.
@@ -1119,7 +1122,7 @@ TEST_F(SandboxTest, LiveBookingsAndSettlementsFollowTheSeededStates) {
     const char* contract;
     std::function<void(const QString&)> act;  // nothing for the seeded states
     const char* billStatus;
-    const char* rowStatus;  // of every instalment that was open
+    const char* rowStatus;  // of every instalment that was open (one processing stays "A4")
   } cases[] = {
       {"seeded booking", "2024062000789", {}, "A1", "A1"},
       {"booking on another card", "2025030100123",
@@ -1150,6 +1153,10 @@ TEST_F(SandboxTest, LiveBookingsAndSettlementsFollowTheSeededStates) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString contract = QString::fromLatin1(c.contract);
+    // An instalment whose payment was processing before stays processing.
+    QSet<QString> processing;
+    for (const auto& p : billOf(contract).value("bills").toArray())
+      if (p.toObject().value("status").toString() == "A4") processing << p.toObject().value("plan_id").toString();
     if (c.act) {
       c.act(contract);
       if (HasFatalFailure()) return;
@@ -1162,15 +1169,16 @@ TEST_F(SandboxTest, LiveBookingsAndSettlementsFollowTheSeededStates) {
       const QString status = plan.value("status").toString();
       if (status == "A3") continue;
       ++rows;
-      EXPECT_TRUE(status == c.rowStatus || status == "A4") << plan.value("plan_id").toString().toStdString();
+      const QString id = plan.value("plan_id").toString();
+      EXPECT_EQ(status, processing.contains(id) ? QStringLiteral("A4") : QString::fromLatin1(c.rowStatus))
+          << id.toStdString();
       EXPECT_EQ(plan.value("box_able").toString(), "0") << plan.value("plan_id").toString().toStdString();
-      EXPECT_NE(
-          call(
-              "RepaymentInto",
-              Fields{{"repay_method", "A0"}, {"plan_ids", plan.value("plan_id").toString()}, {"contract_id", contract}},
-              ui)
-              .result(),
-          0);
+      const Answer refused = call(
+          "RepaymentInto",
+          Fields{{"repay_method", "A0"}, {"plan_ids", plan.value("plan_id").toString()}, {"contract_id", contract}},
+          ui);
+      EXPECT_EQ(refused.result(), SandboxServer::kResultFailed);
+      EXPECT_EQ(refused.message(), "还款期数有误，请刷新后重试");
     }
     EXPECT_GT(rows, 0);
     if (QLatin1String(c.billStatus) == QLatin1String("A1")) {

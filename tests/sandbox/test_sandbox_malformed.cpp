@@ -161,46 +161,45 @@ class SandboxMalformedTest : public ::testing::Test {
 
 TEST_F(SandboxMalformedTest, BadFormsAreRefusedWithAClearJsonAnswer) {
   const QByteArray signedLogin = form(signedFields(login()));
+  constexpr int kSign = SandboxServer::kResultSignFailed;
+  constexpr int kType = SandboxServer::kResultBadContentType;
   struct Case {
     const char* name;
     QByteArray request;
-    int result;  // the refusal's `result`; -1: any non-zero
+    int status;  // the HTTP status
+    int result;  // the refusal's `result`
   } cases[] = {
-      {"no sign", postForm("Login", form(login())), SandboxServer::kResultSignFailed},
-      {"wrong sign", postForm("Login", form(login()) + "&sign=0123456789abcdef0123456789abcdef"),
-       SandboxServer::kResultSignFailed},
-      {"sign of other fields", postForm("Login", form(login()) + "&sign=" + sandbox::md5HexUtf8("c2").toLatin1()),
-       SandboxServer::kResultSignFailed},
-      {"broken percent-encoding", postForm("Login", "username=%zz138%4&password=%&c=%%2&sign=%g0"), -1},
-      {"invalid UTF-8", postForm("Login", "username=%ff%fe%80&password=%c3%28&sign=%ed%a0%80"), -1},
+      {"no sign", postForm("Login", form(login())), 200, kSign},
+      {"wrong sign", postForm("Login", form(login()) + "&sign=0123456789abcdef0123456789abcdef"), 200, kSign},
+      {"sign of other fields", postForm("Login", form(login()) + "&sign=" + sandbox::md5HexUtf8("c2").toLatin1()), 200,
+       kSign},
+      {"broken percent-encoding", postForm("Login", "username=%zz138%4&password=%&c=%%2&sign=%g0"), 200, kSign},
+      {"invalid UTF-8", postForm("Login", "username=%ff%fe%80&password=%c3%28&sign=%ed%a0%80"), 200, kSign},
       {"signed invalid UTF-8",
        postForm("Login", form(signedFields({{"username", QString::fromUtf8("\xff\xfe")}, {"password", kAbc123Md5}}))),
-       SandboxServer::kResultFailed},
-      {"only separators", postForm("Login", "&&&==&=&"), SandboxServer::kResultSignFailed},
-      {"empty body", postForm("Login", ""), SandboxServer::kResultSignFailed},
+       200, SandboxServer::kResultFailed},
+      {"only separators", postForm("Login", "&&&==&=&"), 200, kSign},
+      {"empty body", postForm("Login", ""), 200, kSign},
       {"multipart without boundary",
-       post("/file/upload/headimage", "multipart/form-data", multipart("b0", {{"ui", "10086"}}, "x")),
-       SandboxServer::kResultSignFailed},
+       post("/file/upload/headimage", "multipart/form-data", multipart("b0", {{"ui", "10086"}}, "x")), 200, kSign},
       {"multipart with another boundary",
-       post("/file/upload/headimage", "multipart/form-data; boundary=zz", multipart("b0", {{"ui", "10086"}}, "x")),
-       SandboxServer::kResultSignFailed},
+       post("/file/upload/headimage", "multipart/form-data; boundary=zz", multipart("b0", {{"ui", "10086"}}, "x")), 200,
+       kSign},
       {"multipart cut short",
        post("/file/upload/headimage", "multipart/form-data; boundary=b0",
             multipart("b0", {{"ui", "10086"}}, "x").chopped(12)),
-       -1},
+       200, kSign},
       {"multipart part without headers",
-       post("/file/upload/headimage", "multipart/form-data; boundary=b0", "--b0\r\nno headers here\r\n--b0--\r\n"),
-       SandboxServer::kResultSignFailed},
-      {"form sent to the upload", post("/file/upload/headimage", "application/x-www-form-urlencoded", signedLogin), -1},
+       post("/file/upload/headimage", "multipart/form-data; boundary=b0", "--b0\r\nno headers here\r\n--b0--\r\n"), 200,
+       kSign},
+      {"form sent to the upload", post("/file/upload/headimage", "application/x-www-form-urlencoded", signedLogin), 415,
+       kType},
   };
   for (const auto& c : cases) {
     const RawAnswer a = once(c.request);
-    EXPECT_TRUE(a.status == 200 || a.status == 415) << c.name << ": " << a.status;
+    EXPECT_EQ(a.status, c.status) << c.name;
     ASSERT_TRUE(a.isJsonObject()) << c.name << ": " << a.body.left(200).toStdString();
-    if (c.result < 0)
-      EXPECT_NE(a.result(), 0) << c.name;
-    else
-      EXPECT_EQ(a.result(), c.result) << c.name;
+    EXPECT_EQ(a.result(), c.result) << c.name;
     EXPECT_FALSE(a.json().value("message").toString().isEmpty()) << c.name;
   }
   // Nothing of it changed the customers.
@@ -209,26 +208,28 @@ TEST_F(SandboxMalformedTest, BadFormsAreRefusedWithAClearJsonAnswer) {
   stillServes("bad forms");
 }
 
-TEST_F(SandboxMalformedTest, WhatIsNotHttpIsAnsweredOrClosedAndOthersAreStillServed) {
+TEST_F(SandboxMalformedTest, WhatIsNotHttpIsAnsweredAndClosedAndOthersAreStillServed) {
   struct Case {
     const char* name;
     QByteArray bytes;
+    int status;   // the answer's HTTP status
+    bool closes;  // the connection is closed after it
   } cases[] = {
-      {"garbage line", "GARBAGE\r\n\r\n"},
-      {"binary", QByteArray("\x00\xff\x13\x37\r\n\r\n", 8)},
-      {"unknown method", "BREW /api/Login/interface HTTP/1.1\r\nHost: x\r\n\r\n"},
-      {"negative length", "POST /api/Login/interface HTTP/1.1\r\nContent-Length: -5\r\n\r\nabc"},
-      {"header without colon", "POST /api/Login/interface HTTP/1.1\r\nthis is no header\r\n\r\n"},
-      {"path with a line break", "GET /pages/a%0D%0AX:%20y HTTP/1.1\r\nHost: x\r\n\r\n"},
+      {"garbage line", "GARBAGE\r\n\r\n", 400, true},
+      {"binary", QByteArray("\x00\xff\x13\x37\r\n\r\n", 8), 400, true},
+      {"unknown method", "BREW /api/Login/interface HTTP/1.1\r\nHost: x\r\n\r\n", 404, false},
+      {"negative length", "POST /api/Login/interface HTTP/1.1\r\nContent-Length: -5\r\n\r\nabc", 400, true},
+      {"header without colon", "POST /api/Login/interface HTTP/1.1\r\nthis is no header\r\n\r\n", 400, true},
+      {"path with a line break", "GET /pages/a%0D%0AX:%20y HTTP/1.1\r\nHost: x\r\n\r\n", 404, false},
   };
   for (const auto& c : cases) {
     RawClient client(server.port());
     const RawAnswer a = client.exchange(c.bytes, 3000);
-    // Either a clear answer (a status line) or the connection closed; no hang.
-    EXPECT_TRUE(a.status >= 200 || a.closed || client.closedWithin(3000)) << c.name;
-    if (a.status >= 200 && a.status != 200) {
-      EXPECT_GE(a.status, 400) << c.name;
-    }
+    EXPECT_EQ(a.status, c.status) << c.name;
+    if (c.closes)
+      EXPECT_TRUE(a.closed || client.closedWithin(3000)) << c.name;
+    else
+      EXPECT_TRUE(client.connected()) << c.name;
   }
   stillServes("not HTTP");
 }
@@ -252,7 +253,7 @@ TEST_F(SandboxMalformedTest, HalfSentRequestsAndManyIdleConnectionsDoNotStopOthe
   halfBody.send(QByteArray(1000 - 11, 'x'));
   const RawAnswer late = halfBody.answer();
   EXPECT_EQ(late.status, 200);
-  EXPECT_NE(late.result(), 0);  // not signed
+  EXPECT_EQ(late.result(), SandboxServer::kResultSignFailed);  // not signed
   idle.clear();
   stillServes("after the idle connections went");
 }
@@ -272,8 +273,9 @@ TEST_F(SandboxMalformedTest, SignedFormWithAnotherContentTypeIsRefused) {
   for (const QByteArray& type : {QByteArray("text/plain"), QByteArray(), QByteArray("application/json"),
                                  QByteArray("multipart/form-data; boundary=b0")}) {
     const RawAnswer a = once(postForm("Login", body, type));
+    EXPECT_EQ(a.status, 415) << type.toStdString();
     ASSERT_TRUE(a.isJsonObject()) << type.toStdString();
-    EXPECT_NE(a.result(), 0) << type.toStdString();
+    EXPECT_EQ(a.result(), SandboxServer::kResultBadContentType) << type.toStdString();
     EXPECT_FALSE(a.json().value("message").toString().isEmpty()) << type.toStdString();
   }
   stillServes("other content types");

@@ -87,19 +87,19 @@ const tour::Scene paging(QStringLiteral("QZMyapplyViewController"), {}, [](tour:
   auto* vc = openList(st, kZhang);
   st.server().delayAnswer(QStringLiteral("MeApply"), 400, 1);
   vc->header->customerPull();
-  st.settle(100);
+  st.settle();
   st.shot(QStringLiteral("pull-down-refreshing"));
   st.settled(vc);
   vc->tableView->scrollToRow({0, int(vc->fakeData.size()) - 1}, TableView::ScrollPosition::Bottom);
   st.server().delayAnswer(QStringLiteral("MeApply"), 400, 1);
   vc->footer->customerPull();
-  st.settle(100);
+  st.settle();
   st.shot(QStringLiteral("pull-up-loading"));
   st.settled(vc);
   vc->footer->customerPull();
   st.settled(vc);
   vc->footer->customerPull();  // past the last page
-  st.settle(100);
+  st.settle();
   vc->tableView->scrollToRow({0, vc->tableView->numberOfRows(0) - 1}, TableView::ScrollPosition::Bottom);
   st.shot(QStringLiteral("end-of-list"));
 });

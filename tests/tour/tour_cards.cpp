@@ -16,12 +16,12 @@ const tour::Scene cards(QStringLiteral("QZMybankcardViewController"), {}, [](tou
   auto* vc = new QZMybankcardViewController;
   nav->pushViewController(vc, false);
   st.waitUntil([&] { return !vc->Tarr.isEmpty(); });
-  st.settle(400);  // the banks' icons
+  st.settle();  // the banks' icons
   st.shot(QStringLiteral("sections"));
   if (TableViewCell* cell = vc->tableView->cellForRow({0, 1})) {
     vc->click(cell->button(1006));
     st.waitUntil([&] { return !vc->BankArr.isEmpty(); });
-    st.settle(50);
+    st.settle();
     st.advance(300);
     vc->XtableView->tapRow({0, 2});
     st.shot(QStringLiteral("change-panel"));
@@ -46,7 +46,7 @@ const tour::Scene oneSection(QStringLiteral("QZMybankcardViewController"), {}, [
   auto* vc = new QZMybankcardViewController;
   nav->pushViewController(vc, false);
   st.waitUntil([&] { return !vc->Tarr.isEmpty(); });
-  st.settle(400);
+  st.settle();
   st.shot(QStringLiteral("one-section"));
 });
 

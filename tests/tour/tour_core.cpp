@@ -54,7 +54,7 @@ const tour::Scene tabBar(QStringLiteral("TabBar"), {}, [](tour::Stage& st) {
   const QStringList states = {QStringLiteral("home"), QStringLiteral("discover"), QStringLiteral("account")};
   for (int i = 0; i < states.size(); ++i) {
     tabs->tapItem(i);
-    st.settle(200);
+    st.settle();
     st.advance(600);
     st.shot(states[i]);
   }
@@ -62,7 +62,7 @@ const tour::Scene tabBar(QStringLiteral("TabBar"), {}, [](tour::Stage& st) {
   st.config().isLogin = true;
   st.delegate().returnToTabBar();
   tabs->tapItem(2);
-  st.settle(200);
+  st.settle();
   st.advance(600);
   st.shot(QStringLiteral("account-logged-in"));
 });
@@ -104,7 +104,7 @@ const tour::Scene webEntries(QStringLiteral("QZWebViewController"),
                                auto shotPage = [&](NavigationController* nav, const QString& state) {
                                  auto* web = dynamic_cast<QZWebViewController*>(nav->topViewController());
                                  st.waitUntil([web] { return web && !web->webView->loadedUrls().isEmpty(); });
-                                 st.settle(300);
+                                 st.settle();
                                  st.advance(600);
                                  st.shot(state);
                                  nav->popToRootViewControllerAnimated(false);

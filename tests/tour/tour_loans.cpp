@@ -289,13 +289,13 @@ const tour::Scene homePage(QStringLiteral("QZHomepageViewController"),
                              st.server().dropConnection(QStringLiteral("Launcher"));
                              home->request_Launcher();
                              st.waitForRequests(QStringLiteral("Launcher"), 4);
-                             st.settle(200);
+                             st.settle();
                              st.shot(QStringLiteral("offline-from-cache"));
                              // A first launch without network and nothing cached.
                              DiskCache::instance().clear();
                              auto* fresh = showHome(st);
                              st.waitForRequests(QStringLiteral("Launcher"), 6);
-                             st.settle(200);
+                             st.settle();
                              Q_UNUSED(fresh);
                              st.shot(QStringLiteral("offline-empty"));
                            });

@@ -34,7 +34,7 @@ const tour::Scene messages(QStringLiteral("QZMessageViewController"), {}, [](tou
   NavigationController* nav = nullptr;
   auto* vc = centre(st, &nav);
   st.waitUntil([&] { return !vc->datarry().isEmpty() && !vc->Ggdatarry().isEmpty(); });
-  st.settle(300);
+  st.settle();
   st.shot(QStringLiteral("personal-strips"));
   vc->zhankaibtn(vc->zhankaiButton);
   st.shot(QStringLiteral("filter-open"));
@@ -44,15 +44,15 @@ const tour::Scene messages(QStringLiteral("QZMessageViewController"), {}, [](tou
   st.shot(QStringLiteral("notices-strips"));
   vc->oneKey1(vc->oneKey1Button);
   st.waitUntil([&] { return vc->isRead1(); });
-  st.settle(100);
+  st.settle();
   st.shot(QStringLiteral("notices-read"));
   // The end of the notice list.
   for (int i = 0; i < 3; ++i) {
     vc->ggfooterRereshing();
-    st.settle(300);
+    st.settle();
   }
   vc->ggtableView->scrollToRow({0, vc->ggtableView->numberOfRows(0) - 1}, TableView::ScrollPosition::Bottom);
-  st.settle(100);
+  st.settle();
   st.shot(QStringLiteral("notices-end"));
   vc->gerenbtn_(vc->gerenbtn);
   vc->guanbibtn(vc->guanbiButton);
@@ -66,7 +66,7 @@ const tour::Scene empty(QStringLiteral("QZMessageViewController"), {}, [](tour::
   st.server().answerJson(QStringLiteral("ActivityNotice"), R"({"result":0,"message":"","lastPage":0,"items":[]})");
   auto* vc = centre(st);
   st.waitUntil([&] { return vc->personal.empty && vc->notices.empty; });
-  st.settle(100);
+  st.settle();
   st.shot(QStringLiteral("empty"));
   // The filter over the empty list, opened as the customer opens it.
   st.tap(vc->zhankaiButton);
@@ -78,13 +78,13 @@ const tour::Scene cached(QStringLiteral("QZMessageViewController"), {}, [](tour:
   logIn(st, 7, 5);
   auto* first = centre(st);
   st.waitUntil([&] { return !first->datarry().isEmpty() && !first->Ggdatarry().isEmpty(); });
-  st.settle(200);
+  st.settle();
   // Another visit without the server: both lists come from the cache.
   st.server().dropConnection(QStringLiteral("MessageCenter"));
   st.server().dropConnection(QStringLiteral("ActivityNotice"));
   auto* vc = centre(st);
   st.waitUntil([&] { return vc->maxpage() == 1 && vc->ggmaxpage() == 1; });
-  st.settle(200);
+  st.settle();
   st.shot(QStringLiteral("from-cache"));
 });
 
@@ -95,7 +95,7 @@ const tour::Scene messageDetail(QStringLiteral("QZMessegedetailViewController"),
   vc->msgId = QStringLiteral("1008618");  // the long one
   nav->pushViewController(vc, false);
   st.waitUntil([&] { return vc->textLabel != nullptr; });
-  st.settle(100);
+  st.settle();
   st.shot(QStringLiteral("long-text"));
 });
 
@@ -152,7 +152,7 @@ void swipeToEnd(tour::Stage& st, ScrollView* page) {
     st.drag(page, QPoint(0, -300));
     if (page->contentOffset() == before) break;
   }
-  st.settle(100);
+  st.settle();
 }
 
 const QStringList kLongProfiles = {QStringLiteral("320x480@2"), QStringLiteral("375x667@2")};
@@ -172,7 +172,7 @@ const tour::Scene messageEnd(QStringLiteral("QZMessegedetailViewController"), kL
   vc->msgId = QStringLiteral("1008618");
   nav->pushViewController(vc, false);
   st.waitUntil([&] { return vc->textLabel != nullptr; });
-  st.settle(100);
+  st.settle();
   swipeToEnd(st, vc->page);
   st.shot(QStringLiteral("long-text-end"));
 });
@@ -184,7 +184,7 @@ const tour::Scene noticeEnd(QStringLiteral("QZGgdetailViewController"), kLongPro
   vc->date = QStringLiteral("2026-03-27");
   vc->content = longText();
   nav->pushViewController(vc, false);
-  st.settle(100);
+  st.settle();
   swipeToEnd(st, vc->page);
   st.shot(QStringLiteral("long-text-end"));
 });
@@ -200,7 +200,7 @@ const tour::Scene noticeDetail(QStringLiteral("QZGgdetailViewController"), {}, [
                     "维护期间，App内的还款、预约、银行卡绑定及更换等功能将暂停使用，其余功能不受影响。")
                     .repeated(3);
   nav->pushViewController(vc, false);
-  st.settle(200);
+  st.settle();
   st.advance(400);
   st.shot(QStringLiteral("long-text"));
 });

@@ -19,7 +19,7 @@ QZMineViewController* mineTab(tour::Stage& st, const QString& mobile) {
   auto* nav = qobject_cast<NavigationController*>(tabs->selectedViewController());
   auto* mine = nav ? dynamic_cast<QZMineViewController*>(nav->rootViewController()) : nullptr;
   if (mine) st.settled(mine);
-  st.settle(300);  // the avatar picture
+  st.settle();  // the avatar picture
   st.advance(600);
   return mine;
 }

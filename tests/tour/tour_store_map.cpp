@@ -32,6 +32,14 @@ QZZaqorderViewController* openBooking(tour::Stage& st) {
   return b;
 }
 
+// Until the page has drawn every command it was sent, and its last frame is
+// on the window.
+void drawn(tour::Stage& st, PartnerStoreMap* m) {
+  map::MapPageBridge* bridge = m->map->bridge();
+  st.waitUntil([&] { return bridge->drawnCommands() >= bridge->sent().size(); }, 20000);
+  st.settle();
+}
+
 const tour::Scene map(QStringLiteral("QZZaqorderViewController"), {}, [](tour::Stage& st) {
 #ifdef LUMO_WEBENGINE_PLUGIN
   webengine::usePlugin(QStringLiteral(LUMO_WEBENGINE_PLUGIN));
@@ -42,12 +50,12 @@ const tour::Scene map(QStringLiteral("QZZaqorderViewController"), {}, [](tour::S
   st.waitUntil([&] { return m->search->pendingCount() == 0 && !m->annotations.isEmpty(); }, 20000);
   if (m->map && WebView::hasEngineFactory()) {
     st.waitUntil([&] { return !m->map->bridge()->sent().isEmpty(); }, 60000);
-    st.settle(1500);  // tiles and markers
+    drawn(st, m);  // tiles and markers
   }
   st.shot(QStringLiteral("map-pins"));
   if (m->map && !m->annotations.isEmpty()) {
     m->map->selectAnnotation(m->annotations.first());
-    st.settle(800);
+    if (WebView::hasEngineFactory()) drawn(st, m);
     st.shot(QStringLiteral("map-callout"));
   }
   WebView::setEngineFactory({});

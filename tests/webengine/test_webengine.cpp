@@ -113,7 +113,7 @@ TEST_F(WebEngineTest, RegistrationAgreementIsDrawnFromTheSandbox) {
   const QRect page = vc->webView->geometry().translated(vc->view()->mapTo(&window(), QPoint()));
   ASSERT_TRUE(waitUntil([&] { return drawn(page); }, 60000));
   if (const QString dir = qEnvironmentVariable("LUMO_SHOTS"); !dir.isEmpty()) {
-    settle(500);
+    settle();
     // On a display, what the display shows; offscreen, the window's own picture.
     const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb")
                              ? window().screen()->grabWindow(window().winId())
@@ -195,7 +195,7 @@ steps.forEach((step, i) => setTimeout(step, 200 * (i + 1)));
   // The page is still usable: a loopback page opens.
   ASSERT_TRUE(view->loadUrl(QUrl(local.base() + "/next.html")));
   EXPECT_TRUE(waitUntil([&] { return local.hits().contains("/next.html"); }, 30000));
-  settle(200);
+  settle();
   if (observed) {
     EXPECT_TRUE(outside.hits().isEmpty()) << outside.hits().join(' ').toStdString();
   }
@@ -259,17 +259,28 @@ TEST_F(WebEngineTest, MapPageOfLeafletDrawsTilesAndPinsAndReportsTheCustomersDra
   ASSERT_TRUE(waitUntil([&] { return colours().first > 8 && colours().second; }, 30000));
 
   // The customer drags the map: one region change with a new centre, reported by the page.
-  settle(300);
+  settle();
   Scheduler::instance().runDue();
   const int before = delegate.centres.size();
   QWidget* engine = map->webView()->findChild<QWidget*>();
   ASSERT_TRUE(engine && engine->focusProxy());
   QWidget* target = engine->focusProxy();
+  // A finger's moves come a frame apart: each waits for the page's next frame.
+  struct Frames : QObject {
+    int painted = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      painted += e->type() == QEvent::Paint;
+      return false;
+    }
+  } frames;
+  target->installEventFilter(&frames);
   QTest::mousePress(target, Qt::LeftButton, {}, QPoint(160, 200));
   for (int i = 1; i <= 8; ++i) {
+    const int seen = frames.painted;
     QTest::mouseMove(target, QPoint(160 + 10 * i, 200 + 5 * i));
-    settle(20);
+    waitUntil([&] { return frames.painted > seen; }, 2000);
   }
+  target->removeEventFilter(&frames);
   QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(240, 240));
   ASSERT_TRUE(waitUntil([&] { return delegate.centres.size() > before; }, 20000));
   EXPECT_LT(map->centerCoordinate().longitude, 116.42865);  // dragged right: the map looks further west

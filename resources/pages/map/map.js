@@ -3,7 +3,7 @@
 (function () {
   'use strict';
   var map = L.map('map', { zoomControl: false, zoomSnap: 0, attributionControl: false });
-  var tiles = null, bridge = null, quiet = 0;
+  var tiles = null, bridge = null, quiet = 0, applied = 0, watching = false;
   var markers = {}, user = null, circle = null;
 
   function pinIcon(color) {
@@ -63,8 +63,37 @@
     user.addTo(map);
   }
 
+  // Whether the page is still drawing: tiles loading or fading in, a popup
+  // fading in, the map moving.
+  function drawing() {
+    if (tiles && tiles.isLoading()) return true;
+    if (map._animatingZoom || (map._panAnim && map._panAnim._inProgress)) return true;
+    var fading = document.querySelectorAll('.leaflet-tile, .leaflet-popup');
+    for (var i = 0; i < fading.length; i++)
+      if (parseFloat(getComputedStyle(fading[i]).opacity) < 1) return true;
+    return false;
+  }
+
+  // Tells the bridge how many commands the page has drawn, once six frames
+  // in a row find nothing left to draw (the last change's frame is then on
+  // the display too).
+  function reportDrawn() {
+    if (watching) return;
+    watching = true;
+    var still = 0;
+    function check() {
+      still = drawing() ? 0 : still + 1;
+      if (still < 6) { requestAnimationFrame(check); return; }
+      watching = false;
+      bridge.pageDrawn(applied);
+    }
+    requestAnimationFrame(check);
+  }
+
   function apply(json) {
     var c = JSON.parse(json);
+    applied++;
+    reportDrawn();
     switch (c.cmd) {
       case 'reset':
         map.setMinZoom(c.minZoom); map.setMaxZoom(c.maxZoom);
