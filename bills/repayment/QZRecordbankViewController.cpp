@@ -82,7 +82,9 @@ void QZRecordbankViewController::viewDidLoad() {
   p.order.listsTheOrder = [](const Envelope& env) { return isBooked(env); };
   p.order.refusalMeansRecorded = [](const Envelope& env) { return isAlreadyBooked(env); };
   // The booking stands when the customer has left: the bill details reload.
-  p.order.recordedWithoutHost = [] { NotificationCenter::defaultCenter().post(QStringLiteral("aaaaa")); };
+  p.order.recordedWithoutHost = [] {
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kWithholdingBookedNotification));
+  };
   p.succeeded = [this] { booked(); };
   sheet = new TradePasswordSheet(this, p);
 
