@@ -18,6 +18,7 @@
 #include "core/AppDelegate.h"
 #include "core/BaseViewController.h"
 #include "core/GloablConfig.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/views/Screen.h"
 #include "platform/views/View.h"
@@ -44,6 +45,16 @@ inline void spinFor(int ms) {
   QElapsedTimer t;
   t.start();
   spinUntil([&] { return t.elapsed() >= ms; }, ms + 1000);
+}
+
+// Points the program's settings at a server of this process ("http://host:port"),
+// its network checks too.
+inline void pointSettingsAt(const QString& baseUrl) {
+  const QString host = baseUrl.mid(QStringLiteral("http://").size());
+  qputenv("LUMO_API_BASE", baseUrl.toUtf8());
+  qputenv("LUMO_NOTIFIER_HOST", host.toUtf8());
+  qputenv("LUMO_ACTION_HOST", host.toUtf8());
+  lumo::Settings::instance().reload();
 }
 
 // The launch of a customer who logged in on an earlier run (no gesture set):

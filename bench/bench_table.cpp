@@ -163,12 +163,7 @@ int main(int argc, char** argv) {
     std::printf("the sandbox did not start\n");
     return 1;
   }
-  // The program's settings point at the sandbox, also its network checks.
-  const QString host = server.baseUrl().mid(QStringLiteral("http://").size());
-  qputenv("LUMO_API_BASE", server.baseUrl().toUtf8());
-  qputenv("LUMO_NOTIFIER_HOST", host.toUtf8());
-  qputenv("LUMO_ACTION_HOST", host.toUtf8());
-  Settings::instance().reload();
+  bench::pointSettingsAt(server.baseUrl());
 
   const QString mobile = QString::fromLatin1(sandbox::kZhangMobile);
   auto delegate = bench::launchLoggedIn(mobile, server.userIdOf(mobile));

@@ -1,5 +1,6 @@
 #pragma once
 // A logged-in customer of the sandbox and my applications on a stack.
+#include "core/AppDelegate.h"
 #include "loans/applications/QZMyapplyViewController.h"
 #include "sandbox/SandboxCustomers.h"
 #include "tests/common/ScreenTest.h"
@@ -10,6 +11,20 @@ class ApplicationsTest : public ScreenTest {
     loginAs(mobile);
     list = new QZMyapplyViewController;
     nav = showInStack(new BaseViewController);
+    nav->pushViewController(list, false);
+    EXPECT_TRUE(settled(list));
+    return list;
+  }
+  // As the booking pushes it: on the booking tab, with the tab bar showing,
+  // at a screen profile.
+  QZMyapplyViewController* openListOnBookingTab(const char* profile) {
+    useScreen(profile);
+    loginAs(QString(sandbox::kZhangMobile));
+    delegate().inittabar();
+    delegate().tabbar->tapItem(1);
+    nav = qobject_cast<lumo::NavigationController*>(delegate().tabbar->selectedViewController());
+    if (!nav) return nullptr;
+    list = new QZMyapplyViewController;
     nav->pushViewController(list, false);
     EXPECT_TRUE(settled(list));
     return list;

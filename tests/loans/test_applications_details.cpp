@@ -460,15 +460,7 @@ TEST_F(ApplicationsTest, PushedFromTheBookingTabTheBottomControlsClearTheTabBar)
   server().answerJson("MeApplyDetail", R"({"result":0,"apply":{"plans":[]}})");
   for (const char* profile : {"320x480@2", "375x667@2"}) {
     SCOPED_TRACE(profile);
-    useScreen(profile);
-    loginAs(QString(sandbox::kZhangMobile));
-    delegate().inittabar();
-    delegate().tabbar->tapItem(1);
-    nav = qobject_cast<NavigationController*>(delegate().tabbar->selectedViewController());
-    ASSERT_TRUE(nav);
-    list = new QZMyapplyViewController;
-    nav->pushViewController(list, false);
-    ASSERT_TRUE(settled(list));
+    ASSERT_TRUE(openListOnBookingTab(profile));
     ASSERT_FALSE(delegate().tabbar->isTabBarHidden());
     const int endRow = list->tableView->numberOfRows(0) - 1;
     ASSERT_EQ(endRow, 2);
@@ -513,15 +505,7 @@ TEST_F(ApplicationsTest, TheCancellationsConfirmIsReachedByADragFromAnywhereOnTh
   };
   for (const char* profile : {"320x480@2", "375x667@2"}) {
     SCOPED_TRACE(profile);
-    useScreen(profile);
-    loginAs(QString(sandbox::kZhangMobile));
-    delegate().inittabar();
-    delegate().tabbar->tapItem(1);
-    nav = qobject_cast<NavigationController*>(delegate().tabbar->selectedViewController());
-    ASSERT_TRUE(nav);
-    list = new QZMyapplyViewController;
-    nav->pushViewController(list, false);
-    ASSERT_TRUE(settled(list));
+    ASSERT_TRUE(openListOnBookingTab(profile));
     list->tableView->tapRow({0, 0});
     auto* detail = dynamic_cast<QZAlreadyRecordViewController*>(nav->topViewController());
     ASSERT_TRUE(detail);
