@@ -41,12 +41,12 @@ for c in "${cases[@]}"; do
   tree="$work/$(echo "$name" | tr -c 'a-z0-9\n' '_')"
   mkdir -p "$tree"
   IFS='|' read -r -d '' -a files <<<"$rest" || true
-  for spec in "${files[@]}"; do
-    spec="${spec%$'\n'}"
-    [ -n "$spec" ] || continue
-    path="${spec%%=*}"
+  for entry in "${files[@]}"; do
+    entry="${entry%$'\n'}"
+    [ -n "$entry" ] || continue
+    path="${entry%%=*}"
     mkdir -p "$tree/$(dirname "$path")"
-    printf '%s\n' "${spec#*=}" >"$tree/$path"
+    printf '%s\n' "${entry#*=}" >"$tree/$path"
   done
   report="$(bash "$check" --root "$tree" 2>&1)"
   got=$?
