@@ -473,6 +473,27 @@ class MessageDetailTest : public ScreenTest {
       if (auto* s = qobject_cast<ScrollView*>(p)) return s;
     return nullptr;
   }
+  // The page and the label of a message's or a notice's details pushed with
+  // this text (the message's through its `MessageDetail` answer); nulls when
+  // the message's text did not come.
+  enum class Detail { Message, Notice };
+  QPair<ScrollView*, Label*> openDetail(Detail kind, const QString& text) {
+    if (kind == Detail::Message) {
+      server().answerJson("MessageDetail", messageDetail(text));
+      auto* vc = new QZMessegedetailViewController;
+      vc->msgId = "1008620";
+      nav->pushViewController(vc, false);
+      if (!waitUntil([&] { return vc->textLabel != nullptr; })) return {};
+      return {scrollerOf(vc->textLabel), vc->textLabel};
+    }
+    auto* vc = new QZGgdetailViewController;
+    vc->date = "2026-03-27";
+    vc->content = text;
+    nav->pushViewController(vc, false);
+    return {scrollerOf(vc->textLabel), vc->textLabel};
+  }
+  static constexpr std::pair<const char*, Detail> kDetails[] = {{"message", Detail::Message},
+                                                                {"notice", Detail::Notice}};
   // A turn of the mouse wheel by notches (up is positive) over the centre of a view.
   static void turnWheel(QWidget* w, int notches) {
     const QPointF at = QRectF(w->rect()).center();
@@ -515,34 +536,12 @@ TEST_F(MessageDetailTest, TextGrowsDownwardMeasuredInItsOwnFont) {
 TEST_F(MessageDetailTest, LongTextScrollsToItsLastLine) {
   const QString text = QString("本协议条款依法订立，借贷双方均应遵守约定。").repeated(100).left(1994) + "全文到此结束";
   ASSERT_EQ(text.size(), 2000);
-  struct Detail {
-    const char* name;
-    std::function<QPair<ScrollView*, Label*>()> open;
-  } details[] = {
-      {"message",
-       [&]() -> QPair<ScrollView*, Label*> {
-         server().answerJson("MessageDetail", messageDetail(text));
-         auto* vc = new QZMessegedetailViewController;
-         vc->msgId = "1008620";
-         nav->pushViewController(vc, false);
-         if (!waitUntil([&] { return vc->textLabel != nullptr; })) return {};
-         return {scrollerOf(vc->textLabel), vc->textLabel};
-       }},
-      {"notice",
-       [&]() -> QPair<ScrollView*, Label*> {
-         auto* vc = new QZGgdetailViewController;
-         vc->date = "2026-03-27";
-         vc->content = text;
-         nav->pushViewController(vc, false);
-         return {scrollerOf(vc->textLabel), vc->textLabel};
-       }},
-  };
   for (const char* profile : {"320x480@2", "375x667@2"}) {
     useScreen(profile);
     nav = showInStack(new NamedScreen("Root", "通知"));
-    for (const Detail& d : details) {
-      SCOPED_TRACE(std::string(profile) + " " + d.name);
-      const auto [page, label] = d.open();
+    for (const auto& [name, kind] : kDetails) {
+      SCOPED_TRACE(std::string(profile) + " " + name);
+      const auto [page, label] = openDetail(kind, text);
       ASSERT_TRUE(page && label);
       // The page lies below the bar, inside the window, and holds the whole text.
       const QRectF pageFrame = windowFrame(page);
@@ -605,35 +604,13 @@ TEST_F(MessageDetailTest, AScrollFrameDrawsOnlyTheLinesOnDisplay) {
         .repeated(length / 40 + 1)
         .left(length);
   };
-  struct Detail {
-    const char* name;
-    std::function<QPair<ScrollView*, Label*>(const QString&)> open;
-  } details[] = {
-      {"message",
-       [&](const QString& text) -> QPair<ScrollView*, Label*> {
-         server().answerJson("MessageDetail", messageDetail(text));
-         auto* vc = new QZMessegedetailViewController;
-         vc->msgId = "1008620";
-         nav->pushViewController(vc, false);
-         if (!waitUntil([&] { return vc->textLabel != nullptr; })) return {};
-         return {scrollerOf(vc->textLabel), vc->textLabel};
-       }},
-      {"notice",
-       [&](const QString& text) -> QPair<ScrollView*, Label*> {
-         auto* vc = new QZGgdetailViewController;
-         vc->date = "2026-03-27";
-         vc->content = text;
-         nav->pushViewController(vc, false);
-         return {scrollerOf(vc->textLabel), vc->textLabel};
-       }},
-  };
-  for (const Detail& d : details) {
+  for (const auto& [name, kind] : kDetails) {
     // The runs of text each of ten frames draws, scrolled 20 points a frame
     // from the top, for a text of that length.
     int onDisplay = 0;  // the lines a page shows, and the date
     auto framesOf = [&](int length) {
       std::vector<int> texts;
-      const auto [page, label] = d.open(textOf(length));
+      const auto [page, label] = openDetail(kind, textOf(length));
       if (!page || !label) return texts;
       onDisplay = page->height() / 15 + 2;
       for (int frame = 1; frame <= 10; ++frame) {
@@ -645,7 +622,7 @@ TEST_F(MessageDetailTest, AScrollFrameDrawsOnlyTheLinesOnDisplay) {
       nav->popViewControllerAnimated(false);
       return texts;
     };
-    SCOPED_TRACE(d.name);
+    SCOPED_TRACE(name);
     const std::vector<int> shortOne = framesOf(3'000), longOne = framesOf(100'000);
     ASSERT_EQ(longOne.size(), 10u);
     ASSERT_EQ(shortOne.size(), 10u);
